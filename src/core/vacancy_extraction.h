@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kadrum {
+
+// One row of the results table, in file column order.
+struct VacancyRow {
+    QString cardUrl;
+    QString vacName;
+    QString firmName;
+    QString duty;
+    QString salary;
+    QString fio;
+    QString phone;
+
+    bool operator==(const VacancyRow&) const = default;
+};
+
+// One row taken from a card's page text. `contactIds` is the run's working list (emptied and
+// refilled here). Throws ScrapeError when the embedded state has a shape the board never sends
+// (an entity that is not an object, a matching item without attributes, contacts without data).
+VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds);
+
+}  // namespace kadrum
