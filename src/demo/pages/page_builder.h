@@ -50,7 +50,7 @@ struct CardOptions {
     bool withContacts = false;  // the state carries the contact entities (a signed-in job seeker)
     bool crlfLineEnds = false;  // every line ends in CR LF instead of LF
     CompanyPlace companyPlace = CompanyPlace::Heading;
-    int approxKiloBytes = 300;  // page size in KB (of UTF-16 text), reached with state entities
+    int approxKiloBytes = 300;  // page size in KB as served (UTF-8), reached with state entities
 };
 
 // A card page: heading, embedded state after "window.APP_STATE=" up to "</script>", organisation
