@@ -1,0 +1,72 @@
+#include "sign_in.h"
+
+#include "qt_printers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using kadrum::Account;
+
+TEST(SignInBody, IsTheCompactJsonTheBoardExpects)
+{
+    EXPECT_EQ(kadrum::BuildSignInBody(Account{QStringLiteral("a@b.ru"), QStringLiteral("pw")}),
+              QByteArray(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"a@b.ru","password":"pw"}}})"));
+    EXPECT_EQ(kadrum::BuildSignInBody(Account{}),
+              QByteArray(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"","password":""}}})"));
+}
+
+TEST(SignInBody, EscapesWhatJsonRequiresAndNothingElse)
+{
+    struct Case {
+        QString text;
+        QString escaped;
+    } cases[] = {
+        {QStringLiteral(R"(a"b)"), QStringLiteral(R"(a\"b)")},
+        {QStringLiteral(R"(a\b)"), QStringLiteral(R"(a\\b)")},
+        {QStringLiteral("\b\f\n\r\t"), QStringLiteral(R"(\b\f\n\r\t)")},
+        {QString(QChar(0x01)) + QChar(0x1F), QStringLiteral(R"(\u0001\u001f)")},
+        {QStringLiteral("a&b=c/d <x>"), QStringLiteral("a&b=c/d <x>")},
+        {QStringLiteral("Пароль"), QStringLiteral("Пароль")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kadrum::EscapeJsonString(c.text), c.escaped) << c.text.toStdString();
+}
+
+TEST(SignInBody, StaysValidJsonAndCarriesNonAsciiAsUtf8)
+{
+    const Account account{QStringLiteral("иван\"\\\n"), QStringLiteral("пароль\t1")};
+    const QByteArray body = kadrum::BuildSignInBody(account);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << body.toStdString();
+    const QJsonObject attributes = doc[QStringLiteral("data")][QStringLiteral("attributes")].toObject();
+    EXPECT_EQ(attributes[QStringLiteral("login")].toString(), account.login);
+    EXPECT_EQ(attributes[QStringLiteral("password")].toString(), account.password);
+}
+
+TEST(SignInDecision, FollowsTheAnswerMarkers)
+{
+    const QString login = QStringLiteral("me@x.ru");
+    struct Case {
+        const char* what;
+        QString answer;
+        bool signedIn;
+        QString line;
+    } cases[] = {
+        {"signed in", QStringLiteral(R"({"hasLogin":true,"user":1})"), true, {}},
+        {"both markers count as signed in", QStringLiteral(R"({"type":"hr","hasLogin":true})"), true, {}},
+        {"refused", QStringLiteral(R"({"hasLogin":false})"), false,
+         QStringLiteral("ОШИБКА - не удалось авторизоваться с логином me@x.ru")},
+        {"marker with a space is not the marker", QStringLiteral(R"({"hasLogin": true})"), false,
+         QStringLiteral("ОШИБКА - не удалось авторизоваться с логином me@x.ru")},
+        {"HR account", QStringLiteral(R"({"type":"hr"})"), false,
+         QStringLiteral("ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!\r\n"
+                        "Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!\r\n")},
+    };
+    for (const Case& c : cases) {
+        const kadrum::SignInDecision decision = kadrum::DecideSignIn(c.answer, login);
+        EXPECT_EQ(decision.signedIn, c.signedIn) << c.what;
+        EXPECT_EQ(decision.refusalLine, c.line) << c.what;
+    }
+    EXPECT_EQ(kadrum::DecideSignIn({}, {}).refusalLine, QStringLiteral("ОШИБКА - не удалось авторизоваться с логином "));
+}
