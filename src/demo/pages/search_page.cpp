@@ -26,7 +26,7 @@ QString Icon(const char* name, int seed) {
     return QStringLiteral("<svg class=\"_1Cc2P\" data-icon=\"%1\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" "
                           "fill=\"none\"><path fill-rule=\"evenodd\" clip-rule=\"evenodd\" d=\"%2\" "
                           "fill=\"currentColor\"></path></svg>")
-        .arg(QLatin1String(name), IconPath(seed, 64));
+        .arg(QLatin1String(name), IconPath(seed, 70));
 }
 
 QString Block(const DemoVacancy& v, int position) {

@@ -1,0 +1,55 @@
+// Time to read the board's pages: cutting the card links out of a result page, and taking one row
+// out of a vacancy card. Both must grow linearly with the page.
+//
+//   build/bench/bench_pages
+//
+// The argument is the number of vacancy blocks (links) or the card size in KB. bytes_per_second
+// counts the page's UTF-8 bytes, as the board sends them.
+#include "page_builder.h"
+#include "search_paging.h"
+#include "vacancy_extraction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+// 100 blocks make a result page of about 1 MB; 400 blocks show that the time grows linearly.
+void BM_CutVacancyLinks(benchmark::State& state) {
+    const int blocks = static_cast<int>(state.range(0));
+    const QString page = kadrum::pages::SearchPage(kadrum::pages::DemoCatalogue(blocks), blocks * 10, blocks);
+    for (auto _ : state) {
+        QStringList links = kadrum::CutVacancyLinks(page, kadrum::kDefaultSiteBaseAddress);
+        benchmark::DoNotOptimize(links);
+        if (links.size() != blocks) state.SkipWithError("wrong number of links");
+    }
+    const qsizetype bytes = page.toUtf8().size();
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["page_KB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_CutVacancyLinks)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+
+// One card with contacts, of 400 KB (and 100 / 1600 KB to show the growth).
+void BM_ExtractVacancy(benchmark::State& state) {
+    const kadrum::pages::DemoVacancy vacancy = kadrum::pages::DemoCatalogue(1).first();
+    kadrum::pages::CardOptions options;
+    options.withContacts = true;
+    options.approxKiloBytes = static_cast<int>(state.range(0));
+    const QString page = kadrum::pages::CardPage(vacancy, options);
+    QStringList contactIds;
+    for (auto _ : state) {
+        kadrum::VacancyRow row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
+        benchmark::DoNotOptimize(row);
+        if (row.phone.isEmpty()) state.SkipWithError("no phone extracted");
+    }
+    const qsizetype bytes = page.toUtf8().size();
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["page_KB"] = double(bytes) / 1024;
+}
+BENCHMARK(BM_ExtractVacancy)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
