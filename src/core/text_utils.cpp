@@ -5,9 +5,13 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
-// Part 3.1. Every search is QString::indexOf with Qt::CaseSensitive, which compares UTF-16 code
-// units ordinally; positions and lengths are code units. Every function is linear in its input.
+// Part 3.1. Every search compares UTF-16 code units exactly and ordinally (QString::indexOf with
+// Qt::CaseSensitive, or the finder below); positions and lengths are code units. Every function is
+// linear in its input.
 namespace kadrum {
 
 QString ExtractBetween(const QString& text, const QString& startMarker, const QString& secondMarker,
@@ -59,95 +63,210 @@ QString RemoveUrlParam(const QString& address, const QString& name) {
     return result;
 }
 
+namespace {
+
+// Finds a pattern in UTF-16 text, exactly and ordinally, in time linear in text and pattern:
+// short patterns (the fixed texts the Parts use) by a scan for their first code unit and a
+// comparison of the rest (at most kShort units per position), longer ones by Knuth-Morris-Pratt.
+// Unlike QString::indexOf it has no per-call set-up, which matters when the pattern occurs every
+// few characters.
+class PatternFinder {
+public:
+    explicit PatternFinder(QStringView pattern)
+        : pattern_(reinterpret_cast<const char16_t*>(pattern.utf16())), size_(pattern.size()) {
+        if (size_ > kShort) {
+            // failure_[i]: length of the longest proper border of pattern[0..i].
+            failure_.resize(static_cast<std::size_t>(size_));
+            failure_[0] = 0;
+            qsizetype k = 0;
+            for (qsizetype i = 1; i < size_; ++i) {
+                while (k > 0 && pattern_[i] != pattern_[k]) k = failure_[static_cast<std::size_t>(k - 1)];
+                if (pattern_[i] == pattern_[k]) ++k;
+                failure_[static_cast<std::size_t>(i)] = k;
+            }
+        }
+    }
+
+    // The position of the first occurrence that begins at or after `from`, or -1. The pattern is
+    // not empty.
+    qsizetype FindIn(const char16_t* text, qsizetype length, qsizetype from) const {
+        if (size_ > length - from) return -1;
+        if (size_ > kShort) return FindLong(text, length, from);
+        const char16_t first = pattern_[0];
+        const qsizetype lastStart = length - size_;
+        for (qsizetype i = from; i <= lastStart; ++i) {
+            if (text[i] != first) continue;
+            qsizetype k = 1;
+            while (k < size_ && text[i + k] == pattern_[k]) ++k;
+            if (k == size_) return i;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr qsizetype kShort = 16;
+
+    qsizetype FindLong(const char16_t* text, qsizetype length, qsizetype from) const {
+        qsizetype k = 0;  // units of the pattern matched so far
+        for (qsizetype i = from; i < length; ++i) {
+            while (k > 0 && text[i] != pattern_[k]) k = failure_[static_cast<std::size_t>(k - 1)];
+            if (text[i] == pattern_[k]) ++k;
+            if (k == size_) return i - size_ + 1;
+        }
+        return -1;
+    }
+
+    const char16_t* pattern_;
+    qsizetype size_;
+    std::vector<qsizetype> failure_;
+};
+
+}  // namespace
+
 QString ReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern) {
     if (oldPattern.isEmpty()) return text;
-    qsizetype found = text.indexOf(oldPattern, 0, Qt::CaseSensitive);
+    const PatternFinder finder(oldPattern);
+    const char16_t* const data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype length = text.size();
+    qsizetype found = finder.FindIn(data, length, 0);
     if (found < 0) return text;  // shared, no copy
 
     const qsizetype oldSize = oldPattern.size();
-    qsizetype capacity = text.size();
-    if (newPattern.size() > oldSize) {
+    const qsizetype newSize = newPattern.size();
+    qsizetype capacity = length;
+    if (newSize > oldSize) {
         // Count the occurrences first so that the result is allocated once.
         qsizetype count = 0;
-        for (qsizetype at = found; at >= 0; at = text.indexOf(oldPattern, at + oldSize, Qt::CaseSensitive))
-            ++count;
-        capacity += count * (newPattern.size() - oldSize);
+        for (qsizetype at = found; at >= 0; at = finder.FindIn(data, length, at + oldSize)) ++count;
+        capacity += count * (newSize - oldSize);
     }
-    QString result;
-    result.reserve(capacity);
-    const QStringView view(text);
+    QString result(capacity, Qt::Uninitialized);
+    char16_t* const outBegin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = outBegin;
+    const char16_t* const replacement = reinterpret_cast<const char16_t*>(newPattern.utf16());
+    const auto copy = [&out](const char16_t* from, qsizetype count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count) * sizeof(char16_t));
+        out += count;
+    };
     qsizetype from = 0;
     while (found >= 0) {
-        result.append(view.mid(from, found - from));
-        result.append(newPattern);
-        from = found + oldSize;
-        found = text.indexOf(oldPattern, from, Qt::CaseSensitive);
+        copy(data + from, found - from);
+        copy(replacement, newSize);
+        from = found + oldSize;  // occurrences do not overlap; the new pattern is not rescanned
+        found = finder.FindIn(data, length, from);
     }
-    result.append(view.mid(from));
+    copy(data + from, length - from);
+    result.resize(out - outBegin);
     return result;
 }
 
 namespace {
 
-// Step 3 of CleanHtmlText in one left-to-right pass. The loop "while t contains '<': remove from
-// its first '<' up to and including the first '>' after it (or to the end)" never leaves a '<'
-// before the point it removed from, so the next first '<' is always the first '<' after the removed
-// piece: copying up to each '<' and skipping to just past the next '>' gives the same text.
-// Hence "<a<b>>c" gives ">c" (the inner '<' is inside the removed piece) and an unclosed '<'
-// removes the rest.
-QString StripTags(const QString& text) {
-    qsizetype lt = text.indexOf(QLatin1Char('<'));
-    if (lt < 0) return text;
-    const QStringView view(text);
-    QString result;
-    result.reserve(text.size());
-    qsizetype from = 0;
-    while (lt >= 0) {
-        result.append(view.mid(from, lt - from));
-        const qsizetype gt = text.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0) return result;  // unclosed: everything from '<' on is removed
-        from = gt + 1;
-        lt = text.indexOf(QLatin1Char('<'), from);
+// CleanHtmlText's replacement list (Part 3.1), steps 1 to 11: each old pattern is "&", a name
+// and ";", and its new pattern is one character.
+struct Reference {
+    std::u16string_view rest;  // the old pattern after its "&"
+    char16_t replacement;
+};
+constexpr std::array<Reference, 11> kListReferences{{
+    {u"nbsp;", u' '},   // 1
+    {u"bull;", u'-'},   // 2
+    {u"times;", u'x'},  // 3
+    {u"quot;", u'"'},   // 4
+    {u"mdash;", u'-'},  // 5
+    {u"ndash;", u'-'},  // 6
+    {u"laquo;", u'"'},  // 7
+    {u"raquo;", u'"'},  // 8
+    {u"lt;", u'<'},     // 9
+    {u"gt;", u'>'},     // 10
+    {u"#039;", u'\''},  // 11
+}};
+
+// Steps 1 to 12 of the replacement list in one left-to-right pass. It gives what the twelve
+// ReplaceAll passes give, because:
+// - each pattern of steps 1-11 holds one "&" (its first character) and one ";" (its last), so no
+//   two occurrences, of the same or of different patterns, can overlap: each step replaces exactly
+//   the occurrences that stood in the text before step 1;
+// - no step creates an occurrence for a later step: the characters they write (space - x " < > ')
+//   are neither "&" nor ";" nor any character inside the names;
+// - step 12 then turns every ";" that is not the end of such an occurrence into ",".
+// Every replacement is shorter than its pattern, so the result fits in the input's length.
+QString ApplyReferenceSteps(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t* const outBegin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = outBegin;
+    while (p != end) {
+        const char16_t c = *p++;
+        if (c == u';') {
+            *out++ = u',';
+        } else if (c == u'&') {
+            const std::u16string_view after(p, static_cast<std::size_t>(end - p));
+            char16_t replacement = u'&';
+            for (const Reference& reference : kListReferences) {
+                if (after.starts_with(reference.rest)) {
+                    replacement = reference.replacement;
+                    p += reference.rest.size();
+                    break;
+                }
+            }
+            *out++ = replacement;
+        } else {
+            *out++ = c;
+        }
     }
-    result.append(view.mid(from));
+    result.resize(out - outBegin);
     return result;
 }
 
-struct Replacement {
-    QLatin1String oldPattern;
-    QLatin1String newPattern;
-};
-
-// The replacement list of Part 3.1, in its order.
-constexpr std::array<Replacement, 15> kReplacements{{
-    {QLatin1String("&nbsp;"), QLatin1String(" ")},
-    {QLatin1String("&bull;"), QLatin1String("-")},
-    {QLatin1String("&times;"), QLatin1String("x")},
-    {QLatin1String("&quot;"), QLatin1String("\"")},
-    {QLatin1String("&mdash;"), QLatin1String("-")},
-    {QLatin1String("&ndash;"), QLatin1String("-")},
-    {QLatin1String("&laquo;"), QLatin1String("\"")},
-    {QLatin1String("&raquo;"), QLatin1String("\"")},
-    {QLatin1String("&lt;"), QLatin1String("<")},
-    {QLatin1String("&gt;"), QLatin1String(">")},
-    {QLatin1String("&#039;"), QLatin1String("'")},
-    {QLatin1String(";"), QLatin1String(",")},
-    {QLatin1String("<br>"), QLatin1String(" ")},
-    {QLatin1String("\r"), QLatin1String("")},
-    {QLatin1String("\n"), QLatin1String("")},
-}};
+// Steps 13 to 15 ("<br>" to a space, CR and LF removed) and the tag stripping of step 3, in one
+// left-to-right pass over the result of step 12. Equal to doing them one after the other, because:
+// - "<br>" cannot overlap itself, so its occurrences are exactly the places where it begins,
+//   whatever the order of the scan; each stands for the space that step 13 puts there, also inside
+//   a tag being skipped (its ">" is gone by the time tags are stripped);
+// - removing CR and LF afterwards creates no "<br>" (step 13 is over) and removes only characters,
+//   which never start or end a tag;
+// - the loop "while the text holds '<': remove from its first '<' up to and including the first
+//   '>' after it, or to the end" never leaves a '<' before the place it removed from, so its next
+//   first '<' is the first one after the removed piece: copying up to each '<' and skipping to just
+//   after the next '>' gives the same text ("<a<b>>c" gives ">c"; an unclosed "<" removes the rest).
+QString ApplyBreakLineAndTagSteps(const QString& text) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    const auto atBreak = [end](const char16_t* at) {
+        return end - at >= 4 && at[1] == u'b' && at[2] == u'r' && at[3] == u'>';  // at[0] is '<'
+    };
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t* const outBegin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = outBegin;
+    while (p != end) {
+        const char16_t c = *p;
+        if (c == u'\r' || c == u'\n') {
+            ++p;
+        } else if (c != u'<') {
+            *out++ = c;
+            ++p;
+        } else if (atBreak(p)) {
+            *out++ = u' ';
+            p += 4;
+        } else {
+            // A tag: skip to just after the next '>' that is not part of a "<br>".
+            ++p;
+            while (p != end && *p != u'>') p += (*p == u'<' && atBreak(p)) ? 4 : 1;
+            if (p == end) break;  // unclosed: the rest is removed
+            ++p;
+        }
+    }
+    result.resize(out - outBegin);
+    return result;
+}
 
 }  // namespace
 
 QString CleanHtmlText(const QString& text) {
-    QString t = DecodeHtmlEntities(text);
-    for (const Replacement& r : kReplacements) {
-        // Cheap test first: ReplaceAll returns the same (shared) text when nothing occurs, but the
-        // QString arguments would still be built for every step.
-        if (!t.contains(r.oldPattern, Qt::CaseSensitive)) continue;
-        t = ReplaceAll(t, QString(r.oldPattern), QString(r.newPattern));
-    }
-    return StripTags(t);
+    // 1. Decode; 2. the replacement list (steps 1-12, then 13-15); 3. strip tags.
+    return ApplyBreakLineAndTagSteps(ApplyReferenceSteps(DecodeHtmlEntities(text)));
 }
 
 QString TrimControls(const QString& text) {

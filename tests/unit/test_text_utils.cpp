@@ -1,13 +1,17 @@
 // Part 3.1: ExtractBetween, NullToEmpty, RemoveUrlParam, ReplaceAll, CleanHtmlText, TrimControls.
 #include "text_utils.h"
 
+#include "html_entities.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kadrum {
 namespace {
@@ -279,8 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"NulEndsDecode", QString("ab") + QChar(u'\0') + "<b>cd", "ab"}),
     [](const testing::TestParamInfo<CleanCase>& info) { return std::string(info.param.name); });
 
-// The one-pass tag stripping must give what the loop "while t contains '<' remove its first tag"
-// gives; compare with that loop on many generated texts.
+// CleanHtmlText exactly as Part 3.1 words it: decode, fifteen whole-text replacements in order
+// (with Qt's own QString::replace, which also replaces non-overlapping occurrences left to right),
+// then "while t contains '<', remove its first tag or, unclosed, the rest".
 QString StripTagsByLoop(QString t) {
     while (true) {
         const qsizetype lt = t.indexOf('<');
@@ -289,6 +294,17 @@ QString StripTagsByLoop(QString t) {
         if (gt < 0) t.truncate(lt);
         else t.remove(lt, gt - lt + 1);
     }
+}
+
+QString CleanHtmlTextLiterally(const QString& text) {
+    static const char* const kList[][2] = {
+        {"&nbsp;", " "}, {"&bull;", "-"},  {"&times;", "x"}, {"&quot;", "\""}, {"&mdash;", "-"},
+        {"&ndash;", "-"}, {"&laquo;", "\""}, {"&raquo;", "\""}, {"&lt;", "<"},  {"&gt;", ">"},
+        {"&#039;", "'"}, {";", ","},       {"<br>", " "},    {"\r", ""},      {"\n", ""},
+    };
+    QString t = DecodeHtmlEntities(text);
+    for (const auto& pair : kList) t.replace(QString(pair[0]), QString(pair[1]), Qt::CaseSensitive);
+    return StripTagsByLoop(t);
 }
 
 TEST(CleanHtmlText, TagStrippingMatchesTheRepeatedLoop) {
@@ -303,6 +319,59 @@ TEST(CleanHtmlText, TagStrippingMatchesTheRepeatedLoop) {
             ASSERT_EQ(CleanHtmlText(text), StripTagsByLoop(text)) << Show(text);
         }
     }
+}
+
+// CleanHtmlText fuses the replacement steps and the stripping into few passes; on random texts
+// made of the pieces that matter it must give exactly what the literal steps give.
+TEST(CleanHtmlText, MatchesTheLiteralStepsOnRandomTexts) {
+    const QString pieces[] = {
+        "&", ";", "<", ">", "<br>", "br", "b", "r", ">", "\r", "\n", " ", "x", "#", "0", "39",
+        "&amp;", "amp;", "nbsp;", "&nbsp;", "&bull;", "&times;", "&quot;", "&mdash;", "&ndash;",
+        "&laquo;", "&raquo;", "&lt;", "&gt;", "&#039;", "&#60;", "&#62;", "&#", "lt;", "gt;", "quot;",
+        "laquo;", "&amp;lt;", "&amp;gt;", "&amp;quot;", "&amp;#039;", "&copy;", "<b>", "</b>",
+        "<br />", "<BR>", "&amp;nbsp;", QStringLiteral("Ж"), QString(QChar(u'\0')),
+    };
+    constexpr int kPieces = sizeof pieces / sizeof pieces[0];
+    std::mt19937 random(20240615);
+    std::uniform_int_distribution<int> pick(0, kPieces - 1);
+    std::uniform_int_distribution<int> count(0, 12);
+    for (int round = 0; round < 200000; ++round) {
+        QString text;
+        for (int n = count(random); n > 0; --n) text += pieces[pick(random)];
+        ASSERT_EQ(CleanHtmlText(text), CleanHtmlTextLiterally(text)) << Show(text);
+    }
+}
+
+TEST(ReplaceAll, MatchesQStringReplaceOnRandomTexts) {
+    // Small alphabets give many overlapping and adjacent occurrences; patterns up to 20 units
+    // cover both the short-pattern scan and the long-pattern (KMP) search.
+    std::mt19937 random(7);
+    for (int round = 0; round < 100000; ++round) {
+        const int alphabet = 2 + round % 3;
+        std::uniform_int_distribution<int> letter(0, alphabet - 1);
+        const auto make = [&](int length) {
+            QString t;
+            for (int i = 0; i < length; ++i) t += QLatin1Char(static_cast<char>('a' + letter(random)));
+            return t;
+        };
+        const QString text = make(static_cast<int>(random() % 60));
+        const QString oldPattern = make(1 + static_cast<int>(random() % (round % 2 ? 4 : 20)));
+        const QString newPattern = make(static_cast<int>(random() % 5));
+        QString expected = text;
+        expected.replace(oldPattern, newPattern, Qt::CaseSensitive);
+        ASSERT_EQ(ReplaceAll(text, oldPattern, newPattern), expected)
+            << Show(text) << " " << Show(oldPattern) << " " << Show(newPattern);
+    }
+}
+
+TEST(ReplaceAll, LongPatterns) {
+    const QString pattern = QString("ab").repeated(20) + "c";  // 41 units, with borders
+    const QString text = QString("ab").repeated(100) + "c" + QString("ab").repeated(30) + "c-";
+    QString expected = text;
+    expected.replace(pattern, "X");
+    EXPECT_EQ(ReplaceAll(text, pattern, "X"), expected);
+    EXPECT_EQ(ReplaceAll(text, pattern, "X"),
+              QString("ab").repeated(80) + "X" + QString("ab").repeated(10) + "X-");
 }
 
 // ---------------------------------------------------------------------------------------------
