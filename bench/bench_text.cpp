@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
@@ -47,44 +48,56 @@ const QString& HtmlFragment() {
     return fragment;
 }
 
-// A page state as cards embed it: a few entity collections of thousands of members each, with
-// nested attributes, HTML in escaped strings, numbers of every kind; then the rest of the script.
+// A page state as cards embed it: entity collections keyed by id, with nested attributes, HTML in
+// escaped strings, numbers of every kind; then the rest of the script. `members` is the size of
+// each collection, `descriptionRepeat` how many times the description's list is repeated in each
+// of the members/3 detail entries. Both variants below are about 1 MB of UTF-8.
+QString BuildPageState(int members, int descriptionRepeat) {
+    std::string s = R"({"pageInfo":{"routeParams":{"vacancyId":"100500","slug":"kladovshchik"},)"
+                    R"("title":"Вакансия","flags":[true,false,null]},"entities":{)";
+    s += R"("vacancyMainInfo":{)";
+    for (int i = 0; i < members; ++i) {
+        const std::string id = std::to_string(100000 + i * 7);
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",\"type\":\"vacancyMainInfo\",") +
+             R"("attributes":{"profession":"Кладовщик \"склад\" №)" + std::to_string(i) +
+             R"(","maxSalary":)" + std::to_string(40000 + i) + R"(,"minSalary":3.5e4,"rating":4.25}})";
+    }
+    s += R"(},"vacancyDetailInfo":{)";
+    for (int i = 0; i < members / 3; ++i) {
+        const std::string id = std::to_string(100000 + i * 7);
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":" + id + ",") +
+             R"("attributes":{"duties":null,"fullText":"\u003Cp\u003E\u003Cb\u003EОбязанности:)"
+             R"(\u003C/b\u003E\u003C/p\u003E\u003Cul\u003E)";
+        for (int k = 0; k < descriptionRepeat; ++k)
+            s += R"(\u003Cli\u003Eприёмка товара;\u003C/li\u003E\n\u003Cli\u003Eучёт\u003C/li\u003E)";
+        s += R"(\u003C/ul\u003E\t\"quoted\" \\ slash \/ end"}})";
+    }
+    s += R"(},"vacancyContactInfo":{)";
+    for (int i = 0; i < members; ++i) {
+        const std::string id = std::to_string(100000 + i * 7);
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",") +
+             R"("relationships":{"contacts":{"data":[{"id":")" + std::to_string(2 * i) +
+             R"(","type":"contact"},{"id":")" + std::to_string(2 * i + 1) + R"(","type":"contact"}]}}})";
+    }
+    s += R"(},"contact":{)";
+    for (int i = 0; i < members; ++i) {
+        s += (i ? "," : "") + ("\"" + std::to_string(i) + "\":{\"id\":\"" + std::to_string(i) + "\",") +
+             R"("attributes":{"contactType":")" + (i % 2 ? "phone" : "name") + R"(","value":")" +
+             (i % 2 ? "8 900 000-00-" + std::to_string(i % 100) : "Отдел кадров") + R"("}})";
+    }
+    s += "}}};window.__INITIAL__=true;";
+    return QString::fromStdString(s);
+}
+
+// Four collections of 2,200 members: about 100,000 values in 1 MB (dense, the harder case).
 const QString& PageState() {
-    static const QString state = [] {
-        std::string s = R"({"pageInfo":{"routeParams":{"vacancyId":"100500","slug":"kladovshchik"},)"
-                        R"("title":"Вакансия","flags":[true,false,null]},"entities":{)";
-        const int perCollection = 2200;
-        s += R"("vacancyMainInfo":{)";
-        for (int i = 0; i < perCollection; ++i) {
-            const std::string id = std::to_string(100000 + i * 7);
-            s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",\"type\":\"vacancyMainInfo\",") +
-                 R"("attributes":{"profession":"Кладовщик \"склад\" №)" + std::to_string(i) +
-                 R"(","maxSalary":)" + std::to_string(40000 + i) + R"(,"minSalary":3.5e4,"rating":4.25}})";
-        }
-        s += R"(},"vacancyDetailInfo":{)";
-        for (int i = 0; i < perCollection / 3; ++i) {
-            const std::string id = std::to_string(100000 + i * 7);
-            s += (i ? "," : "") + ("\"" + id + "\":{\"id\":" + id + ",") +
-                 R"("attributes":{"duties":null,"fullText":"\u003Cp\u003E\u003Cb\u003EОбязанности:)"
-                 R"(\u003C/b\u003E\u003C/p\u003E\u003Cul\u003E\u003Cli\u003Eприёмка товара;\u003C/li\u003E\n)"
-                 R"(\u003Cli\u003Eучёт\u003C/li\u003E\u003C/ul\u003E\t\"quoted\" \\ slash \/ end"}})";
-        }
-        s += R"(},"vacancyContactInfo":{)";
-        for (int i = 0; i < perCollection; ++i) {
-            const std::string id = std::to_string(100000 + i * 7);
-            s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",") +
-                 R"("relationships":{"contacts":{"data":[{"id":")" + std::to_string(2 * i) +
-                 R"(","type":"contact"},{"id":")" + std::to_string(2 * i + 1) + R"(","type":"contact"}]}}})";
-        }
-        s += R"(},"contact":{)";
-        for (int i = 0; 2 * i < perCollection * 2; ++i) {
-            s += (i ? "," : "") + ("\"" + std::to_string(i) + "\":{\"id\":\"" + std::to_string(i) + "\",") +
-                 R"("attributes":{"contactType":")" + (i % 2 ? "phone" : "name") + R"(","value":")" +
-                 (i % 2 ? "8 900 000-00-" + std::to_string(i % 100) : "Отдел кадров") + R"("}})";
-        }
-        s += "}}};window.__INITIAL__=true;";
-        return QString::fromStdString(s);
-    }();
+    static const QString state = BuildPageState(2200, 1);
+    return state;
+}
+
+// Collections of 500 members and long descriptions: about 20,000 values in 1 MB.
+const QString& TextHeavyPageState() {
+    static const QString state = BuildPageState(500, 52);
     return state;
 }
 
@@ -134,9 +147,9 @@ void BM_ReplaceAllDense(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplaceAllDense)->Unit(benchmark::kMillisecond);
 
-// The page state read as the vacancy extraction reads it: QString -> UTF-8 -> document.
-void BM_JsonReadPrefix(benchmark::State& state) {
-    const QString& text = PageState();
+// The page state read as the vacancy extraction reads it: QString -> UTF-8 -> document, and the
+// document released.
+void JsonReadPrefix(benchmark::State& state, const QString& text) {
     const auto document = kadrum::json::ReadPrefix(text);
     if (!document) {
         state.SkipWithError("the page state did not read");
@@ -151,10 +164,14 @@ void BM_JsonReadPrefix(benchmark::State& state) {
     }
     SetThroughput(state, text.toUtf8().size());
 }
+void BM_JsonReadPrefix(benchmark::State& state) { JsonReadPrefix(state, PageState()); }
 BENCHMARK(BM_JsonReadPrefix)->Unit(benchmark::kMillisecond);
+void BM_JsonReadPrefixTextHeavy(benchmark::State& state) { JsonReadPrefix(state, TextHeavyPageState()); }
+BENCHMARK(BM_JsonReadPrefixTextHeavy)->Unit(benchmark::kMillisecond);
 
-// Its parts, for comparison: the conversion alone, and nlohmann's own strict parse of the UTF-8.
-void BM_JsonToUtf8Only(benchmark::State& state) {
+// Its parts, for comparison (dense state):
+// - the QString -> UTF-8 conversion alone;
+void BM_JsonPartToUtf8(benchmark::State& state) {
     const QString& text = PageState();
     for (auto _ : state) {
         QByteArray utf8 = text.toUtf8();
@@ -162,9 +179,50 @@ void BM_JsonToUtf8Only(benchmark::State& state) {
     }
     SetThroughput(state, text.toUtf8().size());
 }
-BENCHMARK(BM_JsonToUtf8Only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonPartToUtf8)->Unit(benchmark::kMillisecond);
 
-void BM_JsonNlohmannParseOnly(benchmark::State& state) {
+// - nlohmann's lexer and parser without building anything;
+struct NullSax {
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(nlohmann::json::number_integer_t) { return true; }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(std::string&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+void BM_JsonPartLexOnly(benchmark::State& state) {
+    const QByteArray utf8 = PageState().toUtf8();
+    for (auto _ : state) {
+        NullSax sax;
+        const bool ok = nlohmann::json::sax_parse(utf8.constData(), utf8.constData() + utf8.size(), &sax,
+                                                  nlohmann::json::input_format_t::json, false);
+        benchmark::DoNotOptimize(ok);
+    }
+    SetThroughput(state, utf8.size());
+}
+BENCHMARK(BM_JsonPartLexOnly)->Unit(benchmark::kMillisecond);
+
+// - copying the finished document and releasing the copy: every allocation and release of the
+//   document without any parsing, the least that any reader producing nlohmann::json pays;
+void BM_JsonPartDocumentCopyAndRelease(benchmark::State& state) {
+    const auto document = kadrum::json::ReadPrefix(PageState());
+    for (auto _ : state) {
+        auto copy = std::make_unique<nlohmann::json>(*document);
+        benchmark::DoNotOptimize(copy.get());
+    }
+    SetThroughput(state, PageState().toUtf8().size());
+}
+BENCHMARK(BM_JsonPartDocumentCopyAndRelease)->Unit(benchmark::kMillisecond);
+
+// - nlohmann's own strict parse of the UTF-8 (its internal DOM builder), for reference.
+void BM_JsonPartNlohmannParse(benchmark::State& state) {
     const QByteArray utf8 = PageState().toUtf8();
     const char* begin = utf8.constData();
     const char* end = begin + utf8.indexOf(";window.");
@@ -174,7 +232,7 @@ void BM_JsonNlohmannParseOnly(benchmark::State& state) {
     }
     SetThroughput(state, utf8.size());
 }
-BENCHMARK(BM_JsonNlohmannParseOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonPartNlohmannParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,8 @@ using Value = nlohmann::json;
 // Reads one JSON value from the start of `text` (leading whitespace skipped) and ignores whatever
 // follows it. Nothing when the text cannot be read or ends before the value is complete.
 // When an object names a member twice, the later value counts.
+// Strict JSON only (no comments, single quotes or bare words); nesting deeper than 1000 levels
+// gives nothing. Never throws.
 std::optional<Value> ReadPrefix(const QString& text);
 
 // The value at a dotted path ("pageInfo.routeParams") under `from`; nullptr when `from` is null or
@@ -25,16 +27,22 @@ const Value* Find(const Value* from, std::string_view dottedPath);
 
 // Text of a value: string characters, integer digits, "true"/"false", "null", other numbers with
 // "." as decimal point, compact JSON for objects and arrays; empty for nullptr.
+// Other numbers: the shortest text that reads back to the same double (std::to_chars), exponent
+// form only where shorter: 40.5 -> "40.5", 1.0 -> "1", 1e3 -> "1000", 1e21 -> "1e+21".
 QString TextOf(const Value* value);
 
 // Integer of a value: integers as they are, other numbers rounded half to even, a string that
 // spells a whole number (else 0), true/false 1/0; null, object, array and nullptr 0.
+// Numbers beyond the 64-bit range (floats, unsigned integers above 2^63-1) saturate to the nearest
+// limit; NaN gives 0. A string spells a whole number when it is optional spaces, an optional "+"
+// or "-" and decimal digits, nothing else; one beyond the 64-bit range spells none (0).
 std::int64_t IntegerOf(const Value* value);
 
 // The low 32 bits of a 64-bit integer, as a signed value.
 std::int32_t Low32(std::int64_t value);
 
-// The member values of an object (in the reader's order) or the elements of an array (in order);
+// The member values of an object (in the reader's order: by member name, bytewise) or the
+// elements of an array (in order);
 // nothing for any other kind of value or nullptr.
 std::vector<const Value*> Items(const Value* value);
 

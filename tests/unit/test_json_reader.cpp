@@ -87,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NotJson", "window.x=1", false, ""},
         ReadCase{"Script", "</script>", false, ""},
         ReadCase{"NumberOverflow", "1e400", false, ""},
+        // Strict JSON only: the leniencies of the original reader are not accepted.
+        ReadCase{"Comment", R"({"a":1 /* c */})", false, ""},
+        ReadCase{"SingleQuotes", R"({'a':1})", false, ""},
+        ReadCase{"BareName", R"({a:1})", false, ""},
+        ReadCase{"BareWord", R"({"a":yes})", false, ""},
+        ReadCase{"LoneSurrogateEscape", R"({"a":"\ud800"})", false, ""},
+        ReadCase{"RawTabInString", "{\"a\":\"x\ty\"}", false, ""},
         // Nesting up to 1000 levels is read; deeper gives no document.
         ReadCase{"Deep1000", QString("[").repeated(1000) + QString("]").repeated(1000), true,
                  std::string(1000, '[') + std::string(1000, ']')},
