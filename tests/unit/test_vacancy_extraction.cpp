@@ -42,7 +42,7 @@ VacancyRow Extract(const QString& page) {
     return ExtractVacancy(page, kUrl, contactIds);
 }
 
-TEST(WorkedExampleTest, GivesExactlyItsRow) {
+TEST(SampleCardTest, GivesExactlyTheExpectedRow) {
     const QString state = State(
         R"("vacancyMainInfo":{"501":{"id":"501","attributes":{"profession":"Кладовщик","maxSalary":45000}}},)"
         R"("vacancyDetailInfo":{"501":{"id":501,"attributes":{"duties":null,"fullText":)"
