@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cli_options.h"
+#include "console_front_end.h"
+#include "run_controller.h"
+
+#include <QIODevice>
+#include <QObject>
+
+#include <memory>
+
+namespace kadrum {
+
+namespace demo {
+class DemoBoard;
+}
+
+// Exit statuses of kadrum-cli.
+enum CliExit : int {
+    kExitOk = 0,
+    kExitRefused = 1,
+    kExitUsage = 2,
+    kExitStopped = 130,
+};
+
+// One run of kadrum-cli: the console front end, the run control and, with --demo, the bundled
+// board. Lives on the main thread; Finished is emitted when the run is over.
+class CliHarvest : public QObject {
+    Q_OBJECT
+public:
+    CliHarvest(CliOptions options, QIODevice& out, QIODevice* progress, QObject* parent = nullptr);
+    ~CliHarvest() override;
+
+    // Starts the run. The default output folder is `defaultOutDir`.
+    void Start(const QString& defaultOutDir);
+    // As стоп: resume if paused, request termination. The run still ends with its end report.
+    void Stop();
+
+    int ExitCode() const { return exitCode_; }
+    QString ResultsFile() const { return frontEnd_ ? frontEnd_->LastResultsFile() : QString(); }
+
+signals:
+    void Finished(int exitCode);
+
+private:
+    void OnRunFinished(RunOutcome outcome);
+
+    CliOptions options_;
+    QIODevice& out_;
+    QIODevice* progress_;
+    std::unique_ptr<demo::DemoBoard> demoBoard_;
+    std::unique_ptr<ConsoleFrontEnd> frontEnd_;
+    std::unique_ptr<RunController> controller_;
+    bool stoppedByUser_ = false;
+    int exitCode_ = kExitOk;
+};
+
+}  // namespace kadrum

@@ -1,0 +1,98 @@
+#include "harvest_fixture.h"
+
+#include "cp1251.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QThread>
+
+HarvestRun::HarvestRun(kadrum::demo::DemoBoard& board)
+{
+    options.site = QString::fromStdString(board.BaseUrl());
+    options.caFile = QString::fromStdString(board.CaFile());
+    options.url = QString::fromStdString(board.SearchUrl());
+    options.retryPauseSeconds = 0;
+    options.outDir = dir_.path();
+    WriteAccount("login=demo@example.org\r\npassword=demo\r\n");
+}
+
+void HarvestRun::WriteAccount(const QByteArray& bytes)
+{
+    QFile file(QDir(dir_.path()).filePath(QStringLiteral("account.txt")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringList&)>& whileRunning, int limitMs)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir_.path());  // account.txt is read from the current folder
+    out_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+
+    kadrum::CliHarvest harvest(options, out_, nullptr);
+    bool finished = false;
+    int exitCode = -1;
+    QObject::connect(&harvest, &kadrum::CliHarvest::Finished, [&](int code) {
+        finished = true;
+        exitCode = code;
+    });
+    harvest.Start(dir_.path());
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!finished && clock.elapsed() < limitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (whileRunning && !finished) whileRunning(harvest, LogLines());
+        QThread::msleep(1);
+    }
+    // Let the finished worker dispose of itself.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    out_.close();
+    QDir::setCurrent(previous);
+    return finished ? exitCode : -1;
+}
+
+QStringList HarvestRun::LogLines() const
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(out_.data()).split(u'\n')) lines.append(WithoutDateTime(line));
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList HarvestRun::Files(const QString& pattern) const
+{
+    return QDir(dir_.path()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+QByteArray HarvestRun::ReadFile(const QString& name) const
+{
+    QFile file(QDir(dir_.path()).filePath(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QString WithoutDateTime(const QString& line)
+{
+    // Dated lines begin with a digit of the date, and the date-time text holds no ": ".
+    if (line.isEmpty() || !line.front().isDigit()) return line;
+    const qsizetype colon = line.indexOf(QStringLiteral(": "));
+    return colon < 0 ? line : line.mid(colon + 2);
+}
+
+QByteArray ExpectedResultsFile(const QList<QStringList>& rows)
+{
+    QList<QStringList> lines = {{QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),
+                                 QStringLiteral("Название компании"), QStringLiteral("Долж. обязанности"),
+                                 QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон")}};
+    lines += rows;
+    QString text;
+    for (const QStringList& fields : lines) {
+        QStringList quoted;
+        for (QString field : fields) quoted.append(u'"' + field.replace(u'"', QStringLiteral("\"\"")) + u'"');
+        text += quoted.join(u';') + QStringLiteral("\r\n");
+    }
+    return kadrum::EncodeCp1251(text);
+}

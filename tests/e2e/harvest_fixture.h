@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cli_harvest.h"
+#include "demo_board.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// A whole kadrum-cli run against a demo board, in a temporary folder that holds account.txt and
+// receives the results and log files.
+class HarvestRun {
+public:
+    explicit HarvestRun(kadrum::demo::DemoBoard& board);
+
+    // The CLI options of the run (site, CA, address and output already point at the board).
+    kadrum::CliOptions options;
+
+    void WriteAccount(const QByteArray& bytes);
+    // Runs to the end (at most `limitMs`); `whileRunning` is called every 10 ms with the log so
+    // far and may stop the run. Returns the exit code.
+    int Run(const std::function<void(kadrum::CliHarvest&, const QStringList& log)>& whileRunning = {},
+            int limitMs = 60000);
+
+    QStringList LogLines() const;   // the log as printed, without date-time texts
+    QStringList Files(const QString& pattern) const;
+    QByteArray ReadFile(const QString& name) const;
+    QString Folder() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QBuffer out_;
+};
+
+// The text of a log line without its date-time prefix ("15.12.2026 10:00:00: " or a bare date).
+QString WithoutDateTime(const QString& line);
+
+// Expected file bytes of the results for these rows (header first), in code page 1251.
+QByteArray ExpectedResultsFile(const QList<QStringList>& rows);

@@ -1,0 +1,262 @@
+// Whole runs of kadrum-cli against the demo board over real TLS.
+#include "cp1251.h"
+#include "harvest_fixture.h"
+#include "page_builder.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using kadrum::demo::BoardOptions;
+using kadrum::demo::BoardRequest;
+using kadrum::demo::DemoBoard;
+using kadrum::demo::SignInOutcome;
+using kadrum::pages::DemoVacancy;
+
+namespace {
+
+const QString kPauseLine = QStringLiteral("Включаем паузу на 30 секунд");
+
+QList<QStringList> ExpectedRows(const DemoBoard& board, const QList<DemoVacancy>& vacancies)
+{
+    QList<QStringList> rows;
+    for (const DemoVacancy& v : vacancies) {
+        rows.append(kadrum::pages::ExpectedRowValues(v, QString::fromStdString(board.BaseUrl()) + v.path, true));
+    }
+    return rows;
+}
+
+QList<DemoVacancy> CatalogueWithout(const QList<DemoVacancy>& catalogue, const QString& path)
+{
+    QList<DemoVacancy> rest;
+    for (const DemoVacancy& v : catalogue) {
+        if (v.path != path) rest.append(v);
+    }
+    return rest;
+}
+
+qsizetype CountLines(const QStringList& log, const QString& text) { return log.count(text); }
+
+// Requests that came after the sign-in call.
+std::vector<BoardRequest> RequestsAfterSignIn(const DemoBoard& board)
+{
+    std::vector<BoardRequest> all = board.Requests();
+    auto call = std::find_if(all.begin(), all.end(), [](const BoardRequest& r) { return r.method == "POST"; });
+    return {call == all.end() ? all.end() : call + 1, all.end()};
+}
+
+}  // namespace
+
+TEST(Harvest, FullRunWritesEveryCardInOrder)
+{
+    DemoBoard board;
+    HarvestRun run(board);
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+    const QStringList log = run.LogLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("Начинаем работу."));
+    EXPECT_TRUE(log.contains(QStringLiteral("Найдено: 3 страниц в списке вакансий"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Ошибка:")).size(), 0);
+    EXPECT_EQ(log.last(), QStringLiteral("Работа завершена"));
+
+    const QStringList results = run.Files(QStringLiteral("results-*.csv"));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(run.ReadFile(results.first()), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+
+    const QStringList logs = run.Files(QStringLiteral("log-*.txt"));
+    ASSERT_EQ(logs.size(), 1);
+    EXPECT_TRUE(run.ReadFile(logs.first()).endsWith(kadrum::EncodeCp1251(QStringLiteral("Работа завершена\r\n"))));
+}
+
+TEST(Harvest, SignInBy200Or302LeavesTheHeadersTheBoardSaw)
+{
+    struct Case {
+        SignInOutcome outcome;
+        bool xRequestedWithAfterwards;
+    } cases[] = {{SignInOutcome::SignedInJson, false}, {SignInOutcome::RedirectToMarker, true}};
+    for (const Case& c : cases) {
+        BoardOptions options;
+        options.vacancies = 3;
+        options.signInOutcome = c.outcome;
+        DemoBoard board(options);
+        HarvestRun run(board);
+        ASSERT_EQ(run.Run(), kadrum::kExitOk);
+        EXPECT_EQ(run.Files(QStringLiteral("results-*.csv")).size(), 1);
+
+        const std::vector<BoardRequest> all = board.Requests();
+        const auto call = std::find_if(all.begin(), all.end(), [](const BoardRequest& r) { return r.method == "POST"; });
+        ASSERT_NE(call, all.end());
+        EXPECT_EQ(call->httpVersion, "HTTP/1.0");
+        EXPECT_EQ(call->Header("Content-Type"), "application/json");
+        EXPECT_EQ(call->HeaderValues("X-Requested-With").size(), 1u);
+
+        const std::vector<BoardRequest> later = RequestsAfterSignIn(board);
+        ASSERT_FALSE(later.empty());
+        for (const BoardRequest& r : later) {
+            EXPECT_EQ(r.httpVersion, "HTTP/1.1") << r.target;
+            EXPECT_EQ(r.Header("Referer"), board.BaseUrl() + "/auth/login/?returnUrl=%2F") << r.target;
+            EXPECT_EQ(r.HasHeader("X-Requested-With"), c.xRequestedWithAfterwards) << r.target;
+            EXPECT_FALSE(r.HasHeader("Content-Type")) << r.target;
+        }
+    }
+}
+
+TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
+{
+    struct Case {
+        SignInOutcome outcome;
+        QByteArray account;
+        QStringList expectedLines;
+    } cases[] = {
+        {SignInOutcome::Refused, "login=demo@example.org\npassword=wrong\n",
+         {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org")}},
+        {SignInOutcome::SignedInJson, "", {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ")}},
+        {SignInOutcome::HrAccount, "login=demo@example.org\npassword=demo\n",
+         {QStringLiteral("ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!"),
+          QStringLiteral("Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!"), QString()}},
+    };
+    for (const Case& c : cases) {
+        BoardOptions options;
+        options.signInOutcome = c.outcome;
+        DemoBoard board(options);
+        HarvestRun run(board);
+        run.WriteAccount(c.account);
+        EXPECT_EQ(run.Run(), kadrum::kExitRefused);
+
+        const QStringList log = run.LogLines();
+        const qsizetype at = log.indexOf(c.expectedLines.first());
+        ASSERT_GE(at, 0) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.mid(at, c.expectedLines.size()), c.expectedLines);
+        EXPECT_EQ(log.last(), QStringLiteral("Работа завершена"));
+        EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
+        EXPECT_EQ(run.Files(QStringLiteral("log-*.txt")).size(), 1);
+        for (const BoardRequest& r : board.Requests()) {
+            EXPECT_EQ(r.target.find("page=1&"), std::string::npos) << "no result page is read after a refusal";
+            EXPECT_FALSE(r.target.ends_with("page=1")) << "no result page is read after a refusal";
+            EXPECT_EQ(r.body.find("wrong"), r.method == "POST" ? r.body.find("wrong") : std::string::npos);
+        }
+    }
+}
+
+TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
+{
+    DemoBoard board;
+    const std::string searchPath = "/vakansii/direktor.html";
+    auto misses = std::make_shared<int>(0);
+    board.Script().Set(searchPath,
+                       {[misses](const BoardRequest& r, const kadrum::demo::OwnAnswer& own) {
+                           if (r.target.ends_with("&page=1")) {
+                               ++*misses;
+                               return kadrum::demo::StatusAnswer(404)(r, own);
+                           }
+                           return own();
+                       }},
+                       kadrum::demo::BoardScript::WhenUsedUp::RepeatLast);
+    HarvestRun run(board);
+    ASSERT_EQ(run.Run(), kadrum::kExitOk) << run.LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(*misses, 5);
+
+    const QStringList log = run.LogLines();
+    EXPECT_EQ(CountLines(log, QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found")), 5);
+    EXPECT_EQ(CountLines(log, kPauseLine), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("Загружаем страницу списка: ") + run.options.url + QStringLiteral("&page=2")));
+
+    const QList<DemoVacancy> catalogue = board.Site().Catalogue();
+    const QList<DemoVacancy> pageTwo = catalogue.mid(board.Site().Limit());
+    EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)), ExpectedResultsFile(ExpectedRows(board, pageTwo)));
+}
+
+TEST(Harvest, CardFailuresPauseAndRetryUpToFiveAttempts)
+{
+    struct Case {
+        int failures;
+        bool rowKept;
+    } cases[] = {{2, true}, {5, false}};
+    for (const Case& c : cases) {
+        BoardOptions options;
+        options.vacancies = 4;
+        DemoBoard board(options);
+        const DemoVacancy flaky = board.Site().Catalogue().at(1);
+        board.Script().Set(flaky.path.toStdString(),
+                           std::vector<kadrum::demo::ScriptStep>(c.failures, kadrum::demo::StatusAnswer(500)));
+        HarvestRun run(board);
+        ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+        const QStringList log = run.LogLines();
+        const QString errorLine = QStringLiteral("Ошибка: ERROR_HTTP/1.1 500 Internal Server Error");
+        EXPECT_EQ(CountLines(log, errorLine), c.failures);
+        for (qsizetype i = log.indexOf(errorLine); i >= 0; i = log.indexOf(errorLine, i + 1)) {
+            EXPECT_EQ(log.value(i + 1), kPauseLine);
+            EXPECT_EQ(log.value(i + 2), QStringLiteral("Отключаем паузу, продолжаем работу"));
+        }
+        const QList<DemoVacancy> expected =
+            c.rowKept ? board.Site().Catalogue() : CatalogueWithout(board.Site().Catalogue(), flaky.path);
+        EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)), ExpectedResultsFile(ExpectedRows(board, expected)))
+            << c.failures << " failures";
+    }
+}
+
+TEST(Harvest, StopMidWalkSavesTheLogButNoResults)
+{
+    DemoBoard board;
+    const DemoVacancy slow = board.Site().Catalogue().at(3);
+    board.Script().Set(slow.path.toStdString(), {kadrum::demo::SlowAnswer(std::chrono::milliseconds(500))});
+    HarvestRun run(board);
+    const QString slowLine = QStringLiteral("Загружаем вакансию: ") + run.options.site + slow.path;
+    bool stopped = false;
+    const int code = run.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
+        if (!stopped && log.contains(slowLine)) {
+            harvest.Stop();
+            stopped = true;
+        }
+    });
+    EXPECT_EQ(code, kadrum::kExitStopped);
+
+    const QStringList log = run.LogLines();
+    const qsizetype stop = log.indexOf(QStringLiteral("Останавливаем работу"));
+    ASSERT_GE(stop, 0);
+    EXPECT_EQ(log.mid(stop + 1), QStringList{QStringLiteral("Работа завершена")}) << "the request under way completes, then the run ends";
+    EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
+    ASSERT_EQ(run.Files(QStringLiteral("log-*.txt")).size(), 1);
+    EXPECT_TRUE(run.ReadFile(run.Files(QStringLiteral("log-*.txt")).first())
+                    .contains(kadrum::EncodeCp1251(QStringLiteral("Останавливаем работу\r\n"))));
+}
+
+TEST(Harvest, UntrustedBoardFailsEverySignInAttemptUntilStopped)
+{
+    DemoBoard board;
+    DemoBoard otherBoard;  // its CA did not sign `board`'s certificate
+    HarvestRun run(board);
+    run.options.caFile = QString::fromStdString(otherBoard.CaFile());
+    bool stopped = false;
+    const int code = run.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
+        if (!stopped && log.filter(QStringLiteral("Ошибка: ERROR_")).size() >= 3) {
+            harvest.Stop();
+            stopped = true;
+        }
+    });
+    EXPECT_EQ(code, kadrum::kExitStopped);
+
+    const QStringList log = run.LogLines();
+    EXPECT_GE(CountLines(log, QStringLiteral("Заходим на сайт")), 3);
+    EXPECT_GE(CountLines(log, kPauseLine), 3);
+    EXPECT_FALSE(log.contains(QStringLiteral("Авторизуемся...")));
+    EXPECT_TRUE(board.Requests().empty()) << "no request may reach a board that failed verification";
+}
+
+TEST(Harvest, ValuesWithQuotesSemicolonsLineBreaksAndCharactersOutsideCp1251)
+{
+    QList<DemoVacancy> catalogue = kadrum::pages::DemoCatalogue(2);
+    catalogue[0].title = QStringLiteral("Ёлочник ёлок 中");
+    catalogue[0].dutiesField = QStringLiteral("монтаж \"под ключ\"; сдача\nобъекта");
+    BoardOptions options;
+    options.catalogue = catalogue;
+    DemoBoard board(options);
+    HarvestRun run(board);
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+    const QByteArray file = run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0));
+    EXPECT_EQ(file, ExpectedResultsFile(ExpectedRows(board, catalogue)));
+    EXPECT_TRUE(file.contains("\"\xA8\xEB\xEE\xF7\xED\xE8\xEA \xB8\xEB\xEE\xEA ?\"")) << "Ё A8, ё B8, 中 as ?";
+    EXPECT_TRUE(file.contains(kadrum::EncodeCp1251(QStringLiteral("\"монтаж \"\"под ключ\"\"; сдача\nобъекта\""))));
+}
