@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-// Part 3.1, DecodeHtmlEntities: one pass into a buffer of the input's length, shortened at the end.
+// DecodeHtmlEntities: one pass into a buffer of the input's length, shortened at the end.
 // No reference produces more code units than it consumes, so the buffer never overflows.
 namespace kadrum {
 
@@ -26,7 +26,7 @@ int HexDigit(char16_t c) {
     return -1;
 }
 
-// The number text of a numeric reference, [begin, end), read as Part 3.1 says: spaces skipped, an
+// The number text of a numeric reference, [begin, end), read like this: spaces skipped, an
 // optional sign, "$"/"x"/"X"/"0x"/"0X" for hexadecimal, digits up to the first non-digit; no
 // further digit once the value is above 214748364 (decimal) or 0x0FFFFFFF (hexadecimal); a minus
 // counts only when the whole number text was read. The result is the low 16 bits of the value.

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <utility>
 
-// The page-state reader (Part 2.4 "The integer of a member", Part 2.5 "Reading the page state").
+// The reader of the JSON that board pages embed: the page count and the vacancy card state.
 //
 // Reading: nlohmann's SAX parser in non-strict mode (it stops after the first complete value and
 // never looks at what follows) feeding a small DOM builder of our own. Our builder, rather than

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// Part 3.1. Every search compares UTF-16 code units exactly and ordinally (QString::indexOf with
+// Every search compares UTF-16 code units exactly and ordinally (QString::indexOf with
 // Qt::CaseSensitive, or the finder below); positions and lengths are code units. Every function is
 // linear in its input.
 namespace kadrum {
@@ -162,7 +162,7 @@ QString ReplaceAll(const QString& text, const QString& oldPattern, const QString
 
 namespace {
 
-// CleanHtmlText's replacement list (Part 3.1), steps 1 to 11: each old pattern is "&", a name
+// CleanHtmlText's replacement list, steps 1 to 11: each old pattern is "&", a name
 // and ";", and its new pattern is one character.
 struct Reference {
     std::u16string_view rest;  // the old pattern after its "&"

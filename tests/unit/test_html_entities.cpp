@@ -1,4 +1,4 @@
-// Part 3.1: DecodeHtmlEntities.
+// DecodeHtmlEntities.
 #include "html_entities.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST_P(DecodeHtmlEntitiesTest, Decodes) {
     EXPECT_LE(result.size(), c.text.size());
 }
 
-// The example table of Part 3.1, one row per case.
+// The decoder's table of examples, one row per case.
 INSTANTIATE_TEST_SUITE_P(
     Part31Table, DecodeHtmlEntitiesTest,
     testing::Values(

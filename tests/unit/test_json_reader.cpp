@@ -1,4 +1,4 @@
-// The page-state JSON reader: Part 2.4 "The integer of a member", Part 2.5 "Reading the page state".
+// The JSON reader of page states: reading a prefix, paths, text and integer of a value.
 #include "json_reader.h"
 
 #include <gtest/gtest.h>
@@ -223,7 +223,7 @@ TEST(TextOf, EveryKindOfValue) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Integer of a member (Part 2.4 table) and its low 32 bits
+// Integer of a member and its low 32 bits
 
 struct IntegerCase {
     const char* name;
@@ -409,7 +409,7 @@ TEST(Array, LengthAndElement) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The page count's reading (Part 2.4) on the block cut from a probe page
+// The page count's reading on the block cut from a probe page
 
 TEST(ReadPrefix, PageCountBlock) {
     // "{" + block + "}" where the block was cut at the first "},": the text after the object.

@@ -1,4 +1,4 @@
-// Part 3.1: ExtractBetween, NullToEmpty, RemoveUrlParam, ReplaceAll, CleanHtmlText, TrimControls.
+// ExtractBetween, NullToEmpty, RemoveUrlParam, ReplaceAll, CleanHtmlText, TrimControls.
 #include "text_utils.h"
 
 #include "html_entities.h"
@@ -67,7 +67,7 @@ const QString kAbc = QStringLiteral("a[b]c[d]e");
 INSTANTIATE_TEST_SUITE_P(
     Part31Table, ExtractBetweenTest,
     testing::Values(
-        // The example table of Part 3.1 on a[b]c[d]e.
+        // The examples on a[b]c[d]e.
         ExtractCase{"StartEnd", kAbc, "[", kNone, "]", "b"},
         ExtractCase{"EndOnly", kAbc, kNone, kNone, "]", "a[b"},
         ExtractCase{"StartSecondSame", kAbc, "[", "[", "]", "d"},
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Second marker only without a start marker: searched from the first character.
         ExtractCase{"SecondWithoutStart", "[a]b", kNone, "[", "]", "a"},
         ExtractCase{"SecondAtFirstCharacter", "xy", kNone, "x", kNone, "y"},
-        // Start and second marker the same: after its second occurrence (Part 2.5 relies on it).
+        // Start and second marker the same: after its second occurrence (the client-link company rule relies on it).
         ExtractCase{"SecondOccurrence", "<a>1<a>2</d>", "<a>", "<a>", "</d>", "2"},
         // Exact case, Cyrillic counts one unit per letter.
         ExtractCase{"CaseCounts", "A[x]a[y]", "a[", kNone, "]", "y"},
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"NulEndsDecode", QString("ab") + QChar(u'\0') + "<b>cd", "ab"}),
     [](const testing::TestParamInfo<CleanCase>& info) { return std::string(info.param.name); });
 
-// CleanHtmlText exactly as Part 3.1 words it: decode, fifteen whole-text replacements in order
+// CleanHtmlText done literally: decode, fifteen whole-text replacements in order
 // (with Qt's own QString::replace, which also replaces non-overlapping occurrences left to right),
 // then "while t contains '<', remove its first tag or, unclosed, the rest".
 QString StripTagsByLoop(QString t) {
