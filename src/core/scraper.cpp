@@ -6,7 +6,6 @@
 #include "sign_in.h"
 #include "vacancy_extraction.h"
 
-#include <QCoreApplication>
 #include <QUrl>
 
 namespace kadrum {
@@ -59,9 +58,19 @@ void TScraper::RequestTermination() { terminationRequested_ = true; }
 
 void TScraper::BeginShutdown()
 {
-    shuttingDown_ = true;
     terminationRequested_ = true;
-    Resume();
+    {
+        // A hand-off that has not begun to run never will: release the worker from it.
+        std::lock_guard lock(handOffMutex_);
+        shuttingDown_ = true;
+        if (pendingOperation_ && !operationRunning_) pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = false;
+    }
+    pauseChanged_.notify_all();
     std::lock_guard lock(sessionMutex_);
     if (activeSession_) activeSession_->Abort();
 }
@@ -69,7 +78,7 @@ void TScraper::BeginShutdown()
 void TScraper::Shutdown()
 {
     BeginShutdown();
-    while (!wait(10)) QCoreApplication::processEvents();
+    wait();
 }
 
 void TScraper::OnThreadFinished()
@@ -83,7 +92,7 @@ void TScraper::OnThreadFinished()
 void TScraper::WaitWhilePaused()
 {
     std::unique_lock lock(pauseMutex_);
-    pauseChanged_.wait(lock, [this] { return !paused_ || shuttingDown_; });
+    pauseChanged_.wait(lock, [this] { return !paused_; });
 }
 
 bool TScraper::Terminated()
@@ -92,25 +101,51 @@ bool TScraper::Terminated()
     return terminationRequested_;
 }
 
+// The hand-off goes through our own mutex rather than a blocking queued call, so that everything the
+// worker wrote before it is visibly ordered before what the main thread reads (and the other way
+// round), and so that closing the program can release a worker whose hand-off will never run.
 void TScraper::HandOff(const std::function<void()>& operation)
 {
     WaitWhilePaused();
-    if (shuttingDown_) return;
     std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            if (shuttingDown_) return;  // the program is closing: show nothing more
-            try {
-                operation();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    {
+        std::unique_lock lock(handOffMutex_);
+        if (shuttingDown_) return;
+        pendingOperation_ = &operation;
+        operationFailure_ = nullptr;
+        QMetaObject::invokeMethod(this, &TScraper::RunPendingHandOff, Qt::QueuedConnection);
+        handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
+        failure = operationFailure_;
+    }
     // An error report pauses the worker inside its own hand-off; the pause takes hold here.
     WaitWhilePaused();
     if (failure) std::rethrow_exception(failure);
+}
+
+void TScraper::RunPendingHandOff()
+{
+    const std::function<void()>* operation = nullptr;
+    {
+        std::lock_guard lock(handOffMutex_);
+        if (!pendingOperation_ || operationRunning_) return;
+        operation = pendingOperation_;
+        operationRunning_ = true;
+    }
+    std::exception_ptr failure;
+    if (!shuttingDown_) {
+        try {
+            (*operation)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    {
+        std::lock_guard lock(handOffMutex_);
+        operationRunning_ = false;
+        operationFailure_ = failure;
+        pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
 }
 
 void TScraper::Log(const QString& text)

@@ -74,6 +74,8 @@ private:
     void WaitWhilePaused();
     // Runs `operation` on the main thread and waits for it; its failure is raised here.
     void HandOff(const std::function<void()>& operation);
+    // Main thread: runs the operation the worker is waiting for, if any.
+    void RunPendingHandOff();
 
     // Bridge operations (main thread).
     void AddLogLine();
@@ -110,7 +112,14 @@ private:
     QString searchAddress_;
     QString probePageText_;
     QStringList contactIds_;
-    RunOutcome outcome_ = RunOutcome::NotRun;
+    std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};
+
+    // The hand-off under way: the operation, whether it is running, done, and how it failed.
+    std::mutex handOffMutex_;
+    std::condition_variable handOffDone_;
+    const std::function<void()>* pendingOperation_ = nullptr;
+    bool operationRunning_ = false;
+    std::exception_ptr operationFailure_;
 
     // Shared with the main thread.
     mutable std::mutex pauseMutex_;
