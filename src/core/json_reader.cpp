@@ -46,7 +46,8 @@ public:
     using string_t = Value::string_t;
     using binary_t = Value::binary_t;
 
-    explicit DomBuilder(Value& root) : root_(root) {}
+    explicit DomBuilder(Value& root, std::span<const std::string_view> keptPaths = {})
+        : root_(root), keptPaths_(keptPaths), pruning_(!keptPaths.empty()) {}
 
     bool null() { return Put(Value(nullptr)) != nullptr; }
     bool boolean(bool value) { return Put(Value(value)) != nullptr; }
@@ -74,9 +75,15 @@ public:
     }
 
 private:
-    // Puts a value where the parser is: the root, the next array element, or the member named by
-    // the last key (replacing an earlier member of that name). Returns where it now lives.
+    // Puts a value where the parser is, unless it is dropped. Returns where it now lives.
     Value* Put(Value&& value) {
+        if (skippedDepth_ > 0 || !Kept()) return &dropped_;
+        return Place(std::move(value));
+    }
+
+    // Places a value: the root, the next array element, or the member named by the last key
+    // (replacing an earlier member of that name).
+    Value* Place(Value&& value) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -94,18 +101,65 @@ private:
     }
 
     bool Open(Value::value_t kind) {
-        if (stack_.size() >= kMaxDepth) return false;
-        Value* placed = Put(Value(kind));
-        stack_.push_back(placed);
+        if (stack_.size() + skippedDepth_ >= kMaxDepth) return false;
+        if (skippedDepth_ > 0 || !Kept()) {
+            ++skippedDepth_;
+            return true;
+        }
+        std::string path = pruning_ ? candidatePath_ : std::string();
+        stack_.push_back(Place(Value(kind)));
+        paths_.push_back(std::move(path));
         return true;
     }
 
     bool Close() {
+        if (skippedDepth_ > 0) {
+            --skippedDepth_;
+            return true;
+        }
         stack_.pop_back();
+        paths_.pop_back();
         return true;
     }
 
+    // Whether the value about to be placed is kept: on the way to a kept path, or on or under one.
+    // Paths go through object members only, so an array's elements are kept only under a kept path.
+    // Leaves the value's path in candidatePath_.
+    bool Kept() {
+        if (!pruning_ || stack_.empty()) {
+            candidatePath_.clear();
+            return true;
+        }
+        const std::string& parentPath = paths_.back();
+        if (stack_.back()->is_array()) {
+            candidatePath_ = parentPath;
+            return OnOrUnderKeptPath(parentPath);
+        }
+        candidatePath_ = parentPath.empty() ? key_ : parentPath + '.' + key_;
+        return OnOrUnderKeptPath(candidatePath_) || OnTheWayToKeptPath(candidatePath_);
+    }
+
+    bool OnOrUnderKeptPath(std::string_view path) const {
+        for (const std::string_view kept : keptPaths_) {
+            if (path.starts_with(kept) && (path.size() == kept.size() || path[kept.size()] == '.')) return true;
+        }
+        return false;
+    }
+
+    bool OnTheWayToKeptPath(std::string_view path) const {
+        for (const std::string_view kept : keptPaths_) {
+            if (kept.size() > path.size() && kept.starts_with(path) && kept[path.size()] == '.') return true;
+        }
+        return false;
+    }
+
     Value& root_;
+    const std::span<const std::string_view> keptPaths_;
+    const bool pruning_;
+    std::size_t skippedDepth_ = 0;  // open containers inside a dropped value
+    Value dropped_;                 // where dropped scalars go
+    std::vector<std::string> paths_;  // the dotted path of each open container (the root's is empty)
+    std::string candidatePath_;
     // Open containers, innermost last. An element pointer stays valid while it is on the stack:
     // its parent array only grows again after it is closed.
     std::vector<Value*> stack_;
@@ -160,13 +214,15 @@ std::string TextOfDouble(double value) {
 
 }  // namespace
 
-std::optional<Value> ReadPrefix(const QString& text) {
+std::optional<Value> ReadPrefix(const QString& text) { return ReadPrefix(text, {}); }
+
+std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths) {
     try {
         const QByteArray utf8 = text.toUtf8();
         const char* const begin = utf8.constData();
         const char* const end = begin + utf8.size();
         Value root;
-        DomBuilder builder(root);
+        DomBuilder builder(root, keptPaths);
         const bool complete = Value::sax_parse(begin, end, &builder, nlohmann::json::input_format_t::json,
                                                /*strict=*/false, /*ignore_comments=*/false);
         if (!complete) return std::nullopt;

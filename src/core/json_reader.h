@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,11 @@ using Value = nlohmann::json;
 // Strict JSON only (no comments, single quotes or bare words); nesting deeper than 1000 levels
 // gives nothing. Never throws.
 std::optional<Value> ReadPrefix(const QString& text);
+
+// The same reading (the whole value is still checked), keeping only the members on or under the
+// given dotted paths: the rest is read and dropped, which spares building what nobody looks up.
+// Find on a kept path gives what it gives on the full document.
+std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths);
 
 // The value at a dotted path ("pageInfo.routeParams") under `from`; nullptr when `from` is null or
 // not an object, a member is missing, or a member on the way is not an object.

@@ -88,7 +88,11 @@ VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStri
 
     const QString stateText =
         ExtractBetween(pageText, QStringLiteral("window.APP_STATE="), QString(), QStringLiteral("</script>"));
-    if (const std::optional<Value> state = json::ReadPrefix(stateText)) {
+    // Only these parts of the state are read; the rest (most of it) is checked and dropped.
+    static constexpr std::string_view kUsedParts[] = {"pageInfo.routeParams", "entities.vacancyMainInfo",
+                                                       "entities.vacancyDetailInfo", "entities.vacancyContactInfo",
+                                                       "entities.contact"};
+    if (const std::optional<Value> state = json::ReadPrefix(stateText, kUsedParts)) {
         if (const Value* routeParams = Find(&*state, "pageInfo.routeParams")) {
             const QString vacancyId = TextOf(Find(routeParams, "vacancyId"));
             ReadMainInfo(*state, vacancyId, row);

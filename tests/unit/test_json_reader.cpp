@@ -422,3 +422,34 @@ TEST(ReadPrefix, PageCountBlock) {
 
 }  // namespace
 }  // namespace kadrum::json
+
+// A read that keeps only some paths must give, at those paths, exactly what the full read gives,
+// and must still refuse texts the full read refuses.
+TEST(ReadPrefix, KeepingSomePathsGivesTheSameValuesThere) {
+    static constexpr std::string_view kKept[] = {"pageInfo.routeParams", "entities.contact"};
+    const char* const texts[] = {
+        R"({"pageInfo":{"routeParams":{"vacancyId":"5"},"other":[1,2]},"entities":{"contact":{"7":{"id":7}},"big":{"a":1}}})",
+        R"({"entities":{"contact":1},"entities":{"contact":{"x":[{"id":"y"}]}}};tail)",
+        R"({"entities":[{"contact":{"id":1}}],"pageInfo":"routeParams"})",
+        R"({"pageInfo":{"routeParams":null},"pageInfo.routeParams":{"a":1}})",
+        R"([{"pageInfo":{"routeParams":1}}])",
+        R"("text")",
+    };
+    for (const char* text : texts) {
+        const auto full = kadrum::json::ReadPrefix(QString::fromUtf8(text));
+        const auto kept = kadrum::json::ReadPrefix(QString::fromUtf8(text), kKept);
+        ASSERT_EQ(full.has_value(), kept.has_value()) << text;
+        for (const std::string_view path : kKept) {
+            EXPECT_EQ(kadrum::json::TextOf(kadrum::json::Find(&*full, path)),
+                      kadrum::json::TextOf(kadrum::json::Find(&*kept, path)))
+                << text << " at " << path;
+        }
+    }
+    const auto kept = kadrum::json::ReadPrefix(QString::fromUtf8(texts[0]), kKept);
+    EXPECT_EQ(kadrum::json::Find(&*kept, "entities.big"), nullptr) << "members off the kept paths are dropped";
+    EXPECT_EQ(kadrum::json::Find(&*kept, "pageInfo.other"), nullptr);
+
+    for (const char* broken : {R"({"entities":{"big":{"a":1,}},"pageInfo":{}})", R"({"pageInfo":{"routeParams":{"a":[1,2})"}) {
+        EXPECT_FALSE(kadrum::json::ReadPrefix(QString::fromUtf8(broken), kKept).has_value()) << broken;
+    }
+}
