@@ -1,0 +1,96 @@
+#include "gui_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace kadrum::test {
+
+WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder)
+{
+    WindowServices services;
+    services.executableFolder = executableFolder;
+    services.showStartupWarning = [&record](const QString& text) { record.warnings.append(text); };
+    services.endProgram = [&record] { ++record.endProgramCalls; };
+    services.openFile = [&record](const QString& path) { record.openedFiles.append(path); };
+    return services;
+}
+
+demo::BoardOptions SmallBoard()
+{
+    demo::BoardOptions options;
+    options.vacancies = 6;
+    options.limit = 3;
+    return options;
+}
+
+DemoRun::DemoRun(int retryPauseMs, demo::BoardOptions boardOptions, const FormFactory& makeForm)
+    : board_(std::make_unique<demo::DemoBoard>(std::move(boardOptions)))
+{
+    QDir(folder_.path()).mkpath(QStringLiteral("out"));
+    QFile account(QDir(folder_.path()).filePath(QStringLiteral("account.txt")));
+    if (account.open(QIODevice::WriteOnly)) account.write("login=demo@example.org\r\npassword=demo\r\n");
+
+    RunOptions options;
+    options.siteBaseAddress = QString::fromStdString(board_->BaseUrl());
+    options.http.caFile = QString::fromStdString(board_->CaFile());
+    options.retryPauseMs = retryPauseMs;
+    options.outputFolder = OutputFolder();
+    options.accountFolder = folder_.path();
+    form_ = makeForm ? makeForm(options, RecordingServices(recorded_))
+                     : std::make_unique<TMainForm>(options, RecordingServices(recorded_));
+    form_->UrlEdit->setText(QString::fromStdString(board_->SearchUrl()));
+}
+
+DemoRun::~DemoRun()
+{
+    form_.reset();
+    board_->Stop();
+}
+
+QString DemoRun::OutputFolder() const { return QDir(folder_.path()).filePath(QStringLiteral("out")); }
+
+QStringList DemoRun::ResultsFiles() const
+{
+    return QDir(OutputFolder()).entryList({QStringLiteral("results-*.csv")}, QDir::Files);
+}
+
+QStringList DemoRun::LogFiles() const
+{
+    return QDir(OutputFolder()).entryList({QStringLiteral("log-*.txt")}, QDir::Files);
+}
+
+void DemoRun::ScriptAllCards(const demo::ScriptStep& step)
+{
+    for (const pages::DemoVacancy& vacancy : board_->Site().Catalogue()) {
+        board_->Script().Set(vacancy.path.toStdString(), {step}, demo::BoardScript::WhenUsedUp::RepeatLast);
+    }
+}
+
+void DemoRun::Show()
+{
+    form_->show();
+    QCoreApplication::processEvents();
+}
+
+bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor([this] { return form_->CurrentScraper() == nullptr; }, int(timeout.count()));
+}
+
+QStringList LogLines(const TMainForm& form) { return form.LogText().split(u'\n'); }
+
+int CountLogLines(const TMainForm& form, const QString& text)
+{
+    const QStringList lines = LogLines(form);
+    return int(std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
+        return line == text || line.endsWith(QStringLiteral(": ") + text);
+    }));
+}
+
+bool WaitForLogLine(const TMainForm& form, const QString& text, std::chrono::milliseconds timeout)
+{
+    return QTest::qWaitFor([&] { return CountLogLines(form, text) > 0; }, int(timeout.count()));
+}
+
+}  // namespace kadrum::test

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the gui tests share: a window whose desktop services only record, and a window working on
+// a demo board of its own with an account file and an output folder in a temporary folder.
+#include "demo_board.h"
+#include "main_form.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace kadrum::test {
+
+struct RecordedServices {
+    QStringList warnings;
+    int endProgramCalls = 0;
+    QStringList openedFiles;
+};
+
+// Services that write into `record`; the start-up tests look at `executableFolder`.
+WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder = QStringLiteral("/opt/kadrum"));
+
+// Two result pages of three vacancies each.
+demo::BoardOptions SmallBoard();
+
+class DemoRun {
+public:
+    // Makes the window; tests may put a subclass in its place.
+    using FormFactory = std::function<std::unique_ptr<TMainForm>(RunOptions, WindowServices)>;
+
+    explicit DemoRun(int retryPauseMs = 0, demo::BoardOptions boardOptions = SmallBoard(), const FormFactory& makeForm = {});
+    ~DemoRun();
+
+    demo::DemoBoard& Board() { return *board_; }
+    TMainForm& Form() { return *form_; }
+    const RecordedServices& Recorded() const { return recorded_; }
+    QString OutputFolder() const;
+    // results-*.csv and log-*.txt written so far.
+    QStringList ResultsFiles() const;
+    QStringList LogFiles() const;
+
+    // Every vacancy card answers with `step` from now on.
+    void ScriptAllCards(const demo::ScriptStep& step);
+    // Shows the window and lets its first showing run.
+    void Show();
+    // True once the run has ended (no current worker) within the time.
+    bool WaitUntilIdle(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<demo::DemoBoard> board_;  // outlives the window
+    RecordedServices recorded_;
+    std::unique_ptr<TMainForm> form_;
+};
+
+// The log area's lines.
+QStringList LogLines(const TMainForm& form);
+// How many log lines carry `text` after their date-time (or are `text` alone).
+int CountLogLines(const TMainForm& form, const QString& text);
+// True once some log line carries `text` within the time.
+bool WaitForLogLine(const TMainForm& form, const QString& text,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+}  // namespace kadrum::test
