@@ -57,8 +57,8 @@ QString TransferFailureMessage(CURLcode code, const char* errorBuffer) {
         frame = QStringLiteral("Истекло время ожидания ответа сервера");
     else if (IsTlsFailure(code))
         frame = QStringLiteral("Ошибка защищённого соединения (TLS)");
-    else if (code == CURLE_UNSUPPORTED_PROTOCOL)
-        frame = QStringLiteral("Адрес не поддерживается, допустимы только http и https");
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL)  // a redirect to file:, an answer that is not HTTP/1.x
+        frame = QStringLiteral("Неподдерживаемый протокол");
     else if (code == CURLE_URL_MALFORMAT)
         frame = QStringLiteral("Неверный адрес");
     else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT)
@@ -69,6 +69,13 @@ QString TransferFailureMessage(CURLcode code, const char* errorBuffer) {
 }
 
 const QString kAbortedMessage = QStringLiteral("Запрос прерван: программа завершает работу");
+
+// Only web addresses: nothing is read from disk or fetched over another protocol.
+void RequireWebAddress(const QString& url) {
+    const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url);
+}
 
 }  // namespace
 
@@ -139,6 +146,7 @@ struct HttpSession::Impl {
 
     QString Perform(const QString& url, Method method, const QByteArray& body, Connection connection) {
         if (aborted) throw ScrapeError(kAbortedMessage);
+        RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
 
         CURL* h = handle.get();
@@ -148,9 +156,9 @@ struct HttpSession::Impl {
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
         curl_easy_setopt(h, CURLOPT_REFERER, referer.isEmpty() ? nullptr : referer.constData());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+        // HTTP/2 is never offered. The HTTP/1.0 connection (new with the new handle) is not kept.
         const bool http10 = connection == Connection::NewHttp10;
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
-        curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, http10 ? 1L : 0L);
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, http10 ? 1L : 0L);
         if (method == Method::Post) {
             curl_easy_setopt(h, CURLOPT_POST, 1L);
