@@ -22,6 +22,7 @@ void CliHarvest::Start(const QString& defaultOutDir)
     RunOptions run;
     if (!options_.site.isEmpty()) run.siteBaseAddress = options_.site;
     run.http.caFile = options_.caFile;
+    run.http.readTimeoutSeconds = options_.readTimeoutSeconds;
     run.retryPauseMs = options_.retryPauseSeconds * 1000;
     run.outputFolder = QDir(options_.outDir.isEmpty() ? defaultOutDir : options_.outDir).absolutePath();
 

@@ -15,6 +15,7 @@ struct CliOptions {
     bool open = false;
     bool demo = false;
     QString url;
+    int readTimeoutSeconds = 30;  // not an option of the command line: tests shorten it
 };
 
 struct CliParse {
