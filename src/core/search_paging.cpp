@@ -19,6 +19,9 @@ const QString kHrefStart = QStringLiteral("href=\"");
 // More result pages than any search of the board has; a probe page claiming more is broken, and
 // listing its pages would only exhaust memory.
 constexpr std::int64_t kMaxPageCount = 100000;
+// The page list is held whole; with a long search address even an allowed page count can ask for
+// gigabytes. 64 Mi code units (128 MB) is far beyond any real search.
+constexpr std::int64_t kMaxPageListLength = std::int64_t{1} << 26;
 
 // "?" before the first query parameter, "&" before any further one.
 QString WithParameter(const QString& address, const QString& parameter) {
@@ -58,6 +61,11 @@ PageListResult BuildPageList(const QString& probePageText, const QString& search
                               .arg(pageCount)
                               .arg(total)
                               .arg(limit));
+    // Each address is the search address, "&page=" and at most 6 digits.
+    if (pageCount * (searchAddress.size() + 12) > kMaxPageListLength)
+        throw ScrapeError(QStringLiteral("Адрес поиска слишком длинный (%1 символов) для %2 страниц результатов")
+                              .arg(searchAddress.size())
+                              .arg(pageCount));
 
     PageListResult result;
     for (std::int64_t n = 1; n <= pageCount; ++n)
