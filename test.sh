@@ -3,17 +3,22 @@
 #   ./test.sh                    normal build
 #   ./test.sh --sanitize=address AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
 #   ./test.sh --sanitize=thread  ThreadSanitizer build (build-tsan/)
+#   ./test.sh --fuzz             after the tests, a fuzz smoke: every fuzz target for 20 s
+#                                (scripts/fuzz.sh 20, clang build in build-fuzz/); always on when CI=true
 # Extra arguments after "--" go to ctest (for example: ./test.sh -- -R Text).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 sanitize=""
 ctest_args=()
+fuzz=0
+[[ "${CI:-}" == "true" ]] && fuzz=1
 while (($#)); do
   case "$1" in
     --sanitize=*) sanitize="${1#--sanitize=}" ;;
+    --fuzz) fuzz=1 ;;
     --) shift; ctest_args=("$@"); break ;;
-    -h|--help) sed -n '2,6p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -33,3 +38,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRUM_S
 cmake --build "$build_dir" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+
+if ((fuzz)); then
+  scripts/fuzz.sh 20
+fi

@@ -1,0 +1,106 @@
+// The results file's lines: CsvLine on any fields, and WriteResults of any table into memory.
+// Input: a mode byte, then the fields separated by \x01 (see fuzz_input.h).
+#include "fuzz_input.h"
+#include "results_file.h"
+#include "results_table.h"
+
+#include <QBuffer>
+
+#include <optional>
+#include <vector>
+
+using namespace kadrum;
+using kadrum::fuzz::Require;
+
+namespace {
+
+// A minimal reader of one line in the results file's form: "field";"field" with a double quote
+// inside a field written twice. Nothing when the line is not of that form.
+std::optional<QStringList> ReadCsvLine(const QString& line) {
+    QStringList fields;
+    qsizetype at = 0;
+    if (line.isEmpty()) return fields;
+    while (true) {
+        if (at >= line.size() || line[at] != u'"') return std::nullopt;
+        ++at;
+        QString field;
+        while (true) {
+            if (at >= line.size()) return std::nullopt;
+            if (line[at] == u'"') {
+                if (at + 1 < line.size() && line[at + 1] == u'"') {
+                    field += u'"';
+                    at += 2;
+                    continue;
+                }
+                ++at;
+                break;
+            }
+            field += line[at++];
+        }
+        fields << field;
+        if (at == line.size()) return fields;
+        if (line[at] != u';') return std::nullopt;
+        ++at;
+    }
+}
+
+// Records the size of every write, to see the 1024-byte blocks.
+class RecordingBuffer : public QBuffer {
+public:
+    std::vector<qint64> writes;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        writes.push_back(size);
+        return QBuffer::writeData(data, size);
+    }
+};
+
+// The characters of a text as code page 1251 counts them: a surrogate pair is one character.
+qsizetype Characters(const QString& text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    return count;
+}
+
+void CheckWriteResults(const QStringList& values) {
+    ResultsTable table;
+    for (qsizetype i = 0; i < values.size(); i += 7) {
+        const QStringList v = values.mid(i, 7);
+        table.Append({v.value(0), v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), v.value(6)});
+    }
+    RecordingBuffer out;
+    out.open(QIODevice::WriteOnly);
+    WriteResults(out, table);
+
+    // One byte per character, CR LF after every line.
+    qsizetype expectedSize = 0;
+    const QString header = CsvLine({QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),
+                                    QStringLiteral("Название компании"), QStringLiteral("Долж. обязанности"),
+                                    QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон")});
+    expectedSize += Characters(header) + 2;
+    for (qsizetype i = 0; i < table.RowCount(); ++i) expectedSize += Characters(CsvLine(table.Row(i))) + 2;
+    const QByteArray& bytes = out.data();
+    Require(bytes.size() == expectedSize, "one byte per character and CR LF per line");
+    Require(bytes.endsWith("\r\n"), "the last line ends with CR LF");
+
+    for (std::size_t i = 0; i < out.writes.size(); ++i) {
+        const bool last = i + 1 == out.writes.size();
+        Require(last ? out.writes[i] > 0 && out.writes[i] <= 1024 : out.writes[i] == 1024,
+                "bytes reach the device in full 1024-byte blocks and one rest");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString text = kadrum::fuzz::TextOfInput(data, size);
+    const QStringList fields = text.split(QChar(kadrum::fuzz::kSeparator));
+
+    const std::optional<QStringList> readBack = ReadCsvLine(CsvLine(fields));
+    Require(readBack && *readBack == fields, "CsvLine reads back as the same fields");
+
+    CheckWriteResults(fields);
+    return 0;
+}
