@@ -169,7 +169,8 @@ TEST_F(HttpSessionTest, TheHttp10PostClosesTheOpenConnectionAndLaterRequestsReus
 }
 
 TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn) {
-    const QByteArray body("login=a&b %41+\"quoted\"\\ \x01\xff?", 32);
+    static constexpr char kOddBytes[] = "login=a&b %41+\"quoted\"\\ \x01\xff?";
+    const QByteArray body(kOddBytes, sizeof kOddBytes - 1);
     const QByteArray large(2 * 1024 * 1024, 'x');  // would otherwise wait for "100 Continue"
     session.Post(Url("/echo"), body);
     session.Post(Url("/echo"), QByteArray());
@@ -181,7 +182,7 @@ TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn) {
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].body, body.toStdString());
-    EXPECT_EQ(requests[0].Header("Content-Length"), "32");
+    EXPECT_EQ(requests[0].Header("Content-Length"), "27");
     EXPECT_FALSE(requests[0].HasHeader("Content-Type"));
     EXPECT_FALSE(requests[0].HasHeader("Expect"));
     EXPECT_EQ(requests[1].body, "");
