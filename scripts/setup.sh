@@ -4,11 +4,10 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git curl
+  build-essential cmake ninja-build git curl
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev
-  libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine
