@@ -10,6 +10,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <span>
+
 using kadrum::Account;
 using kadrum::ParseAccountFile;
 
@@ -30,6 +32,15 @@ struct AccountCase {
     QString login;
     QString password;
 };
+
+void ExpectEachRead(std::span<const AccountCase> cases)
+{
+    for (const AccountCase& c : cases) {
+        const Account account = ParseAccountFile(c.bytes);
+        EXPECT_EQ(account.login, c.login) << c.what;
+        EXPECT_EQ(account.password, c.password) << c.what;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Account file
@@ -62,11 +73,7 @@ TEST(HostileAccountFile, NulBytesAreOrdinaryCharacters)
          QString::fromUtf8("x\0", 2), QString::fromUtf8("\0", 1)},
         {"NUL bytes between the lines", QByteArray("\0\0\nlogin=x\n\0\npassword=y", 23), "x", "y"},
     };
-    for (const AccountCase& c : cases) {
-        const Account account = ParseAccountFile(c.bytes);
-        EXPECT_EQ(account.login, c.login) << c.what;
-        EXPECT_EQ(account.password, c.password) << c.what;
-    }
+    ExpectEachRead(cases);
 }
 
 TEST(HostileAccountFile, InvalidUtf8IsReadAsCodePage1251OrReplacedUnderAMark)
@@ -80,11 +87,7 @@ TEST(HostileAccountFile, InvalidUtf8IsReadAsCodePage1251OrReplacedUnderAMark)
         {"broken bytes under the UTF-8 mark", "\xEF\xBB\xBFlogin=\xFF\xFEok\npassword=p",
          QStringLiteral("\uFFFD\uFFFDok"), "p"},
     };
-    for (const AccountCase& c : cases) {
-        const Account account = ParseAccountFile(c.bytes);
-        EXPECT_EQ(account.login, c.login) << c.what;
-        EXPECT_EQ(account.password, c.password) << c.what;
-    }
+    ExpectEachRead(cases);
 }
 
 TEST(HostileAccountFile, Utf16WithAnOddLengthOrLoneSurrogates)
@@ -99,11 +102,7 @@ TEST(HostileAccountFile, Utf16WithAnOddLengthOrLoneSurrogates)
         {"a lone high surrogate in the value", QByteArray("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0", 20),
          QString(QChar(0xD800)), ""},
     };
-    for (const AccountCase& c : cases) {
-        const Account account = ParseAccountFile(c.bytes);
-        EXPECT_EQ(account.login, c.login) << c.what;
-        EXPECT_EQ(account.password, c.password) << c.what;
-    }
+    ExpectEachRead(cases);
 }
 
 // ---------------------------------------------------------------------------------------------
