@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build git curl
+  build-essential cmake ninja-build git curl time
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev
