@@ -1,0 +1,121 @@
+// The kadrum-cli executable as a user runs it: its output streams, exit statuses and the signals
+// that stop it.
+#include "cli_harvest.h"
+#include "demo_board.h"
+
+#include "qt_printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+using namespace kadrum::demo;
+
+namespace {
+
+// kadrum-cli in a temporary folder holding the demo account; results and log go there too.
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile account(folder_.filePath(QStringLiteral("account.txt")));
+        ASSERT_TRUE(account.open(QIODevice::WriteOnly));
+        account.write("login=demo@example.org\r\npassword=demo\r\n");
+        process_.setWorkingDirectory(folder_.path());
+        process_.setProgram(QStringLiteral(KADRUM_CLI_PATH));
+    }
+
+    void Start(QStringList arguments)
+    {
+        arguments << QStringLiteral("--out-dir") << folder_.path();
+        process_.setArguments(arguments);
+        process_.start();
+        ASSERT_TRUE(process_.waitForStarted());
+    }
+
+    // Waits for the program's end and returns its exit status (-1 if it did not end in time).
+    int Finish(int limitMs = 60000)
+    {
+        if (!process_.waitForFinished(limitMs)) {
+            process_.kill();
+            process_.waitForFinished();
+            return -1;
+        }
+        out_ += QString::fromUtf8(process_.readAllStandardOutput());
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    }
+
+    // Reads stdout until a line contains `text`; false when the program ends or time runs out first.
+    bool WaitForOutput(const QString& text, int limitMs = 30000)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!out_.contains(text)) {
+            if (std::chrono::steady_clock::now() > deadline || process_.state() != QProcess::Running) return false;
+            process_.waitForReadyRead(100);
+            out_ += QString::fromUtf8(process_.readAllStandardOutput());
+        }
+        return true;
+    }
+
+    QStringList Files(const QString& pattern) const { return QDir(folder_.path()).entryList({pattern}, QDir::Files); }
+
+    QTemporaryDir folder_;
+    QProcess process_;
+    QString out_;
+};
+
+TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
+{
+    Start({QStringLiteral("--demo"), QStringLiteral("--retry-pause"), QStringLiteral("0")});
+    ASSERT_EQ(Finish(), kadrum::kExitOk) << out_.toStdString();
+
+    const QStringList results = Files(QStringLiteral("results-*.csv"));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(out_.contains(QStringLiteral(": Работа завершена\n"))) << out_.toStdString();
+    EXPECT_TRUE(out_.endsWith(QStringLiteral("Файл результатов: ") + folder_.filePath(results.first()) + u'\n'))
+        << out_.toStdString();
+    EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
+    // stderr is no terminal here: no progress display, nothing else either.
+    EXPECT_TRUE(process_.readAllStandardError().isEmpty());
+}
+
+TEST_F(CliProgram, AnAddressWithoutSchemeMarkIsAUsageErrorOnStderr)
+{
+    Start({QStringLiteral("www.kadrum.ru/vakansii/direktor.html")});
+    ASSERT_EQ(Finish(), kadrum::kExitUsage);
+    EXPECT_TRUE(out_.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(process_.readAllStandardError()).startsWith(u"Задайте ссылку на страницу со списком вакансий!\n"));
+    EXPECT_TRUE(Files(QStringLiteral("*-*.*")).isEmpty());
+}
+
+// SIGINT (Ctrl+C) and SIGTERM act as стоп: the card under way completes, the run ends at the next
+// check with its log saved and no results file.
+TEST_F(CliProgram, StopSignalsEndTheRunWithItsLogSaved)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+        for (const QString& name : Files(QStringLiteral("log-*.txt"))) QFile::remove(folder_.filePath(name));
+        out_.clear();
+
+        DemoBoard board;
+        const std::string slowCard = board.Site().Catalogue().at(2).path.toStdString();
+        board.Script().Set(slowCard, {SlowAnswer(std::chrono::milliseconds(1500))});
+        Start({QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()), QStringLiteral("--ca-file"),
+               QString::fromStdString(board.CaFile()), QString::fromStdString(board.SearchUrl())});
+        ASSERT_TRUE(WaitForOutput(QString::fromStdString(board.BaseUrl() + slowCard))) << out_.toStdString();
+        ::kill(static_cast<pid_t>(process_.processId()), signal);
+
+        ASSERT_EQ(Finish(), kadrum::kExitStopped) << out_.toStdString();
+        EXPECT_TRUE(out_.contains(QStringLiteral(": Останавливаем работу\n"))) << out_.toStdString();
+        EXPECT_FALSE(out_.contains(QStringLiteral("Файл результатов")));
+        EXPECT_TRUE(Files(QStringLiteral("results-*.csv")).isEmpty());
+        EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
+    }
+}
+
+}  // namespace
