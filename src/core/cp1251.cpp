@@ -54,13 +54,23 @@ QString DecodeCp1251(QByteArrayView bytes) {
 
 QByteArray EncodeCp1251(QStringView text) {
     const auto& table = ByteOfCharacter();
+    const auto byteOf = [&table](char16_t unit) -> std::uint8_t { return unit <= kHighestMapped ? table[unit] : 0; };
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i;  // the pair is one character, and the code page has none outside the BMP
-        const std::uint8_t byte = unit <= kHighestMapped ? table[unit] : 0;
+            bytes.append('?');
+            continue;
+        }
+        std::uint8_t byte = byteOf(unit);
+        if (byte == 0 && unit != 0 && QChar::isLetter(unit)) {
+            // Best fit: a letter with a diacritic the code page lacks ("é" in "Nestlé") becomes
+            // its base letter when the code page has that one.
+            const QString parts = QString(QChar(unit)).normalized(QString::NormalizationForm_D);
+            if (parts.size() > 1 && parts[0].isLetter()) byte = byteOf(parts[0].unicode());
+        }
         bytes.append(byte != 0 || unit == 0 ? char(byte) : '?');
     }
     return bytes;

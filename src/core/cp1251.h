@@ -12,8 +12,9 @@ namespace kadrum {
 // Every byte becomes one character; 0x98, unassigned in the code page, becomes U+0098.
 QString DecodeCp1251(QByteArrayView bytes);
 
-// Every character becomes one byte; a character the code page lacks becomes '?' (one '?' for a
-// character outside the BMP, an unpaired surrogate included).
+// Every character becomes one byte. A letter the code page lacks that is a letter it has with a
+// diacritic added becomes that letter ("é" -> "e", "Ž" -> "Z"); every other character the code
+// page lacks becomes '?' (one '?' for a character outside the BMP, an unpaired surrogate included).
 QByteArray EncodeCp1251(QStringView text);
 
 }  // namespace kadrum

@@ -25,12 +25,15 @@ TEST(Cp1251Test, CyrillicAndPunctuationMatchTheCodePage) {
     EXPECT_EQ(DecodeCp1251("\x98"), QString(QChar(0x98)));  // unassigned in the code page
 }
 
-TEST(Cp1251Test, CharactersTheCodePageLacksBecomeOneQuestionMarkEach) {
+TEST(Cp1251Test, CharactersTheCodePageLacksBecomeTheirBaseLetterOrOneQuestionMarkEach) {
     const struct {
         QString text;
         QByteArray bytes;
     } cases[] = {
-        {QStringLiteral("café"), "caf?"},
+        {QStringLiteral("Nestlé, Škoda, Ångström, Łódź"), "Nestle, Skoda, Angstrom, ?odz"},  // Ł has no base letter
+        {QStringLiteral("Ӧ ӱ"), "\xCE \xF3"},   // Cyrillic letters with a diaeresis: О and у
+        {QStringLiteral("ß ﬁ ½"), "? ? ?"},         // no diacritic to drop
+        {QStringLiteral("e\u0301"), "e?"},         // a combining mark alone is no letter
         {QStringLiteral("中文"), "??"},
         {QString::fromUtf8("a\xF0\x9F\x98\x80z"), "a?z"},             // one character outside the BMP
         {QString(QChar(0xD800)) + QLatin1Char('z'), "?z"},            // an unpaired surrogate
