@@ -4,6 +4,7 @@
 #include "window_options.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -67,7 +68,8 @@ int main(int argc, char* argv[])
     }
 
     kadrum::RunOptions run;
-    run.outputFolder = QCoreApplication::applicationDirPath();
+    run.outputFolder = parse.options->outDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                        : QDir(parse.options->outDir).absolutePath();
     run.retryPauseMs = parse.options->retryPauseSeconds * 1000;
     if (!parse.options->site.isEmpty()) run.siteBaseAddress = parse.options->site;
     run.http.caFile = parse.options->caFile;

@@ -6,14 +6,15 @@ namespace kadrum {
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Использование: kadrum [--site BASE] [--ca-file PEM] [--retry-pause SECONDS] [--demo]\n"
+    "Использование: kadrum [--site BASE] [--ca-file PEM] [--retry-pause SECONDS] [--out-dir DIR] [--demo]\n"
     "\n"
     "Окно парсера вакансий Kadrum. Учётная запись соискателя читается из account.txt в текущей папке\n"
-    "(строки login=... и password=...); файлы результатов и лога пишутся в папку программы.\n"
+    "(строки login=... и password=...); файлы результатов и лога пишутся в папку программы или в --out-dir.\n"
     "\n"
     "  --site BASE           адрес сайта (по умолчанию %1)\n"
     "  --ca-file PEM         проверять сертификат сайта по этим корневым сертификатам\n"
     "  --retry-pause SECONDS пауза после ошибки, в секундах (по умолчанию 30; 0 - без паузы)\n"
+    "  --out-dir DIR         папка для файлов результатов и лога (по умолчанию папка программы)\n"
     "  --demo                работать со встроенным демонстрационным сайтом (вместо --site и --ca-file)\n"
     "  -h, --help            эта справка\n"
     "  --version             версия программы\n");
@@ -35,9 +36,9 @@ WindowArgsParse ParseWindowArguments(const QStringList& arguments)
         if (arg == u"--version") return {std::nullopt, 0, QStringLiteral("kadrum " KADRUM_VERSION)};
         if (arg == u"--demo") {
             options.demo = true;
-        } else if (arg == u"--site" || arg == u"--ca-file") {
+        } else if (arg == u"--site" || arg == u"--ca-file" || arg == u"--out-dir") {
             if (!hasValue) return UsageError(QStringLiteral("Не задано значение для %1").arg(arg));
-            (arg == u"--site" ? options.site : options.caFile) = arguments[++i];
+            (arg == u"--site" ? options.site : arg == u"--ca-file" ? options.caFile : options.outDir) = arguments[++i];
         } else if (arg == u"--retry-pause") {
             bool ok = false;
             const int seconds = hasValue ? arguments[++i].toInt(&ok) : 0;

@@ -11,6 +11,7 @@ struct WindowOptions {
     QString site;    // empty: the built-in board address
     QString caFile;  // empty: the system's roots
     int retryPauseSeconds = 30;
+    QString outDir;  // empty: the program's folder
     bool demo = false;  // start the bundled demo board and work on it
 };
 

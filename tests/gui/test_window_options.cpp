@@ -14,12 +14,13 @@ TEST(WindowArguments, AcceptedOnesGiveTheOptions)
         QString site;
         QString caFile;
         int retryPauseSeconds;
+        QString outDir;
         bool demo;
     } cases[] = {
-        {{}, {}, {}, 30, false},
-        {{"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem"}, "https://127.0.0.1:8443", "/tmp/ca.pem", 30, false},
-        {{"--retry-pause", "0"}, {}, {}, 0, false},
-        {{"--retry-pause", "86400", "--demo"}, {}, {}, 86400, true},
+        {{}, {}, {}, 30, {}, false},
+        {{"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem"}, "https://127.0.0.1:8443", "/tmp/ca.pem", 30, {}, false},
+        {{"--retry-pause", "0", "--out-dir", "."}, {}, {}, 0, ".", false},
+        {{"--retry-pause", "86400", "--demo"}, {}, {}, 86400, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -28,6 +29,7 @@ TEST(WindowArguments, AcceptedOnesGiveTheOptions)
         EXPECT_EQ(parse.options->site, c.site);
         EXPECT_EQ(parse.options->caFile, c.caFile);
         EXPECT_EQ(parse.options->retryPauseSeconds, c.retryPauseSeconds);
+        EXPECT_EQ(parse.options->outDir, c.outDir);
         EXPECT_EQ(parse.options->demo, c.demo);
     }
 }
@@ -40,6 +42,7 @@ TEST(WindowArguments, BadOnesGiveAUsageErrorNamingTheProblem)
     } cases[] = {
         {{"--site"}, "--site"},
         {{"--ca-file"}, "--ca-file"},
+        {{"--out-dir"}, "--out-dir"},
         {{"--site", "www.kadrum.ru"}, "--site"},
         {{"--retry-pause"}, "--retry-pause"},
         {{"--retry-pause", "-1"}, "--retry-pause"},
