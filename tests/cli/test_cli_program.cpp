@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,6 +83,47 @@ TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
     EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
     // stderr is no terminal here: no progress display, nothing else either.
     EXPECT_TRUE(process_.readAllStandardError().isEmpty());
+}
+
+// --open hands the finished file to xdg-open as one argument; without xdg-open the run still ends
+// well and says why nothing opened.
+TEST_F(CliProgram, OpenHandsTheResultsFileToXdgOpen)
+{
+    QTemporaryDir bin;
+    const QString record = bin.filePath(QStringLiteral("opened.txt"));
+    for (const bool withOpener : {true, false}) {
+        SCOPED_TRACE(withOpener ? "xdg-open present" : "xdg-open missing");
+        for (const QString& name : Files(QStringLiteral("results-*.csv"))) QFile::remove(folder_.filePath(name));
+        QFile::remove(record);
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        if (withOpener) {
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\n").arg(record).toUtf8());
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            opener.remove();
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin.path());
+        process_.setProcessEnvironment(environment);
+        out_.clear();
+
+        Start({QStringLiteral("--demo"), QStringLiteral("--open")});
+        ASSERT_EQ(Finish(), kadrum::kExitOk) << out_.toStdString();
+        const QStringList results = Files(QStringLiteral("results-*.csv"));
+        ASSERT_EQ(results.size(), 1);
+        const QString missing = QStringLiteral("Не удалось открыть файл результатов");
+        if (withOpener) {
+            QFile opened(record);
+            for (int i = 0; i < 100 && !opened.exists(); ++i) QThread::msleep(50);  // the opener runs detached
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(opened.readAll()), folder_.filePath(results.first()));
+            EXPECT_FALSE(out_.contains(missing));
+        } else {
+            EXPECT_TRUE(out_.contains(missing)) << out_.toStdString();
+        }
+    }
 }
 
 TEST_F(CliProgram, AnAddressWithoutSchemeMarkIsAUsageErrorOnStderr)
