@@ -53,7 +53,7 @@ TEST_P(DecodeHtmlEntitiesTest, Decodes) {
 
 // The decoder's table of examples, one row per case.
 INSTANTIATE_TEST_SUITE_P(
-    Part31Table, DecodeHtmlEntitiesTest,
+    Examples, DecodeHtmlEntitiesTest,
     testing::Values(
         DecodeCase{"&ndash;", "&ndash;"},
         DecodeCase{"&apos;", "&apos;"},

@@ -244,7 +244,7 @@ TEST_P(IntegerOfTest, IntegerOfTheMember) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part24Table, IntegerOfTest,
+    Examples, IntegerOfTest,
     testing::Values(
         IntegerCase{"Integer", "40", 40},
         IntegerCase{"NegativeInteger", "-25", -25},

@@ -65,7 +65,7 @@ TEST_P(ExtractBetweenTest, GivesTheTextBetweenTheMarkers) {
 const QString kAbc = QStringLiteral("a[b]c[d]e");
 
 INSTANTIATE_TEST_SUITE_P(
-    Part31Table, ExtractBetweenTest,
+    Examples, ExtractBetweenTest,
     testing::Values(
         // The examples on a[b]c[d]e.
         ExtractCase{"StartEnd", kAbc, "[", kNone, "]", "b"},
@@ -148,7 +148,7 @@ TEST_P(RemoveUrlParamTest, RemovesTheFirstParameter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part31Table, RemoveUrlParamTest,
+    Examples, RemoveUrlParamTest,
     testing::Values(UrlCase{"/vakansii/x.html?page=3", "page", "/vakansii/x.html"},
                     UrlCase{"/vakansii/x.html?a=1&page=3", "page", "/vakansii/x.html?a=1"},
                     UrlCase{"/vakansii/x.html?a=1&page=3&b=2", "page", "/vakansii/x.html?a=1&b=2"},
@@ -241,7 +241,7 @@ TEST_P(CleanHtmlTextTest, ReducesToPlainText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part31Table, CleanHtmlTextTest,
+    Examples, CleanHtmlTextTest,
     testing::Values(
         CleanCase{"EncodedTags", "&lt;b&gt;bold&lt;/b&gt;", "bold"},
         CleanCase{"DoublyEncodedNbsp", "x &amp;nbsp; y", "x   y"},
