@@ -16,7 +16,7 @@
 // nlohmann's internal one, because it moves keys and strings instead of copying them, makes a
 // member named twice keep its later value explicitly, and caps the nesting depth.
 //
-// Choices where the Parts leave one:
+// Choices of this reader:
 // - Objects are plain nlohmann::json objects (std::map): members are visited in key order.
 // - Nesting deeper than kMaxDepth gives no document (keeps later recursive walks of the value,
 //   such as copying or TextOf's compact JSON, safe on any thread's stack; real states are < 20).
