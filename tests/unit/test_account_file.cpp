@@ -1,6 +1,7 @@
 #include "account_file.h"
 #include "scrape_error.h"
 
+#include "byte_literal.h"
 #include "qt_printers.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ TEST(AccountFile, ReadsEntriesByTheirRules)
          QStringLiteral("пароль")},
         {"UTF-16 BE with its mark", Utf16(cyrillic, QStringConverter::Utf16BE, "\xFE\xFF"), QStringLiteral("Пётр"),
          QStringLiteral("пароль")},
-        {"NUL bytes stay in the value", QByteArray("login=a\0b\npassword=p", 20), QString::fromUtf8("a\0b", 3), "p"},
+        {"NUL bytes stay in the value", Bytes("login=a\0b\npassword=p"), QString::fromUtf8("a\0b", 3), "p"},
     };
     for (const AccountCase& c : cases) {
         const Account account = ParseAccountFile(c.bytes);
@@ -59,7 +60,7 @@ TEST(AccountFile, ReadsEntriesByTheirRules)
 
 TEST(AccountFile, OddLengthUtf16DoesNotCrash)
 {
-    const Account account = ParseAccountFile(QByteArray("\xFF\xFEl\0o\0g\0i\0n\0=\0x\0\n", 19));
+    const Account account = ParseAccountFile(Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0x\0\n"));
     EXPECT_EQ(account.login.left(1), QStringLiteral("x"));
 }
 

@@ -1,4 +1,5 @@
 #include "cp1251.h"
+#include "byte_literal.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST(Cp1251Test, CharactersTheCodePageLacksBecomeTheirBaseLetterOrOneQuestionMar
         {QStringLiteral("中文"), "??"},
         {QString::fromUtf8("a\xF0\x9F\x98\x80z"), "a?z"},             // one character outside the BMP
         {QString(QChar(0xD800)) + QLatin1Char('z'), "?z"},            // an unpaired surrogate
-        {QString(QChar(0)) + QStringLiteral("?"), QByteArray("\0?", 2)},  // NUL and '?' are themselves
+        {QString(QChar(0)) + QStringLiteral("?"), Bytes("\0?")},  // NUL and '?' are themselves
     };
     for (const auto& c : cases) EXPECT_EQ(EncodeCp1251(c.text), c.bytes) << c.text.toStdString();
 }

@@ -4,6 +4,7 @@
 #include "scrape_error.h"
 #include "search_paging.h"
 
+#include "byte_literal.h"
 #include "qt_printers.h"
 
 #include <QByteArray>
@@ -68,10 +69,10 @@ TEST(HostileAccountFile, NulBytesAreOrdinaryCharacters)
 {
     const AccountCase cases[] = {
         {"a file of NUL bytes only", QByteArray(kTenMegabytes, '\0'), "", ""},
-        {"a NUL inside the name makes it another name", QByteArray("log\0in=x\npassword=y", 19), "", "y"},
-        {"a NUL right after the value stays in it", QByteArray("login=x\0\npassword=\0", 19),
+        {"a NUL inside the name makes it another name", Bytes("log\0in=x\npassword=y"), "", "y"},
+        {"a NUL right after the value stays in it", Bytes("login=x\0\npassword=\0"),
          QString::fromUtf8("x\0", 2), QString::fromUtf8("\0", 1)},
-        {"NUL bytes between the lines", QByteArray("\0\0\nlogin=x\n\0\npassword=y", 23), "x", "y"},
+        {"NUL bytes between the lines", Bytes("\0\0\nlogin=x\n\0\npassword=y"), "x", "y"},
     };
     ExpectEachRead(cases);
 }
@@ -94,12 +95,12 @@ TEST(HostileAccountFile, Utf16WithAnOddLengthOrLoneSurrogates)
 {
     const AccountCase cases[] = {
         // The byte left over at the end of an odd-length file is dropped.
-        {"little-endian, one byte too many", QByteArray("\xFF\xFEl\0o\0g\0i\0n\0=\0x\0\n\0p", 19), "x", ""},
-        {"big-endian, one byte too many", QByteArray("\xFE\xFF\0l\0o\0g\0i\0n\0=\0x\0", 17), "x", ""},
+        {"little-endian, one byte too many", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0x\0\n\0p"), "x", ""},
+        {"big-endian, one byte too many", Bytes("\xFE\xFF\0l\0o\0g\0i\0n\0=\0x\0"), "x", ""},
         {"the mark and one byte", "\xFF\xFEl", "", ""},
         {"the mark alone", "\xFE\xFF", "", ""},
         // A surrogate without its partner is kept as it stands.
-        {"a lone high surrogate in the value", QByteArray("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0", 20),
+        {"a lone high surrogate in the value", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0"),
          QString(QChar(0xD800)), ""},
     };
     ExpectEachRead(cases);
