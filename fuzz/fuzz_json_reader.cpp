@@ -66,7 +66,8 @@ void CheckFirstMemberPath(const json::Value& root) {
     while (at->is_object() && !at->empty()) {
         const auto& [name, member] = *at->get_ref<const json::Value::object_t&>().begin();
         if (name.find('.') != std::string::npos) return;
-        path += (path.empty() ? "" : ".") + name;
+        // By depth, not by an empty path so far: a member may be named "".
+        path += (at == &root ? "" : ".") + name;
         at = &member;
         Require(json::Find(&root, path) == at, "Find follows a dotted path of member names");
     }
