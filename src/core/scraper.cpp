@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <openssl/crypto.h>
+
 namespace kadrum {
 namespace {
 
@@ -169,6 +171,9 @@ void TScraper::run()
 {
     if (terminationRequested_) return;  // stopped before it began: no report of any kind
     Execute();
+    // OpenSSL keeps per-thread state (random generators, error queue) that it frees when the thread
+    // ends; the finished signal may let the program exit before then, so free it here.
+    OPENSSL_thread_stop();
 }
 
 void TScraper::Execute()

@@ -48,6 +48,7 @@ protected:
             return -1;
         }
         out_ += QString::fromUtf8(process_.readAllStandardOutput());
+        err_ = QString::fromUtf8(process_.readAllStandardError());
         return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     }
 
@@ -68,6 +69,7 @@ protected:
     QTemporaryDir folder_;
     QProcess process_;
     QString out_;
+    QString err_;  // what the program wrote to stderr, read by Finish
 };
 
 TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
@@ -82,7 +84,7 @@ TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
         << out_.toStdString();
     EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
     // stderr is no terminal here: no progress display, nothing else either.
-    EXPECT_TRUE(process_.readAllStandardError().isEmpty());
+    EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
 }
 
 // --open hands the finished file to xdg-open as one argument; without xdg-open the run still ends
@@ -131,7 +133,7 @@ TEST_F(CliProgram, AnAddressWithoutSchemeMarkIsAUsageErrorOnStderr)
     Start({QStringLiteral("www.kadrum.ru/vakansii/direktor.html")});
     ASSERT_EQ(Finish(), kadrum::kExitUsage);
     EXPECT_TRUE(out_.isEmpty());
-    EXPECT_TRUE(QString::fromUtf8(process_.readAllStandardError()).startsWith(u"Задайте ссылку на страницу со списком вакансий!\n"));
+    EXPECT_TRUE(err_.startsWith(u"Задайте ссылку на страницу со списком вакансий!\n"));
     EXPECT_TRUE(Files(QStringLiteral("*-*.*")).isEmpty());
 }
 
@@ -152,7 +154,7 @@ TEST_F(CliProgram, StopSignalsEndTheRunWithItsLogSaved)
         ASSERT_TRUE(WaitForOutput(QString::fromStdString(board.BaseUrl() + slowCard))) << out_.toStdString();
         ::kill(static_cast<pid_t>(process_.processId()), signal);
 
-        ASSERT_EQ(Finish(), kadrum::kExitStopped) << out_.toStdString();
+        ASSERT_EQ(Finish(), kadrum::kExitStopped) << out_.toStdString() << err_.toStdString();
         EXPECT_TRUE(out_.contains(QStringLiteral(": Останавливаем работу\n"))) << out_.toStdString();
         EXPECT_FALSE(out_.contains(QStringLiteral("Файл результатов")));
         EXPECT_TRUE(Files(QStringLiteral("results-*.csv")).isEmpty());
