@@ -41,7 +41,7 @@ case "${1:-}" in
     shift
     prepare_demo_folder
     cd "$demo_dir"
-    exec "$build/src/gui/kadrum" --demo "$@" ;;
+    exec "$build/src/gui/kadrum" --demo --out-dir "$demo_dir" "$@" ;;
   --window)
     shift
     exec "$build/src/gui/kadrum" "$@" ;;
