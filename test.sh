@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test through ctest.
 #   ./test.sh                    normal build
 #   ./test.sh --sanitize=address AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
-#   ./test.sh --sanitize=thread  ThreadSanitizer build (build-tsan/)
+#   ./test.sh --sanitize=thread  ThreadSanitizer build (build-tsan/); window tests left out (see below)
 #   ./test.sh --fuzz             after the tests, a fuzz smoke: every fuzz target for 20 s
 #                                (scripts/fuzz.sh 20, clang build in build-fuzz/); always on when CI=true
 # Extra arguments after "--" go to ctest (for example: ./test.sh -- -R Text).
@@ -30,9 +30,16 @@ build_dir=build
 case "$sanitize" in
   "") ;;
   address) build_dir=build-asan ;;
-  thread) build_dir=build-tsan ;;
+  thread)
+    build_dir=build-tsan
+    export TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1 die_after_fork=0" ;;
   *) echo "test.sh: --sanitize takes address or thread" >&2; exit 2 ;;
 esac
+
+# Under ThreadSanitizer the window's tests are left out unless asked for (-- -L gui): Qt's GUI
+# library hands drawing to a thread pool of its own whose ordering the sanitizer cannot see, so
+# every window test reports Qt's internals. The worker's runs are covered by the e2e and cli tests.
+if [[ "$sanitize" == thread && ${#ctest_args[@]} -eq 0 ]]; then ctest_args=(-LE gui); fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRUM_SANITIZE="$sanitize"
 cmake --build "$build_dir" -j "$(nproc)"

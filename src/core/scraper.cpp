@@ -26,6 +26,9 @@ TScraper::TScraper(FrontEnd& frontEnd, RunOptions options, QObject* parent)
 {
     // Emitted from the worker's thread; this object lives on the main thread, so the slot runs there.
     connect(this, &QThread::finished, this, &TScraper::OnThreadFinished);
+    // One queued connection made here, rather than a queued call made by the worker each time: the
+    // call's state then belongs to the main thread, so the worker hands over nothing but the event.
+    connect(this, &TScraper::HandOffPending, this, &TScraper::RunPendingHandOff, Qt::QueuedConnection);
 }
 
 TScraper::~TScraper()
@@ -115,7 +118,7 @@ void TScraper::HandOff(const std::function<void()>& operation)
         if (shuttingDown_) return;
         pendingOperation_ = &operation;
         operationFailure_ = nullptr;
-        QMetaObject::invokeMethod(this, &TScraper::RunPendingHandOff, Qt::QueuedConnection);
+        emit HandOffPending();
         handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
         failure = operationFailure_;
     }

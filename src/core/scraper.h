@@ -56,6 +56,8 @@ signals:
     // Emitted on the main thread once the run procedure has returned; the worker is disposed of
     // right after the connected slots have run.
     void RunFinished(kadrum::TScraper* worker, kadrum::RunOutcome outcome);
+    // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
+    void HandOffPending();
 
 protected:
     void run() override;
