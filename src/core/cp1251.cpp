@@ -59,11 +59,8 @@ QByteArray EncodeCp1251(QStringView text) {
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
-        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i;  // the pair is one character, and the code page has none outside the BMP
-            bytes.append('?');
-            continue;
-        }
         std::uint8_t byte = byteOf(unit);
         if (byte == 0 && unit != 0 && QChar::isLetter(unit)) {
             // Best fit: a letter with a diacritic the code page lacks ("é" in "Nestlé") becomes

@@ -66,8 +66,9 @@ QString RemoveUrlParam(const QString& address, const QString& name) {
 namespace {
 
 // Finds a pattern in UTF-16 text, exactly and ordinally, in time linear in text and pattern:
-// short patterns (the fixed markers the page readers look for) by a scan for their first code unit and a
-// comparison of the rest (at most kShort units per position), longer ones by Knuth-Morris-Pratt.
+// short patterns (the fixed markers the page readers look for) by a scan for their first code
+// unit and a comparison of the rest (at most kShort units per position), longer ones by
+// Knuth-Morris-Pratt.
 // Unlike QString::indexOf it has no per-call set-up, which matters when the pattern occurs every
 // few characters.
 class PatternFinder {

@@ -21,35 +21,30 @@ TEST(CliArguments, AcceptedOnesGiveTheOptions)
         QStringList arguments;
         kadrum::CliOptions expected;
     };
-    const auto with = [](auto change) {
+    // The default options with the address `url` and what `change` sets.
+    const auto with = [](const QString& url, auto change) {
         kadrum::CliOptions options;
-        options.url = QStringLiteral("https://www.kadrum.ru/vakansii/direktor.html");
+        options.url = url;
         change(options);
         return options;
     };
+    const auto unchanged = [](kadrum::CliOptions&) {};
     const Case cases[] = {
-        {"the address alone", {kUrl}, with([](auto&) {})},
+        {"the address alone", {kUrl}, with(kUrl, unchanged)},
         {"every option before the address",
          {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem", "--retry-pause", "0", "--out-dir", "out",
           "--open", kUrl},
-         with([](auto& o) {
+         with(kUrl, [](auto& o) {
              o.site = "https://127.0.0.1:8443";  // the trailing slash goes
              o.caFile = "/tmp/ca.pem";
              o.retryPauseSeconds = 0;
              o.outDir = "out";
              o.open = true;
          })},
-        {"options after the address", {kUrl, "--retry-pause", "86400"}, with([](auto& o) { o.retryPauseSeconds = 86400; })},
-        {"--demo needs no address", {"--demo"}, [] {
-             kadrum::CliOptions o;
-             o.demo = true;
-             return o;
-         }()},
-        {"any text with the scheme mark is an address", {"ftp://x y"}, [] {
-             kadrum::CliOptions o;
-             o.url = "ftp://x y";
-             return o;
-         }()},
+        {"options after the address", {kUrl, "--retry-pause", "86400"},
+         with(kUrl, [](auto& o) { o.retryPauseSeconds = 86400; })},
+        {"--demo needs no address", {"--demo"}, with({}, [](auto& o) { o.demo = true; })},
+        {"any text with the scheme mark is an address", {"ftp://x y"}, with("ftp://x y", unchanged)},
     };
     for (const Case& c : cases) {
         const CliParse parse = ParseCliArguments(c.arguments);
