@@ -6,8 +6,8 @@
 // The argument is the number of vacancy blocks (links) or the card size in KB. bytes_per_second
 // counts the page's UTF-8 bytes, as the board sends them.
 #include "page_builder.h"
-#include "search_paging.h"
-#include "vacancy_extraction.h"
+#include "board/search_paging.h"
+#include "board/vacancy_extraction.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 //
 // "1 MB" is 2^20 bytes of page text in UTF-8, as the board sends it; bytes_per_second counts those
 // bytes, and the counter ms_per_MB is the time for one such megabyte (lower is better).
-#include "html_entities.h"
-#include "json_reader.h"
-#include "text_utils.h"
+#include "text/html_entities.h"
+#include "text/json_reader.h"
+#include "text/text_utils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Reading the account from the bytes of any account file. Input: the file's bytes.
-#include "account_file.h"
+#include "files/account_file.h"
 #include "fuzz_input.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // The JSON reader on any text: reading a prefix, paths, texts, integers and collections of every
 // value of the document. Input: a mode byte, then the text (see fuzz_input.h).
 #include "fuzz_input.h"
-#include "json_reader.h"
+#include "text/json_reader.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 // From the address field to the search and probe addresses, and the page list read from a probe
 // page. Input: "address field \x01 probe page text" in UTF-8.
 #include "fuzz_input.h"
-#include "scrape_error.h"
-#include "search_paging.h"
+#include "text/scrape_error.h"
+#include "board/search_paging.h"
 
 #include <exception>
 

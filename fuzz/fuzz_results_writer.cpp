@@ -1,8 +1,8 @@
 // The results file's lines: CsvLine on any fields, and WriteResults of any table into memory.
 // Input: a mode byte, then the fields separated by \x01 (see fuzz_input.h).
 #include "fuzz_input.h"
-#include "results_file.h"
-#include "results_table.h"
+#include "files/results_file.h"
+#include "files/results_table.h"
 
 #include <QBuffer>
 

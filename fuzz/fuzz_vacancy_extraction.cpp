@@ -1,7 +1,7 @@
 // One row from a card page. Input: the page text in UTF-8 (cards run to hundreds of KB).
 #include "fuzz_input.h"
-#include "scrape_error.h"
-#include "vacancy_extraction.h"
+#include "text/scrape_error.h"
+#include "board/vacancy_extraction.h"
 
 #include <exception>
 

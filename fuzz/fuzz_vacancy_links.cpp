@@ -1,6 +1,6 @@
 // Cutting the vacancy card links out of a result page. Input: the page text in UTF-8.
 #include "fuzz_input.h"
-#include "search_paging.h"
+#include "board/search_paging.h"
 
 using namespace kadrum;
 using kadrum::fuzz::Require;

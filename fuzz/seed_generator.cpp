@@ -3,8 +3,8 @@
 // (writes DIR/<target>/<name>).
 #include "fuzz_input.h"
 #include "page_builder.h"
-#include "search_paging.h"
-#include "text_utils.h"
+#include "board/search_paging.h"
+#include "text/text_utils.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "cli_options.h"
 #include "console_front_end.h"
-#include "run_controller.h"
+#include "run/run_controller.h"
 
 #include <QIODevice>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "cli_options.h"
 
-#include "search_paging.h"
+#include "board/search_paging.h"
 
 namespace kadrum {
 namespace {

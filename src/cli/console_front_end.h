@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front_end.h"
+#include "run/front_end.h"
 
 #include <QIODevice>
 #include <QStringList>

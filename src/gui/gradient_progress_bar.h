@@ -1,6 +1,6 @@
 #pragma once
 
-#include "progress_bar_state.h"
+#include "run/progress_bar_state.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,6 +1,6 @@
 // kadrum: the window of the Kadrum parser.
 #include "demo_board.h"
-#include "main_form.h"
+#include "main_window.h"
 #include "window_options.h"
 
 #include <QApplication>
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
         run.http.caFile = QString::fromStdString(board->CaFile());
     }
 
-    kadrum::TMainForm form(run, kadrum::DesktopWindowServices());
+    kadrum::MainWindow form(run, kadrum::DesktopWindowServices());
     if (board) form.UrlEdit->setText(QString::fromStdString(board->SearchUrl()));
     form.show();
     return app.exec();

@@ -1,6 +1,6 @@
 #include "window_options.h"
 
-#include "search_paging.h"
+#include "board/search_paging.h"
 
 namespace kadrum {
 namespace {

@@ -3,7 +3,7 @@
 // Shared by the tests that talk to the demo board over real TLS.
 
 #include "demo_board.h"
-#include "http_session.h"
+#include "net/http_session.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The session against the demo board over real TLS: what goes over the wire, and what comes back.
 #include "board_test_support.h"
-#include "cp1251.h"
+#include "text/cp1251.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The command line of kadrum-cli: what each argument list gives, and what a usage error says.
 #include "cli_harvest.h"
 #include "cli_options.h"
-#include "search_paging.h"
+#include "board/search_paging.h"
 
 #include "qt_printers.h"
 

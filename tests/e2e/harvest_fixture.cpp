@@ -1,6 +1,6 @@
 #include "harvest_fixture.h"
 
-#include "cp1251.h"
+#include "text/cp1251.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

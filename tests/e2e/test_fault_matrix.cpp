@@ -1,7 +1,7 @@
 // What a broken or hostile board can do to a run: every case asserts what the log shows, that the
 // run goes on or ends as the retry rules say, and that every card that eventually answers is in
 // the results exactly once, in order.
-#include "cp1251.h"
+#include "text/cp1251.h"
 #include "harvest_fixture.h"
 #include "page_builder.h"
 #include "qt_printers.h"

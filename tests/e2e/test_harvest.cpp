@@ -1,5 +1,5 @@
 // Whole runs of kadrum-cli against the demo board over real TLS.
-#include "cp1251.h"
+#include "text/cp1251.h"
 #include "harvest_fixture.h"
 #include "page_builder.h"
 #include "qt_printers.h"

@@ -38,7 +38,7 @@ DemoRun::DemoRun(int retryPauseMs, demo::BoardOptions boardOptions, const FormFa
     options.outputFolder = OutputFolder();
     options.accountFolder = folder_.path();
     form_ = makeForm ? makeForm(options, RecordingServices(recorded_))
-                     : std::make_unique<TMainForm>(options, RecordingServices(recorded_));
+                     : std::make_unique<MainWindow>(options, RecordingServices(recorded_));
     form_->UrlEdit->setText(QString::fromStdString(board_->SearchUrl()));
 }
 
@@ -78,9 +78,9 @@ bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
     return QTest::qWaitFor([this] { return form_->CurrentScraper() == nullptr; }, int(timeout.count()));
 }
 
-QStringList LogLines(const TMainForm& form) { return form.LogText().split(u'\n'); }
+QStringList LogLines(const MainWindow& form) { return form.LogText().split(u'\n'); }
 
-int CountLogLines(const TMainForm& form, const QString& text)
+int CountLogLines(const MainWindow& form, const QString& text)
 {
     const QStringList lines = LogLines(form);
     return int(std::count_if(lines.begin(), lines.end(), [&](const QString& line) {
@@ -88,7 +88,7 @@ int CountLogLines(const TMainForm& form, const QString& text)
     }));
 }
 
-bool WaitForLogLine(const TMainForm& form, const QString& text, std::chrono::milliseconds timeout)
+bool WaitForLogLine(const MainWindow& form, const QString& text, std::chrono::milliseconds timeout)
 {
     return QTest::qWaitFor([&] { return CountLogLines(form, text) > 0; }, int(timeout.count()));
 }

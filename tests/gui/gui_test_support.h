@@ -3,7 +3,7 @@
 // What the gui tests share: a window whose desktop services only record, and a window working on
 // a demo board of its own with an account file and an output folder in a temporary folder.
 #include "demo_board.h"
-#include "main_form.h"
+#include "main_window.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,13 +29,13 @@ demo::BoardOptions SmallBoard();
 class DemoRun {
 public:
     // Makes the window; tests may put a subclass in its place.
-    using FormFactory = std::function<std::unique_ptr<TMainForm>(RunOptions, WindowServices)>;
+    using FormFactory = std::function<std::unique_ptr<MainWindow>(RunOptions, WindowServices)>;
 
     explicit DemoRun(int retryPauseMs = 0, demo::BoardOptions boardOptions = SmallBoard(), const FormFactory& makeForm = {});
     ~DemoRun();
 
     demo::DemoBoard& Board() { return *board_; }
-    TMainForm& Form() { return *form_; }
+    MainWindow& Form() { return *form_; }
     const RecordedServices& Recorded() const { return recorded_; }
     QString OutputFolder() const;
     // results-*.csv and log-*.txt written so far.
@@ -53,15 +53,15 @@ private:
     QTemporaryDir folder_;
     std::unique_ptr<demo::DemoBoard> board_;  // outlives the window
     RecordedServices recorded_;
-    std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<MainWindow> form_;
 };
 
 // The log area's lines.
-QStringList LogLines(const TMainForm& form);
+QStringList LogLines(const MainWindow& form);
 // How many log lines carry `text` after their date-time (or are `text` alone).
-int CountLogLines(const TMainForm& form, const QString& text);
+int CountLogLines(const MainWindow& form, const QString& text);
 // True once some log line carries `text` within the time.
-bool WaitForLogLine(const TMainForm& form, const QString& text,
+bool WaitForLogLine(const MainWindow& form, const QString& text,
                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 }  // namespace kadrum::test

@@ -109,7 +109,7 @@ TEST(FormShow, WarnsAndEndsOrGreets)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         test::RecordedServices recorded;
-        TMainForm form(RunOptions{}, test::RecordingServices(recorded, QString::fromUtf8(c.folder)));
+        MainWindow form(RunOptions{}, test::RecordingServices(recorded, QString::fromUtf8(c.folder)));
         form.show();
         QCoreApplication::processEvents();
         if (c.problem == StartupProblem::None) {
@@ -127,7 +127,7 @@ TEST(FormShow, WarnsAndEndsOrGreets)
 TEST(FormShow, RunsOnTheFirstShowingOnly)
 {
     test::RecordedServices recorded;
-    TMainForm form(RunOptions{}, test::RecordingServices(recorded));
+    MainWindow form(RunOptions{}, test::RecordingServices(recorded));
     EXPECT_TRUE(form.LogText().isEmpty()) << "nothing before the window is shown";
     for (int i = 0; i < 2; ++i) {
         form.show();

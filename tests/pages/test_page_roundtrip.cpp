@@ -1,8 +1,8 @@
 // Pages of the page builder read back by the scraper's page functions: every catalogue card gives
 // the row the builder promises, and every search page gives its card links and page count.
 #include "page_builder.h"
-#include "search_paging.h"
-#include "vacancy_extraction.h"
+#include "board/search_paging.h"
+#include "board/vacancy_extraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "account_file.h"
-#include "scrape_error.h"
+#include "files/account_file.h"
+#include "text/scrape_error.h"
 
 #include "byte_literal.h"
 #include "qt_printers.h"

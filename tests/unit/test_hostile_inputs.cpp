@@ -1,8 +1,8 @@
 // Account files and address field texts that no user means to give: huge, broken, odd. Each case
 // says what the program does with them; none may crash or hang.
-#include "account_file.h"
-#include "scrape_error.h"
-#include "search_paging.h"
+#include "files/account_file.h"
+#include "text/scrape_error.h"
+#include "board/search_paging.h"
 
 #include "byte_literal.h"
 #include "qt_printers.h"

@@ -1,5 +1,5 @@
 // DecodeHtmlEntities.
-#include "html_entities.h"
+#include "text/html_entities.h"
 
 #include <gtest/gtest.h>
 

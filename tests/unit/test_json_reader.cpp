@@ -1,5 +1,5 @@
 // The JSON reader of page states: reading a prefix, paths, text and integer of a value.
-#include "json_reader.h"
+#include "text/json_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "log_line.h"
-#include "progress_bar_state.h"
+#include "files/log_line.h"
+#include "run/progress_bar_state.h"
 
 #include "qt_printers.h"
 

@@ -1,4 +1,4 @@
-#include "page_text_decoding.h"
+#include "text/page_text_decoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "results_file.h"
-#include "scrape_error.h"
+#include "files/results_file.h"
+#include "text/scrape_error.h"
 
 #include "qt_printers.h"
 

@@ -1,6 +1,6 @@
 // The search address, the probe address, the result page list and the cutting of vacancy links.
-#include "scrape_error.h"
-#include "search_paging.h"
+#include "text/scrape_error.h"
+#include "board/search_paging.h"
 
 #include <gtest/gtest.h>
 

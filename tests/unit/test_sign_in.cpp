@@ -1,4 +1,4 @@
-#include "sign_in.h"
+#include "board/sign_in.h"
 
 #include "qt_printers.h"
 

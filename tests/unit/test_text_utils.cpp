@@ -1,7 +1,7 @@
 // ExtractBetween, NullToEmpty, RemoveUrlParam, ReplaceAll, CleanHtmlText, TrimControls.
-#include "text_utils.h"
+#include "text/text_utils.h"
 
-#include "html_entities.h"
+#include "text/html_entities.h"
 
 #include <gtest/gtest.h>
 

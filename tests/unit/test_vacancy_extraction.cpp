@@ -1,6 +1,6 @@
 // One results row from a vacancy card: the embedded state, the duties and the company rules.
-#include "scrape_error.h"
-#include "vacancy_extraction.h"
+#include "text/scrape_error.h"
+#include "board/vacancy_extraction.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,100 @@
+#include "board/search_paging.h"
+
+#include "text/json_reader.h"
+#include "text/scrape_error.h"
+#include "text/text_utils.h"
+
+#include <QStringView>
+
+#include <cstdint>
+
+namespace kadrum {
+namespace {
+
+const QString kGeoFilter = QStringLiteral("geo%5Bc%5D%5B0%5D=1");
+const QString kResultBlockStart = QStringLiteral("\"VACANCY_SEARCH_RESULT\":{");
+const QString kVacancyMarker = QStringLiteral(" f-test-vacancy-item ");
+const QString kHrefStart = QStringLiteral("href=\"");
+
+// More result pages than any search of the board has; a probe page claiming more is broken, and
+// listing its pages would only exhaust memory.
+constexpr std::int64_t kMaxPageCount = 100000;
+// The page list is held whole; with a long search address even an allowed page count can ask for
+// gigabytes. 64 Mi code units (128 MB) is far beyond any real search.
+constexpr std::int64_t kMaxPageListLength = std::int64_t{1} << 26;
+
+// "?" before the first query parameter, "&" before any further one.
+QString WithParameter(const QString& address, const QString& parameter) {
+    return address + (address.contains(u'?') ? u'&' : u'?') + parameter;
+}
+
+}  // namespace
+
+QString MakeSearchAddress(const QString& addressFieldText, const QString& siteBaseAddress) {
+    const QString address = TrimControls(RemoveUrlParam(addressFieldText, QStringLiteral("page")));
+    const bool boardAddress = address.contains(siteBaseAddress + u'/');
+    const bool hasGeo = address.contains(QStringLiteral("&geo")) || address.contains(QStringLiteral("?geo"));
+    return boardAddress && !hasGeo ? WithParameter(address, kGeoFilter) : address;
+}
+
+QString MakeProbeAddress(const QString& searchAddress) {
+    return WithParameter(searchAddress, QStringLiteral("page=1000"));
+}
+
+PageListResult BuildPageList(const QString& probePageText, const QString& searchAddress) {
+    const QString block = ExtractBetween(probePageText, kResultBlockStart, QString(), QStringLiteral("},"));
+    if (block.isEmpty()) return {.pages = {}, .missingResultBlock = true};
+
+    // An unreadable block is no error: the search then simply has no pages.
+    const std::optional<json::Value> results = json::ReadPrefix(u'{' + block + u'}');
+    if (!results) return {};
+
+    const std::int32_t total = json::Low32(json::IntegerOf(json::Find(&*results, "total")));
+    const std::int32_t limit = json::Low32(json::IntegerOf(json::Find(&*results, "limit")));
+    if (limit == 0) throw ScrapeError(QStringLiteral("Division by zero"));
+
+    // One page more than total / limit, even when total is a multiple of limit. Worked out in
+    // 64 bits so that the lowest total divided by -1 cannot overflow.
+    const std::int64_t pageCount = std::int64_t{total} / limit + 1;
+    if (pageCount > kMaxPageCount)
+        throw ScrapeError(QStringLiteral("Слишком много страниц результатов: %1 (всего вакансий %2, на странице %3)")
+                              .arg(pageCount)
+                              .arg(total)
+                              .arg(limit));
+    // Each address is the search address, "&page=" and at most 6 digits.
+    if (pageCount * (searchAddress.size() + 12) > kMaxPageListLength)
+        throw ScrapeError(QStringLiteral("Адрес поиска слишком длинный (%1 символов) для %2 страниц результатов")
+                              .arg(searchAddress.size())
+                              .arg(pageCount));
+
+    PageListResult result;
+    for (std::int64_t n = 1; n <= pageCount; ++n)
+        result.pages << WithParameter(searchAddress, QStringLiteral("page=") + QString::number(n));
+    return result;
+}
+
+QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress) {
+    // Walks the page by index: each block is looked at in place, never copied with the rest of the page.
+    const QStringView page(pageText);
+    QStringList links;
+    qsizetype blockStart = page.indexOf(kVacancyMarker);
+    while (blockStart >= 0) {
+        const qsizetype next = page.indexOf(kVacancyMarker, blockStart + kVacancyMarker.size());
+        const QStringView block = page.sliced(blockStart, (next < 0 ? page.size() : next) - blockStart);
+        blockStart = next;
+
+        const qsizetype href = block.indexOf(kHrefStart);
+        if (href < 0) continue;
+        const qsizetype valueStart = href + kHrefStart.size();
+        const qsizetype valueEnd = block.indexOf(u'"', valueStart);
+        if (valueEnd < 0) continue;
+
+        QString link = siteBaseAddress + block.sliced(valueStart, valueEnd - valueStart).toString();
+        const qsizetype keys = link.indexOf(QStringLiteral("?keys"));
+        if (keys >= 0) link.truncate(keys);
+        links << ReplaceAll(link, QStringLiteral("&amp;"), QStringLiteral("&"));
+    }
+    return links;
+}
+
+}  // namespace kadrum

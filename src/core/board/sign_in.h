@@ -1,0 +1,27 @@
+#pragma once
+
+#include "board/account.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace kadrum {
+
+// The sign-in body: compact JSON with data.id "", data.type "nodejsauth" and the login and the
+// password as JSON strings, sent as UTF-8.
+QByteArray BuildSignInBody(const Account& account);
+
+// The contents of a JSON string for `text`: quote and backslash escaped, characters below U+0020
+// as \b \f \n \r \t or \u00XX; nothing else changed.
+QString EscapeJsonString(const QString& text);
+
+struct SignInDecision {
+    bool signedIn{};
+    QString refusalLine;  // the log line of a refusal; empty when signed in
+};
+
+// Decides on the board's answer: '"hasLogin":true' means signed in; otherwise refused, with the
+// HR-account message when the answer holds '"type":"hr"'.
+SignInDecision DecideSignIn(const QString& answerText, const QString& login);
+
+}  // namespace kadrum

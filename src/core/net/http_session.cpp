@@ -1,0 +1,284 @@
+#include "net/http_session.h"
+
+#include "net/curl_handles.h"
+#include "text/page_text_decoding.h"
+
+#include <QList>
+
+#include <atomic>
+#include <mutex>
+
+namespace kadrum {
+namespace {
+
+constexpr const char* kUserAgent =
+    "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:100.0) Gecko/20100101 Firefox/100.0";
+constexpr const char* kAcceptLine = "Accept: text/html, */*";
+// A 15th redirect ends the request with an empty page text (CURLE_TOO_MANY_REDIRECTS).
+constexpr long kMaxRedirects = 14;
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A header value goes out as one line: a line break in it would smuggle in another header.
+void RequireOneLine(const QString& value, const char* what) {
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
+        throw ScrapeError(QStringLiteral("%1 не может содержать перевод строки").arg(QLatin1String(what)));
+}
+
+bool IsTlsFailure(CURLcode code) {
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The Russian frame around libcurl's own explanation of a failed transfer.
+QString TransferFailureMessage(CURLcode code, const char* errorBuffer) {
+    const QString detail = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
+    QString frame;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        frame = QStringLiteral("Истекло время ожидания ответа сервера");
+    else if (IsTlsFailure(code))
+        frame = QStringLiteral("Ошибка защищённого соединения (TLS)");
+    else if (code == CURLE_UNSUPPORTED_PROTOCOL)  // a redirect to file:, an answer that is not HTTP/1.x
+        frame = QStringLiteral("Неподдерживаемый протокол");
+    else if (code == CURLE_URL_MALFORMAT)
+        frame = QStringLiteral("Неверный адрес");
+    else if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT)
+        frame = QStringLiteral("Не удалось подключиться к серверу");
+    else
+        frame = QStringLiteral("Ошибка связи с сервером");
+    return frame + QStringLiteral(": ") + detail;
+}
+
+const QString kAbortedMessage = QStringLiteral("Запрос прерван: программа завершает работу");
+
+// Only web addresses: nothing is read from disk or fetched over another protocol.
+void RequireWebAddress(const QString& url) {
+    const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url);
+}
+
+}  // namespace
+
+struct HttpSession::Impl {
+    enum class Method { Get, Post };
+    enum class Connection { Reuse, NewHttp10 };
+
+    explicit Impl(HttpSettings s) : settings(std::move(s)) {
+        InitCurlOnce();
+        share.reset(curl_share_init());
+        if (!share) throw ScrapeError(QStringLiteral("Не удалось создать хранилище cookie"));
+        curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        OpenHandle();
+    }
+
+    // A new handle has no open connection; the cookie store lives on in `share`.
+    void OpenHandle() {
+        handle.reset();  // closes the connection of the old handle first
+        handle.reset(curl_easy_init());
+        if (!handle) throw ScrapeError(QStringLiteral("Не удалось создать HTTP-клиент"));
+        CURL* h = handle.get();
+        curl_easy_setopt(h, CURLOPT_SHARE, share.get());
+        curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+        // The read time-out: less than one byte per second for that long ends the request.
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, settings.readTimeoutSeconds);
+        curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));  // a minimum; 1.3 allowed
+        if (!settings.caFile.isEmpty()) {
+            const QByteArray caFile = settings.caFile.toLocal8Bit();
+            curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());  // libcurl copies it
+            curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);             // that file's roots only
+        }
+        curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::OnHeaderLine);
+        curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Impl::OnBodyData);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    }
+
+    void BuildHeaderList() {
+        curl_slist* list = nullptr;
+        auto append = [&list](const QByteArray& line) {
+            curl_slist* longer = curl_slist_append(list, line.constData());
+            if (!longer) {
+                curl_slist_free_all(list);
+                throw ScrapeError(QStringLiteral("Недостаточно памяти для заголовков запроса"));
+            }
+            list = longer;
+        };
+        append(kAcceptLine);
+        append("Expect:");  // a POST goes out at once, without waiting for "100 Continue"
+        // libcurl would name a form type for a POST on its own; without ours none goes out.
+        append(contentType.isEmpty() ? QByteArray("Content-Type:") : "Content-Type: " + contentType);
+        for (const QByteArray& line : addedHeaderLines) append(line);
+        headerList.reset(list);
+    }
+
+    QString Perform(const QString& url, Method method, const QByteArray& body, Connection connection) {
+        if (aborted) throw ScrapeError(kAbortedMessage);
+        RequireWebAddress(url);
+        if (connection == Connection::NewHttp10) OpenHandle();
+
+        CURL* h = handle.get();
+        const QByteArray address = url.toUtf8();
+        BuildHeaderList();
+        curl_easy_setopt(h, CURLOPT_URL, address.constData());
+        curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
+        curl_easy_setopt(h, CURLOPT_REFERER, referer.isEmpty() ? nullptr : referer.constData());
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+        // HTTP/2 is never offered. The HTTP/1.0 connection (new with the new handle) is not kept.
+        const bool http10 = connection == Connection::NewHttp10;
+        curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(h, CURLOPT_FORBID_REUSE, http10 ? 1L : 0L);
+        if (method == Method::Post) {
+            curl_easy_setopt(h, CURLOPT_POST, 1L);
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
+        } else {
+            curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        }
+
+        answerBody.clear();
+        statusLine.clear();
+        location.clear();
+        lastStatusCode = 0;
+        lastLocation.clear();
+        errorBuffer[0] = '\0';
+
+        const CURLcode result = curl_easy_perform(h);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
+        return TakePageText(result);
+    }
+
+    QString TakePageText(CURLcode result) {
+        if (result == CURLE_TOO_MANY_REDIRECTS) return {};
+        if (result == CURLE_ABORTED_BY_CALLBACK) throw ScrapeError(kAbortedMessage);
+        if (result != CURLE_OK) throw ScrapeError(TransferFailureMessage(result, errorBuffer));
+
+        long code = 0;
+        curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code);
+        lastStatusCode = int(code);
+        lastLocation = QString::fromUtf8(location);
+        if (code < 200 || code > 299) throw ScrapeError(QString::fromUtf8(statusLine));
+
+        const char* contentType = nullptr;
+        curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
+        return DecodePageText(answerBody, contentType ? QByteArrayView(contentType) : QByteArrayView());
+    }
+
+    // Every answer of a redirect chain passes here; what counts is the last one.
+    static size_t OnHeaderLine(char* data, size_t size, size_t count, void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        const size_t length = size * count;
+        QByteArray line(data, qsizetype(length));
+        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+        if (line.startsWith("HTTP/")) {
+            impl->statusLine = line;
+            impl->location.clear();
+        } else if (line.size() > 9 && line.first(9).toLower() == "location:") {
+            impl->location = line.mid(9).trimmed();
+        }
+        return length;
+    }
+
+    static size_t OnBodyData(char* data, size_t size, size_t count, void* self) {
+        auto* impl = static_cast<Impl*>(self);
+        impl->answerBody.append(data, qsizetype(size * count));
+        return size * count;
+    }
+
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Impl*>(self)->aborted ? 1 : 0;
+    }
+
+    const HttpSettings settings;
+    curl::SharePtr share;  // the cookie store; declared before the handle that uses it
+    curl::EasyPtr handle;
+    curl::SlistPtr headerList;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    bool followRedirects = true;
+    QList<QByteArray> addedHeaderLines;
+    QByteArray referer;
+    QByteArray contentType;
+    std::atomic<bool> aborted{false};
+
+    QByteArray answerBody;
+    QByteArray statusLine;  // as received, without CR LF
+    QByteArray location;
+    int lastStatusCode = 0;
+    QString lastLocation;
+};
+
+HttpSession::HttpSession(HttpSettings settings) : d(std::make_unique<Impl>(std::move(settings))) {}
+
+HttpSession::~HttpSession() = default;
+
+QString HttpSession::Get(const QString& url) {
+    return d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+}
+
+QString HttpSession::Post(const QString& url, const QByteArray& body) {
+    return d->Perform(url, Impl::Method::Post, body, Impl::Connection::Reuse);
+}
+
+QString HttpSession::PostHttp10OnNewConnection(const QString& url, const QByteArray& body) {
+    return d->Perform(url, Impl::Method::Post, body, Impl::Connection::NewHttp10);
+}
+
+void HttpSession::SetFollowRedirects(bool follow) { d->followRedirects = follow; }
+
+void HttpSession::AddHeaderLine(const QString& line) {
+    RequireOneLine(line, "Строка заголовка");
+    d->addedHeaderLines.append(line.toUtf8());
+}
+
+void HttpSession::RemoveAddedHeaderLines() { d->addedHeaderLines.clear(); }
+
+void HttpSession::SetReferer(const QString& referer) {
+    RequireOneLine(referer, "Referer");
+    d->referer = referer.toUtf8();
+}
+
+void HttpSession::SetContentType(const QString& contentType) {
+    RequireOneLine(contentType, "Content-Type");
+    d->contentType = contentType.toUtf8();
+}
+
+int HttpSession::LastStatusCode() const { return d->lastStatusCode; }
+
+QString HttpSession::LastLocation() const { return d->lastLocation; }
+
+void HttpSession::Abort() { d->aborted = true; }
+
+}  // namespace kadrum

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "text/scrape_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace kadrum {
+
+struct HttpSettings {
+    QString caFile;               // PEM file of trusted roots; empty: the system's roots
+    long connectTimeoutSeconds = 30;
+    long readTimeoutSeconds = 30; // longest wait for the next data; a request as a whole may take longer
+};
+
+// One connection to the board with its cookie store, used by one run, strictly one request at a
+// time. GET and POST give the page text or throw ScrapeError with the message the user will read
+// (for an error status: the status line exactly as received, "HTTP/1.1 404 Not Found").
+class HttpSession {
+public:
+    explicit HttpSession(HttpSettings settings = {});
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    QString Get(const QString& url);
+    QString Post(const QString& url, const QByteArray& body);
+    // The sign-in call: POST as HTTP/1.0 on a newly opened connection (the open one is closed
+    // first); later requests use HTTP/1.1 again.
+    QString PostHttp10OnNewConnection(const QString& url, const QByteArray& body);
+
+    void SetFollowRedirects(bool follow);
+    // Added header lines stay on every request until removed; a line added twice goes out twice.
+    void AddHeaderLine(const QString& line);
+    void RemoveAddedHeaderLines();
+    void SetReferer(const QString& referer);        // stays on every later request
+    void SetContentType(const QString& contentType); // empty clears
+
+    // Of the answer that made the last request fail: its status code (0 when there was no answer)
+    // and its Location header (empty when none).
+    int LastStatusCode() const;
+    QString LastLocation() const;
+
+    // Callable from any thread: the transfer under way and every later one fail at once.
+    // Used when the program closes mid-run.
+    void Abort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace kadrum

@@ -1,0 +1,386 @@
+#include "run/harvest_worker.h"
+
+#include "net/http_session.h"
+#include "text/scrape_error.h"
+#include "board/search_paging.h"
+#include "board/sign_in.h"
+#include "board/vacancy_extraction.h"
+
+#include <QUrl>
+
+#include <openssl/crypto.h>
+
+namespace kadrum {
+namespace {
+
+constexpr int kMaxAttempts = 5;
+
+// Thrown to leave the run by early finish (termination requested, or sign-in refused). Not a
+// std::exception, so no failure handler of the run takes it for a failure.
+struct EarlyFinish {};
+
+}  // namespace
+
+HarvestWorker::HarvestWorker(FrontEnd& frontEnd, RunOptions options, QObject* parent)
+    : QThread(parent), frontEnd_(frontEnd), options_(std::move(options))
+{
+    // Emitted from the worker's thread; this object lives on the main thread, so the slot runs there.
+    connect(this, &QThread::finished, this, &HarvestWorker::OnThreadFinished);
+    // One queued connection made here, rather than a queued call made by the worker each time: the
+    // call's state then belongs to the main thread, so the worker hands over nothing but the event.
+    connect(this, &HarvestWorker::HandOffPending, this, &HarvestWorker::RunPendingHandOff, Qt::QueuedConnection);
+}
+
+HarvestWorker::~HarvestWorker()
+{
+    if (isRunning()) Shutdown();
+}
+
+// ---- Controls (main thread) -------------------------------------------------------------------
+
+void HarvestWorker::Pause()
+{
+    std::lock_guard lock(pauseMutex_);
+    paused_ = true;
+}
+
+void HarvestWorker::Resume()
+{
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = false;
+    }
+    pauseChanged_.notify_all();
+}
+
+bool HarvestWorker::IsPaused() const
+{
+    std::lock_guard lock(pauseMutex_);
+    return paused_;
+}
+
+void HarvestWorker::RequestTermination() { terminationRequested_ = true; }
+
+void HarvestWorker::BeginShutdown()
+{
+    terminationRequested_ = true;
+    {
+        // A hand-off that has not begun to run never will: release the worker from it.
+        std::lock_guard lock(handOffMutex_);
+        shuttingDown_ = true;
+        if (pendingOperation_ && !operationRunning_) pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = false;
+    }
+    pauseChanged_.notify_all();
+    std::lock_guard lock(sessionMutex_);
+    if (activeSession_) activeSession_->Abort();
+}
+
+void HarvestWorker::Shutdown()
+{
+    BeginShutdown();
+    wait();
+}
+
+void HarvestWorker::OnThreadFinished()
+{
+    emit RunFinished(this, outcome_);
+    deleteLater();
+}
+
+// ---- Synchronisation (worker thread) ------------------------------------------------------------
+
+void HarvestWorker::WaitWhilePaused()
+{
+    std::unique_lock lock(pauseMutex_);
+    pauseChanged_.wait(lock, [this] { return !paused_; });
+}
+
+bool HarvestWorker::Terminated()
+{
+    WaitWhilePaused();
+    return terminationRequested_;
+}
+
+// The hand-off goes through our own mutex rather than a blocking queued call, so that everything the
+// worker wrote before it is visibly ordered before what the main thread reads (and the other way
+// round), and so that closing the program can release a worker whose hand-off will never run.
+void HarvestWorker::HandOff(const std::function<void()>& operation)
+{
+    WaitWhilePaused();
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(handOffMutex_);
+        if (shuttingDown_) return;
+        pendingOperation_ = &operation;
+        operationFailure_ = nullptr;
+        emit HandOffPending();
+        handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
+        failure = operationFailure_;
+    }
+    // An error report pauses the worker inside its own hand-off; the pause takes hold here.
+    WaitWhilePaused();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void HarvestWorker::RunPendingHandOff()
+{
+    const std::function<void()>* operation = nullptr;
+    {
+        std::lock_guard lock(handOffMutex_);
+        if (!pendingOperation_ || operationRunning_) return;
+        operation = pendingOperation_;
+        operationRunning_ = true;
+    }
+    std::exception_ptr failure;
+    if (!shuttingDown_) {
+        try {
+            (*operation)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    {
+        std::lock_guard lock(handOffMutex_);
+        operationRunning_ = false;
+        operationFailure_ = failure;
+        pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
+}
+
+void HarvestWorker::Log(const QString& text)
+{
+    LogMessageText = text;
+    HandOff([this] { AddLogLine(); });
+}
+
+void HarvestWorker::ReportError(const QString& message)
+{
+    result = QStringLiteral("ERROR_") + message;
+    resulttype.clear();
+    HandOff([this] { ReportResult(); });
+}
+
+void HarvestWorker::ReportError(const std::exception& failure) { ReportError(MessageOf(failure)); }
+
+// ---- The run (worker thread) ---------------------------------------------------------------------
+
+void HarvestWorker::run()
+{
+    if (terminationRequested_) return;  // stopped before it began: no report of any kind
+    Execute();
+    // OpenSSL keeps per-thread state (random generators, error queue) that it frees when the thread
+    // ends; the finished signal may let the program exit before then, so free it here.
+    OPENSSL_thread_stop();
+}
+
+void HarvestWorker::Execute()
+{
+    outcome_ = RunOutcome::Finished;
+    std::unique_ptr<HttpSession> http;
+    try {
+        CursorHourGlass = true;
+        HandOff([this] { UpdateRunState(); });
+
+        http = std::make_unique<HttpSession>(options_.http);
+        {
+            std::lock_guard lock(sessionMutex_);
+            activeSession_ = http.get();
+            if (shuttingDown_) http->Abort();
+        }
+        StagesProgressBarPosition = 0;
+
+        try {
+            if (Terminated()) throw EarlyFinish{};
+            try {
+                const Account account = ReadAccountFile(options_.accountFolder);
+                login_ = account.login;
+                SignInPhase(*http, account);
+
+                Log(QStringLiteral("Запускаем поиск ссылок на карточки вакансий"));
+                const QStringList pages = PageCountPhase();
+                Log(QStringLiteral("Найдено: %1 страниц в списке вакансий").arg(pages.size()));
+                StagesProgressBarPosition = 0;
+                StagesProgressBarMax = int(pages.size());
+                HandOff([this] { UpdateStagesProgressBar(); });
+
+                WalkPages(*http, pages);
+
+                result = QStringLiteral("ok");
+                resulttype = QStringLiteral("jobdone");
+                HandOff([this] { ReportResult(); });
+            } catch (const std::exception& failure) {
+                ReportError(failure);  // the run-wide handler; the normal ending follows
+            }
+
+            ProgressBarPosition = 0;
+            HandOff([this] { UpdateProgressBar(); });
+            StagesProgressBarPosition = 0;
+            HandOff([this] { UpdateStagesProgressBar(); });
+        } catch (const EarlyFinish&) {
+            if (outcome_ != RunOutcome::Refused) outcome_ = RunOutcome::Stopped;
+        }
+    } catch (...) {
+        // A failure that escaped even the run-wide handler: the run still makes its end report.
+    }
+
+    try {
+        CursorHourGlass = false;
+        HandOff([this] { UpdateRunState(); });
+    } catch (...) {
+        // The end report has no one left to report to.
+    }
+
+    {
+        std::lock_guard lock(sessionMutex_);
+        activeSession_ = nullptr;
+    }
+    http.reset();
+    contactIds_.clear();
+}
+
+QString HarvestWorker::ReadAddressField()
+{
+    QString text;
+    HandOff([this, &text] { text = frontEnd_.AddressText(); });
+    return text;
+}
+
+void HarvestWorker::SignInPhase(HttpSession& http, const Account& account)
+{
+    const QString& base = options_.siteBaseAddress;
+    for (;;) {
+        if (Terminated()) throw EarlyFinish{};
+        QString signInPageText;
+        QByteArray body;
+        try {
+            Log(QStringLiteral("Заходим на сайт"));
+            signInPageText = http.Get(base + QStringLiteral("/user/login/"));
+            searchAddress_ = MakeSearchAddress(ReadAddressField(), base);
+            probePageText_ = http.Get(MakeProbeAddress(searchAddress_));
+            body = BuildSignInBody(account);
+        } catch (const std::exception& failure) {
+            ReportError(failure);
+            continue;
+        }
+
+        for (;;) {
+            if (Terminated()) throw EarlyFinish{};
+            bool signedIn = false;
+            try {
+                signedIn = SignInCall(http, body, signInPageText);
+            } catch (const std::exception& failure) {
+                ReportError(failure);
+                continue;
+            }
+            if (signedIn) return;
+            outcome_ = RunOutcome::Refused;
+            throw EarlyFinish{};
+        }
+    }
+}
+
+// One sign-in call: true when signed in; false when refused (its line is written).
+bool HarvestWorker::SignInCall(HttpSession& http, const QByteArray& body, const QString& signInPageText)
+{
+    const QString& base = options_.siteBaseAddress;
+    const QString callAddress = base + QStringLiteral("/jsapi3/0.1/nodejsauth/");
+
+    Log(QStringLiteral("Авторизуемся..."));
+    http.SetFollowRedirects(false);
+    http.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
+    http.SetReferer(base + QStringLiteral("/auth/login/?returnUrl=%2F"));
+    http.SetContentType(QStringLiteral("application/json"));
+
+    QString answerText;
+    try {
+        answerText = http.PostHttp10OnNewConnection(callAddress, body);
+        http.RemoveAddedHeaderLines();
+        http.SetContentType({});
+    } catch (const std::exception&) {
+        // A failed call is not reported: a 302 leads to the answer, anything else leaves the
+        // sign-in page as the text to decide on.
+        http.SetFollowRedirects(true);
+        http.SetContentType({});
+        if (http.LastStatusCode() == 302) {
+            const QUrl location = QUrl(callAddress).resolved(QUrl(http.LastLocation()));
+            answerText = http.Get(location.toString());
+        } else {
+            answerText = signInPageText;
+        }
+    }
+    http.SetFollowRedirects(true);
+
+    const SignInDecision decision = DecideSignIn(answerText, login_);
+    if (!decision.signedIn) Log(decision.refusalLine);
+    return decision.signedIn;
+}
+
+QStringList HarvestWorker::PageCountPhase()
+{
+    for (;;) {
+        if (Terminated()) throw EarlyFinish{};
+        try {
+            const PageListResult pageList = BuildPageList(probePageText_, searchAddress_);
+            if (pageList.missingResultBlock) Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
+            return pageList.pages;
+        } catch (const std::exception& failure) {
+            ReportError(failure);
+        }
+    }
+}
+
+void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
+{
+    for (const QString& pageAddress : pages) {
+        ++StagesProgressBarPosition;
+        HandOff([this] { UpdateStagesProgressBar(); });
+        Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
+
+        QString pageText;
+        for (int attempt = 0; attempt < kMaxAttempts;) {
+            if (Terminated()) throw EarlyFinish{};
+            ++attempt;
+            try {
+                pageText = http.Get(pageAddress);
+            } catch (const std::exception& failure) {
+                ReportError(failure);
+                continue;
+            }
+            if (Terminated()) throw EarlyFinish{};
+            break;
+        }
+
+        const QStringList links = CutVacancyLinks(pageText, options_.siteBaseAddress);
+        pageText.clear();
+        ProgressBarPosition = 0;
+        ProgressBarMax = int(links.size());
+        HandOff([this] { UpdateProgressBar(); });
+
+        for (const QString& link : links) {
+            ++ProgressBarPosition;
+            HandOff([this] { UpdateProgressBar(); });
+            Log(QStringLiteral("Загружаем вакансию: ") + link);
+
+            for (int attempt = 0; attempt < kMaxAttempts;) {
+                if (Terminated()) throw EarlyFinish{};
+                ++attempt;
+                try {
+                    const QString cardText = http.Get(link);
+                    if (Terminated()) throw EarlyFinish{};
+                    results_.Append(ExtractVacancy(cardText, link, contactIds_));
+                    break;
+                } catch (const std::exception& failure) {
+                    ReportError(failure);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace kadrum

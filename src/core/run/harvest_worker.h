@@ -1,0 +1,136 @@
+#pragma once
+
+#include "files/account_file.h"
+#include "run/front_end.h"
+#include "files/results_table.h"
+#include "run/run_options.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kadrum {
+
+class HttpSession;
+
+// How a run ended.
+enum class RunOutcome {
+    NotRun,    // termination was requested before the thread began: no report of any kind
+    Finished,  // the walk was done, or the run-wide handler reported a failure
+    Stopped,   // termination was requested at one of the run's tests
+    Refused,   // the board refused the sign-in
+};
+
+// The worker: one run on a thread of its own. It never touches the front end itself: every log
+// line, bar change and report runs on the main thread while the worker waits (the hand-off).
+// The owner creates it, starts it, and may pause, resume and request termination from the main
+// thread; when the run is over the worker tells the owner (Finished signal, main thread) and then
+// disposes of itself.
+class HarvestWorker : public QThread {
+    Q_OBJECT
+public:
+    HarvestWorker(FrontEnd& frontEnd, RunOptions options, QObject* parent = nullptr);
+    ~HarvestWorker() override;
+
+    // Main-thread controls, safe at any time.
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
+    void RequestTermination();
+    // For closing the program mid-run: hand-offs stop doing anything, termination is requested and
+    // the transfer under way is ended, so the run procedure returns promptly (RunFinished follows).
+    void BeginShutdown();
+    // BeginShutdown, then wait (handling the main thread's events) until the run procedure returned.
+    // Never call it from inside a hand-off (a bar update handling a click): use BeginShutdown there.
+    void Shutdown();
+
+    RunOutcome Outcome() const { return outcome_; }
+    const ResultsTable& Results() const { return results_; }
+
+signals:
+    // Emitted on the main thread once the run procedure has returned; the worker is disposed of
+    // right after the connected slots have run.
+    void RunFinished(kadrum::HarvestWorker* worker, kadrum::RunOutcome outcome);
+    // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
+    void HandOffPending();
+
+protected:
+    void run() override;
+
+private:
+    // The run and its phases (worker thread).
+    void Execute();
+    void SignInPhase(HttpSession& http, const Account& account);
+    bool SignInCall(HttpSession& http, const QByteArray& body, const QString& signInPageText);
+    QStringList PageCountPhase();
+    void WalkPages(HttpSession& http, const QStringList& pages);
+    QString ReadAddressField();
+
+    // Termination test: waits while paused, then tells whether termination was requested.
+    bool Terminated();
+    void WaitWhilePaused();
+    // Runs `operation` on the main thread and waits for it; its failure is raised here.
+    void HandOff(const std::function<void()>& operation);
+    // Main thread: runs the operation the worker is waiting for, if any.
+    void RunPendingHandOff();
+
+    // Bridge operations (main thread).
+    void AddLogLine();
+    void UpdateRunState();
+    void UpdateProgressBar();
+    void UpdateStagesProgressBar();
+    void ReportResult();
+    void StartResumeTimer();
+    void ReportSuccess();
+
+    // Worker-side helpers: set the field, hand the operation off.
+    void Log(const QString& text);
+    void ReportError(const std::exception& failure);
+    void ReportError(const QString& message);
+
+    void OnThreadFinished();
+
+    FrontEnd& frontEnd_;
+    const RunOptions options_;
+
+    // Fields the bridge operations read; written by the worker only while no hand-off is pending.
+    QString result;
+    QString resulttype;
+    QString LogMessageText;
+    bool CursorHourGlass = false;
+    int ProgressBarPosition = 0;
+    int ProgressBarMax = 0;
+    int StagesProgressBarPosition = 0;
+    int StagesProgressBarMax = 0;
+    ResultsTable results_;
+
+    // Working state of the run.
+    QString login_;
+    QString searchAddress_;
+    QString probePageText_;
+    QStringList contactIds_;
+    std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};
+
+    // The hand-off under way: the operation, whether it is running, done, and how it failed.
+    std::mutex handOffMutex_;
+    std::condition_variable handOffDone_;
+    const std::function<void()>* pendingOperation_ = nullptr;
+    bool operationRunning_ = false;
+    std::exception_ptr operationFailure_;
+
+    // Shared with the main thread.
+    mutable std::mutex pauseMutex_;
+    std::condition_variable pauseChanged_;
+    bool paused_ = false;
+    std::atomic<bool> terminationRequested_{false};
+    std::atomic<bool> shuttingDown_{false};
+    std::mutex sessionMutex_;           // guards activeSession_ against BeginShutdown's Abort
+    HttpSession* activeSession_ = nullptr;
+};
+
+}  // namespace kadrum

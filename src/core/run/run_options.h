@@ -1,0 +1,27 @@
+#pragma once
+
+#include "net/http_session.h"
+#include "board/search_paging.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace kadrum {
+
+// Everything a run takes besides the address field: where the board is, how to trust it, where the
+// files go, and the clocks (replaceable in tests).
+struct RunOptions {
+    QString siteBaseAddress = kDefaultSiteBaseAddress;
+    HttpSettings http;
+    int retryPauseMs = 30000;                   // how long an error report pauses the run
+    QString outputFolder;                       // results and log files
+    QString accountFolder = QDir::currentPath(); // where account.txt is looked up
+    std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
+    std::function<std::int64_t()> uptimeMs;     // empty: the system's uptime
+};
+
+}  // namespace kadrum

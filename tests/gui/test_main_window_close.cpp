@@ -1,0 +1,131 @@
+// Closing the window in the middle of a run: the run ends at once, quietly, and so does the
+// program's event loop; no worker outlives its window.
+#include "gui_test_support.h"
+#include "qt_printers.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kadrum {
+namespace {
+
+using namespace std::chrono_literals;
+
+QStringList threadWarnings;
+
+void RecordThreadWarnings(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QStringLiteral("QThread"))) threadWarnings.append(message);
+}
+
+struct LoopEnd {
+    int exitCode;
+    qint64 elapsedMs;
+};
+
+// Runs the application's event loop the way main() does, closing the window once `closeWhen`
+// holds (checked every 10 ms); a watchdog ends the loop with 99 after 15 s.
+LoopEnd RunApplicationClosingWhen(MainWindow& form, const std::function<bool()>& closeWhen)
+{
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (!closeWhen()) return;
+        closer.stop();
+        EXPECT_FALSE(form.close()) << "a close during a run waits for the run to end";
+    });
+    closer.start(10);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(15000);
+
+    QElapsedTimer clock;
+    clock.start();
+    const int exitCode = QApplication::exec();
+    return {exitCode, clock.elapsed()};
+}
+
+bool HasLineWith(const MainWindow& form, const QString& part) { return form.LogText().contains(part); }
+
+class MainWindowClose : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        threadWarnings.clear();
+        previousHandler_ = qInstallMessageHandler(RecordThreadWarnings);
+    }
+    void TearDown() override { qInstallMessageHandler(previousHandler_); }
+
+    // The program ended promptly, the run made no more reports, and left no files.
+    static void ExpectClosedQuietly(test::DemoRun& run, const LoopEnd& end)
+    {
+        EXPECT_EQ(end.exitCode, 0) << "the event loop ends when the window has closed";
+        EXPECT_LT(end.elapsedMs, 5000);
+        EXPECT_FALSE(run.Form().isVisible());
+        EXPECT_EQ(run.Form().CurrentScraper(), nullptr);
+        EXPECT_FALSE(HasLineWith(run.Form(), QStringLiteral("Работа завершена")));
+        EXPECT_TRUE(run.ResultsFiles().isEmpty());
+        EXPECT_TRUE(run.LogFiles().isEmpty());
+        EXPECT_TRUE(threadWarnings.isEmpty()) << threadWarnings.join(u'\n').toStdString();
+    }
+
+    QtMessageHandler previousHandler_ = nullptr;
+};
+
+TEST_F(MainWindowClose, WhileACardTransferStalls)
+{
+    test::DemoRun run;
+    run.ScriptAllCards(demo::StalledAnswer());
+    run.Show();
+    run.Form().StartButtonClick();
+    const LoopEnd end = RunApplicationClosingWhen(
+        run.Form(), [&] { return HasLineWith(run.Form(), QStringLiteral("Загружаем вакансию: ")); });
+    ExpectClosedQuietly(run, end);
+}
+
+TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)
+{
+    test::DemoRun run(60000);
+    run.Board().Script().Set(run.Board().Site().Catalogue().first().path.toStdString(), {demo::StatusAnswer(500)});
+    run.Show();
+    run.Form().StartButtonClick();
+    const LoopEnd end = RunApplicationClosingWhen(
+        run.Form(), [&] { return HasLineWith(run.Form(), QStringLiteral("Включаем паузу на 30 секунд")); });
+    ExpectClosedQuietly(run, end);
+}
+
+// A bar update handles pending events, so a close can arrive while the worker waits in a hand-off.
+class ClosingInsideAHandOff : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    void ShowVacancyBar(const ProgressBarState& bar) override
+    {
+        MainWindow::ShowVacancyBar(bar);
+        if (bar.Position() == 2 && !closeTried) {
+            closeTried = true;
+            closedAtOnce = close();
+        }
+    }
+    bool closeTried = false;
+    bool closedAtOnce = false;
+};
+
+TEST_F(MainWindowClose, InsideAHandOff)
+{
+    test::DemoRun run(0, test::SmallBoard(), [](RunOptions options, WindowServices services) {
+        return std::make_unique<ClosingInsideAHandOff>(std::move(options), std::move(services));
+    });
+    auto& form = static_cast<ClosingInsideAHandOff&>(run.Form());
+    run.Show();
+    form.StartButtonClick();
+    const LoopEnd end = RunApplicationClosingWhen(form, [] { return false; });
+    EXPECT_TRUE(form.closeTried);
+    EXPECT_FALSE(form.closedAtOnce);
+    ExpectClosedQuietly(run, end);
+}
+
+}  // namespace
+}  // namespace kadrum

@@ -1,0 +1,227 @@
+// The window's layout: places and sizes as designed and after resizing, tab order, texts, fonts,
+// and the gradient bars.
+#include "anchored_geometry.h"
+#include "gui_test_support.h"
+#include "qt_printers.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Readable geometry in failure messages.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+
+namespace kadrum {
+namespace {
+
+const QString kSite = QStringLiteral("https://board.example");
+
+class MainWindowLayout : public ::testing::Test {
+protected:
+    MainWindowLayout() : form_(Options(), test::RecordingServices(recorded_)) {}
+
+    static RunOptions Options()
+    {
+        RunOptions options;
+        options.siteBaseAddress = kSite;
+        return options;
+    }
+
+    test::RecordedServices recorded_;
+    MainWindow form_;
+};
+
+TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResized)
+{
+    const struct {
+        QSize client;
+        QRect label1, urlEdit, pause, stop, start, label2, logs, bar, stagesBar;
+    } cases[] = {
+        {{644, 417}, {8, 8, 474, 13}, {4, 27, 632, 21}, {484, 54, 75, 25}, {565, 54, 75, 25}, {127, 110, 358, 37},
+         {8, 157, 24, 13}, {8, 176, 632, 201}, {0, 383, 644, 17}, {0, 400, 644, 17}},
+        {{800, 500}, {8, 8, 474, 13}, {4, 27, 788, 21}, {640, 54, 75, 25}, {721, 54, 75, 25}, {127, 110, 358, 37},
+         {8, 157, 24, 13}, {8, 176, 788, 284}, {0, 466, 800, 17}, {0, 483, 800, 17}},
+        {{300, 250}, {8, 8, 474, 13}, {4, 27, 288, 21}, {140, 54, 75, 25}, {221, 54, 75, 25}, {127, 110, 358, 37},
+         {8, 157, 24, 13}, {8, 176, 288, 34}, {0, 216, 300, 17}, {0, 233, 300, 17}},
+    };
+    form_.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.client.width() << "x" << c.client.height());
+        form_.resize(c.client);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form_.size(), c.client);
+        EXPECT_EQ(form_.Label1->geometry(), c.label1);
+        EXPECT_EQ(form_.UrlEdit->geometry(), c.urlEdit);
+        EXPECT_EQ(form_.PauseButton->geometry(), c.pause);
+        EXPECT_EQ(form_.StopButton->geometry(), c.stop);
+        EXPECT_EQ(form_.StartButton->geometry(), c.start);
+        EXPECT_EQ(form_.Label2->geometry(), c.label2);
+        EXPECT_EQ(form_.LogsMemo->geometry(), c.logs);
+        EXPECT_EQ(form_.ProgressBar->geometry(), c.bar);
+        EXPECT_EQ(form_.StagesProgressBar->geometry(), c.stagesBar);
+    }
+}
+
+TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)
+{
+    const QSize design(100, 100);
+    const QRect control(10, 20, 30, 40);  // margins: left 10, top 20, right 60, bottom 40
+    const struct {
+        Qt::Edges fixedTo;
+        QSize client;
+        QRect expected;
+    } cases[] = {
+        {Qt::LeftEdge | Qt::TopEdge, {200, 300}, {10, 20, 30, 40}},
+        {{}, {200, 300}, {10, 20, 30, 40}},
+        {Qt::RightEdge | Qt::BottomEdge, {200, 300}, {110, 220, 30, 40}},
+        {Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge, {200, 300}, {10, 20, 130, 240}},
+        // Shrunk below the margins: the size stops at 0.
+        {Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge, {50, 50}, {10, 20, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnchoredGeometry(control, c.fixedTo, design, c.client), c.expected)
+            << int(c.fixedTo) << " in " << c.client.width() << "x" << c.client.height();
+    }
+}
+
+TEST_F(MainWindowLayout, WindowStartsAtTheTopLeftWithItsCaptionAndButtonFaceBackground)
+{
+    EXPECT_EQ(form_.size(), QSize(644, 417));
+    EXPECT_EQ(form_.pos(), form_.screen()->availableGeometry().topLeft());
+    EXPECT_EQ(form_.windowTitle(), QStringLiteral("Парсер Kadrum"));
+    EXPECT_EQ(form_.palette().color(QPalette::Window), form_.palette().color(QPalette::Button));
+    EXPECT_TRUE(form_.autoFillBackground());
+}
+
+TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
+{
+    EXPECT_EQ(form_.Label1->text(),
+              QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"));
+    EXPECT_EQ(form_.UrlEdit->text(),
+              kSite + QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73"));
+    EXPECT_EQ(form_.Label2->text(), QStringLiteral("Логи"));
+    const struct {
+        QPushButton* button;
+        const char* caption;
+    } buttons[] = {{form_.PauseButton, "пауза"}, {form_.StopButton, "стоп"}, {form_.StartButton, "СТАРТ"}};
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
+        EXPECT_TRUE(b.button->isFlat()) << b.caption;
+    }
+
+    EXPECT_TRUE(form_.LogsMemo->toPlainText().isEmpty());
+    EXPECT_EQ(form_.LogsMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(form_.LogsMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form_.LogsMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    EXPECT_FALSE(form_.ResumeTimer->isActive());
+    EXPECT_EQ(form_.CurrentScraper(), nullptr);
+    for (const GradientProgressBar* bar : {form_.ProgressBar, form_.StagesProgressBar}) {
+        EXPECT_EQ(bar->State().Position(), 0);
+        EXPECT_TRUE(bar->toolTip().isEmpty()) << "no hint before the first update";
+    }
+}
+
+TEST_F(MainWindowLayout, ControlsUseTahomaOf11PixelsAndStartOf19)
+{
+    const bool tahomaAvailable =
+        QFontDatabase::hasFamily(QStringLiteral("Tahoma")) || QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    for (QWidget* control : std::initializer_list<QWidget*>{form_.Label1, form_.UrlEdit, form_.PauseButton, form_.StopButton,
+                                                             form_.StartButton, form_.Label2, form_.LogsMemo}) {
+        SCOPED_TRACE(control->metaObject()->className());
+        EXPECT_EQ(control->font().pixelSize(), control == form_.StartButton ? 19 : 11);
+        if (tahomaAvailable) {
+            EXPECT_EQ(QFontInfo(control->font()).family(), QStringLiteral("Tahoma"));
+        }
+    }
+}
+
+TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopAndTheLog)
+{
+    form_.show();
+    form_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    form_.UrlEdit->setFocus();
+    ASSERT_TRUE(form_.UrlEdit->hasFocus());
+    const QWidget* expected[] = {form_.StartButton, form_.PauseButton, form_.StopButton, form_.LogsMemo, form_.UrlEdit};
+    for (const QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
+    }
+}
+
+TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)
+{
+    form_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    // The second click lands inside the selection, where a field would normally drop it.
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(form_.UrlEdit, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(form_.UrlEdit->selectedText(), form_.UrlEdit->text()) << "click " << click;
+    }
+}
+
+// The hint shows the values as kept in range; стоп moves the positions to 0 and leaves maxima and
+// hints as they were.
+TEST_F(MainWindowLayout, BarsShowTheirHintsAndStopZeroesOnlyPositions)
+{
+    ProgressBarState vacancies;
+    vacancies.SetMaximum(20);
+    vacancies.SetPosition(25);
+    ProgressBarState pages;
+    pages.SetMaximum(0);
+    form_.ShowVacancyBar(vacancies);
+    form_.ShowStagesBar(pages);
+    EXPECT_EQ(form_.ProgressBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
+    EXPECT_EQ(form_.StagesProgressBar->toolTip(), QStringLiteral("0 из 0, осталось 0"));
+
+    form_.ZeroBarPositions();
+    EXPECT_EQ(form_.ProgressBar->State().Position(), 0);
+    EXPECT_EQ(form_.ProgressBar->State().Maximum(), 20);
+    EXPECT_EQ(form_.ProgressBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
+}
+
+// Filled from the start colour on the left to the end colour at the far right; empty beyond the
+// position.
+TEST(GradientProgressBar, PaintsTheGradientUpToThePosition)
+{
+    const QColor start(0, 0, 128);
+    const QColor end(166, 202, 240);
+    GradientProgressBar bar(start, end);
+    bar.resize(200, 17);
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const struct {
+        int maximum, position;
+        bool leftFilled, rightFilled;
+    } cases[] = {{10, 10, true, true}, {10, 5, true, false}, {10, 0, false, false}, {0, 0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.position << " of " << c.maximum);
+        ProgressBarState state;
+        state.SetMaximum(c.maximum);
+        state.SetPosition(c.position);
+        bar.ShowState(state);
+        const QImage image = bar.grab().toImage();
+        const QColor left = image.pixelColor(2, 8);
+        const QColor right = image.pixelColor(197, 8);
+        EXPECT_EQ(near(left, start), c.leftFilled) << left.name().toStdString();
+        EXPECT_EQ(near(right, end), c.rightFilled) << right.name().toStdString();
+        if (c.leftFilled && !c.rightFilled) {
+            const QColor middle = image.pixelColor(80, 8);  // 40 % of the way: between the two colours
+            EXPECT_GT(middle.blue(), start.blue());
+            EXPECT_LT(middle.red(), end.red());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kadrum
