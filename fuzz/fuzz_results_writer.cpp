@@ -2,7 +2,6 @@
 // Input: a mode byte, then the fields separated by \x01 (see fuzz_input.h).
 #include "fuzz_input.h"
 #include "files/results_file.h"
-#include "files/results_table.h"
 
 #include <QBuffer>
 
@@ -65,10 +64,10 @@ qsizetype Characters(const QString& text) {
 }
 
 void CheckWriteResults(const QStringList& values) {
-    ResultsTable table;
+    QList<VacancyRow> table;
     for (qsizetype i = 0; i < values.size(); i += 7) {
         const QStringList v = values.mid(i, 7);
-        table.Append({v.value(0), v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), v.value(6)});
+        table.append({v.value(0), v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), v.value(6)});
     }
     RecordingBuffer out;
     out.open(QIODevice::WriteOnly);
@@ -80,7 +79,7 @@ void CheckWriteResults(const QStringList& values) {
                                     QStringLiteral("Название компании"), QStringLiteral("Долж. обязанности"),
                                     QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон")});
     expectedSize += Characters(header) + 2;
-    for (qsizetype i = 0; i < table.RowCount(); ++i) expectedSize += Characters(CsvLine(table.Row(i))) + 2;
+    for (const VacancyRow& row : table) expectedSize += Characters(CsvLine(ResultsFields(row))) + 2;
     const QByteArray& bytes = out.data();
     Require(bytes.size() == expectedSize, "one byte per character and CR LF per line");
     Require(bytes.endsWith("\r\n"), "the last line ends with CR LF");

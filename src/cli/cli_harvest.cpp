@@ -1,14 +1,12 @@
 #include "cli_harvest.h"
 
 #include "demo_board.h"
-#include "demo_target.h"
-
-#include <QDir>
+#include "demo_run.h"
 
 namespace kadrum {
 
-CliHarvest::CliHarvest(CliOptions options, QIODevice& out, QIODevice* progress, QObject* parent)
-    : QObject(parent), options_(std::move(options)), out_(out), progress_(progress)
+CliHarvest::CliHarvest(CommandLine line, RunOptions run, QIODevice& out, QIODevice* progress, QObject* parent)
+    : QObject(parent), line_(std::move(line)), run_(std::move(run)), out_(out), progress_(progress)
 {
 }
 
@@ -17,32 +15,26 @@ CliHarvest::~CliHarvest()
     if (controller_) controller_->Shutdown();
 }
 
-void CliHarvest::Start(const QString& defaultOutDir)
+void CliHarvest::Start()
 {
-    RunOptions run;
-    if (!options_.site.isEmpty()) run.siteBaseAddress = options_.site;
-    run.http.caFile = options_.caFile;
-    run.http.readTimeoutSeconds = options_.readTimeoutSeconds;
-    run.retryPauseMs = options_.retryPauseSeconds * 1000;
-    run.outputFolder = QDir(options_.outDir.isEmpty() ? defaultOutDir : options_.outDir).absolutePath();
-
-    QString url = options_.url;
-    if (options_.demo) {
-        DemoTarget target;
-        demoBoard_ = StartDemoBoard(target);
-        run.siteBaseAddress = target.siteBaseAddress;
-        run.http.caFile = target.caFile;
-        if (url.isEmpty()) url = target.searchAddress;
+    QString url = line_.url;
+    if (line_.demo) {
+        QString demoSearch;
+        try {
+            demoBoard_ = StartDemoBoard(run_, demoSearch);
+        } catch (const std::exception& failure) {
+            out_.write(DemoStartFailure(failure).toUtf8() + '\n');
+            Finish(kExitRefused);
+            return;
+        }
+        if (url.isEmpty()) url = demoSearch;
     }
 
-    frontEnd_ = std::make_unique<ConsoleFrontEnd>(url, out_, progress_, options_.open);
-    controller_ = std::make_unique<RunController>(*frontEnd_, run);
-    frontEnd_->SetResumeHandler([this] { controller_->ResumeTimerFired(); });
+    frontEnd_ = std::make_unique<ConsoleFrontEnd>(url, out_, progress_, line_.open);
+    controller_ = std::make_unique<RunController>(*frontEnd_, run_);
+    frontEnd_->Show(controller_->Log());
     connect(controller_.get(), &RunController::RunFinished, this, &CliHarvest::OnRunFinished);
-    if (!controller_->Start()) {
-        exitCode_ = kExitUsage;
-        emit Finished(exitCode_);
-    }
+    if (!controller_->Start()) Finish(kExitUsage);
 }
 
 void CliHarvest::Stop()
@@ -52,17 +44,20 @@ void CliHarvest::Stop()
     controller_->StopClicked();
 }
 
+void CliHarvest::Finish(int exitCode)
+{
+    exitCode_ = exitCode;
+    emit Finished(exitCode_);
+}
+
 void CliHarvest::OnRunFinished(RunOutcome outcome)
 {
     frontEnd_->FinishProgress();
     if (stoppedByUser_) {
-        exitCode_ = kExitStopped;
-    } else if (outcome == RunOutcome::Refused) {
-        exitCode_ = kExitRefused;
+        Finish(kExitStopped);
     } else {
-        exitCode_ = kExitOk;
+        Finish(outcome == RunOutcome::Refused ? kExitRefused : kExitOk);
     }
-    emit Finished(exitCode_);
 }
 
 }  // namespace kadrum

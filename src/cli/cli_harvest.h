@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli_options.h"
 #include "console_front_end.h"
+#include "run/command_line.h"
 #include "run/run_controller.h"
 
 #include <QIODevice>
@@ -28,11 +28,10 @@ enum CliExit : int {
 class CliHarvest : public QObject {
     Q_OBJECT
 public:
-    CliHarvest(CliOptions options, QIODevice& out, QIODevice* progress, QObject* parent = nullptr);
+    CliHarvest(CommandLine line, RunOptions run, QIODevice& out, QIODevice* progress, QObject* parent = nullptr);
     ~CliHarvest() override;
 
-    // Starts the run. The default output folder is `defaultOutDir`.
-    void Start(const QString& defaultOutDir);
+    void Start();
     // As стоп: resume if paused, request termination. The run still ends with its end report.
     void Stop();
 
@@ -43,9 +42,11 @@ signals:
     void Finished(int exitCode);
 
 private:
+    void Finish(int exitCode);
     void OnRunFinished(RunOutcome outcome);
 
-    CliOptions options_;
+    const CommandLine line_;
+    RunOptions run_;
     QIODevice& out_;
     QIODevice* progress_;
     std::unique_ptr<demo::DemoBoard> demoBoard_;

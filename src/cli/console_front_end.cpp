@@ -10,19 +10,18 @@ ConsoleFrontEnd::ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* pro
     : address_(std::move(address)), out_(out), progress_(progress), openResults_(openResults)
 {
     vacancyBar_.SetMaximum(0);
-    stagesBar_.SetMaximum(0);
-    resumeTimer_.setSingleShot(true);
-    QObject::connect(&resumeTimer_, &QTimer::timeout, [this] {
-        if (resumeHandler_) resumeHandler_();
-    });
+    pageBar_.SetMaximum(0);
 }
 
-void ConsoleFrontEnd::AppendLog(const QString& text)
+void ConsoleFrontEnd::Show(const RunLog& log)
 {
-    const QStringList newLines = text.split(u'\n');
+    QObject::connect(&log, &RunLog::EntryAdded, [this](const LogEntry& entry) { Print(entry); });
+}
+
+void ConsoleFrontEnd::Print(const LogEntry& entry)
+{
     if (progressShown_) FinishProgress();
-    for (const QString& line : newLines) {
-        lines_.append(line);
+    for (const QString& line : entry.Lines()) {
         out_.write(line.toUtf8());
         out_.write("\n");
     }
@@ -30,32 +29,26 @@ void ConsoleFrontEnd::AppendLog(const QString& text)
     DrawProgress();
 }
 
-void ConsoleFrontEnd::ClearLog() { lines_.clear(); }
-
-QString ConsoleFrontEnd::LogText() const { return lines_.join(u'\n'); }
-
 void ConsoleFrontEnd::ShowVacancyBar(const ProgressBarState& bar)
 {
     vacancyBar_ = bar;
     DrawProgress();
 }
 
-void ConsoleFrontEnd::ShowStagesBar(const ProgressBarState& bar)
+void ConsoleFrontEnd::ShowPageBar(const ProgressBarState& bar)
 {
-    stagesBar_ = bar;
+    pageBar_ = bar;
     DrawProgress();
 }
 
 void ConsoleFrontEnd::ZeroBarPositions()
 {
     vacancyBar_.SetPosition(0);
-    stagesBar_.SetPosition(0);
+    pageBar_.SetPosition(0);
     DrawProgress();
 }
 
 void ConsoleFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
-
-void ConsoleFrontEnd::ArmResumeTimer(int intervalMs) { resumeTimer_.start(intervalMs); }
 
 void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 {
@@ -67,10 +60,10 @@ void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 
 void ConsoleFrontEnd::DrawProgress()
 {
-    if (!progress_ || stagesBar_.Maximum() == 0) return;
+    if (!progress_ || pageBar_.Maximum() == 0) return;
     const QString text = QStringLiteral("\r\x1b[2Kстраница %1 из %2, вакансия %3 из %4")
-                             .arg(stagesBar_.Position())
-                             .arg(stagesBar_.Maximum())
+                             .arg(pageBar_.Position())
+                             .arg(pageBar_.Maximum())
                              .arg(vacancyBar_.Position())
                              .arg(vacancyBar_.Maximum());
     progress_->write(text.toUtf8());

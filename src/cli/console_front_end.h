@@ -1,34 +1,27 @@
 #pragma once
 
 #include "run/front_end.h"
+#include "run/run_log.h"
 
 #include <QIODevice>
-#include <QStringList>
-#include <QTimer>
-
-#include <functional>
 
 namespace kadrum {
 
-// The run's front end on a terminal: log lines go to `out` as UTF-8, one per line; a one-line
+// The run's front end on a terminal: the run log goes to `out` as UTF-8, a line a line; a one-line
 // progress display goes to `progress` when that is a terminal.
 class ConsoleFrontEnd : public FrontEnd {
 public:
     ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* progress, bool openResults);
 
-    // Called when the resume timer fires.
-    void SetResumeHandler(std::function<void()> handler) { resumeHandler_ = std::move(handler); }
+    // Prints every entry `log` gets from now on.
+    void Show(const RunLog& log);
 
-    void AppendLog(const QString& text) override;
-    void ClearLog() override;
-    QString LogText() const override;
     QString AddressText() const override { return address_; }
     void SetInputEnabled(bool) override {}
     void ShowVacancyBar(const ProgressBarState& bar) override;
-    void ShowStagesBar(const ProgressBarState& bar) override;
+    void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
     void ProcessPendingEvents() override;
-    void ArmResumeTimer(int intervalMs) override;
     void OpenResultsFile(const QString& path) override;
 
     QString LastResultsFile() const { return lastResultsFile_; }
@@ -36,18 +29,16 @@ public:
     void FinishProgress();
 
 private:
+    void Print(const LogEntry& entry);
     void DrawProgress();
 
     QString address_;
     QIODevice& out_;
     QIODevice* progress_;
     bool openResults_;
-    QStringList lines_;
     ProgressBarState vacancyBar_;
-    ProgressBarState stagesBar_;
+    ProgressBarState pageBar_;
     bool progressShown_ = false;
-    QTimer resumeTimer_;
-    std::function<void()> resumeHandler_;
     QString lastResultsFile_;
 };
 

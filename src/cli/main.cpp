@@ -1,6 +1,6 @@
 // kadrum-cli: harvests one vacancy search on a terminal.
 #include "cli_harvest.h"
-#include "cli_options.h"
+#include "run/command_line.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const kadrum::CliParse parse = kadrum::ParseCliArguments(arguments);
+    const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Console, arguments);
     if (!parse.options) {
         QFile stream;
         stream.open(parse.exitCode == 0 ? stdout : stderr, QIODevice::WriteOnly);
@@ -54,7 +54,8 @@ int main(int argc, char* argv[])
     QFile progress;
     const bool progressOnTerminal = ::isatty(STDERR_FILENO) && progress.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
-    kadrum::CliHarvest harvest(*parse.options, out, progressOnTerminal ? &progress : nullptr);
+    const kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
+    kadrum::CliHarvest harvest(*parse.options, run, out, progressOnTerminal ? &progress : nullptr);
     InstallStopSignals();
     QSocketNotifier stopNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&stopNotifier, &QSocketNotifier::activated, [&] {
@@ -67,6 +68,6 @@ int main(int argc, char* argv[])
         if (!results.isEmpty()) out.write(QStringLiteral("Файл результатов: %1\n").arg(results).toUtf8());
         QCoreApplication::exit(code);
     });
-    QMetaObject::invokeMethod(&harvest, [&] { harvest.Start(QCoreApplication::applicationDirPath()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&harvest, &kadrum::CliHarvest::Start, Qt::QueuedConnection);
     return app.exec();
 }

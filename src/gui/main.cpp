@@ -1,10 +1,10 @@
 // kadrum: the window of the Kadrum parser.
 #include "demo_board.h"
 #include "main_window.h"
-#include "window_options.h"
+#include "demo_run.h"
+#include "run/command_line.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
         return arg == u"-h" || arg == u"--help" || arg == u"--version";
     });
     if (question != early.end()) {
-        Print(kadrum::ParseWindowArguments({*question}).message, stdout);
+        Print(kadrum::ParseCommandLine(kadrum::Program::Window, {*question}).message, stdout);
         return 0;
     }
     if (!DisplayAvailable(early)) {
@@ -61,35 +61,27 @@ int main(int argc, char* argv[])
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    const kadrum::WindowArgsParse parse = kadrum::ParseWindowArguments(arguments);
+    const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Window, arguments);
     if (!parse.options) {
         Print(parse.message, parse.exitCode == 0 ? stdout : stderr);
         return parse.exitCode;
     }
-
-    kadrum::RunOptions run;
-    run.outputFolder = parse.options->outDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                        : QDir(parse.options->outDir).absolutePath();
-    run.retryPauseMs = parse.options->retryPauseSeconds * 1000;
-    if (!parse.options->site.isEmpty()) run.siteBaseAddress = parse.options->site;
-    run.http.caFile = parse.options->caFile;
+    kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
 
     // Declared before the window, so that it outlives every run made on it.
     std::unique_ptr<kadrum::demo::DemoBoard> board;
+    QString demoSearch;
     if (parse.options->demo) {
         try {
-            board = std::make_unique<kadrum::demo::DemoBoard>();
+            board = kadrum::StartDemoBoard(run, demoSearch);
         } catch (const std::exception& failure) {
-            Print(QStringLiteral("Не удалось запустить демонстрационный сайт: %1").arg(QString::fromStdString(failure.what())),
-                  stderr);
+            Print(kadrum::DemoStartFailure(failure), stderr);
             return 1;
         }
-        run.siteBaseAddress = QString::fromStdString(board->BaseUrl());
-        run.http.caFile = QString::fromStdString(board->CaFile());
     }
 
-    kadrum::MainWindow form(run, kadrum::DesktopWindowServices());
-    if (board) form.UrlEdit->setText(QString::fromStdString(board->SearchUrl()));
-    form.show();
+    kadrum::MainWindow window(run, kadrum::DesktopWindowServices());
+    if (board) window.SetAddressText(demoSearch);
+    window.show();
     return app.exec();
 }

@@ -12,14 +12,15 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     : QWidget(parent), services_(std::move(services)), controller_(*this, std::move(options))
 {
     CreateControls(controller_.Options().siteBaseAddress);
-    UrlEdit->installEventFilter(this);
+    addressEdit_->installEventFilter(this);
 
-    connect(StartButton, &QPushButton::clicked, this, &MainWindow::StartButtonClick);
-    connect(PauseButton, &QPushButton::clicked, this, &MainWindow::PauseButtonClick);
-    connect(StopButton, &QPushButton::clicked, this, &MainWindow::StopButtonClick);
-    connect(ResumeTimer, &QTimer::timeout, this, &MainWindow::ResumeTimerTimer);
-    connect(UrlEdit, &ClickableLineEdit::Clicked, this, &MainWindow::UrlEditClick);
+    connect(startButton_, &QPushButton::clicked, &controller_, &RunController::Start);
+    connect(pauseButton_, &QPushButton::clicked, &controller_, &RunController::PauseClicked);
+    connect(stopButton_, &QPushButton::clicked, &controller_, &RunController::StopClicked);
+    connect(addressEdit_, &ClickableLineEdit::Clicked, addressEdit_, &QLineEdit::selectAll);
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
+    connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
+    connect(&controller_.Log(), &RunLog::Cleared, logView_, &QPlainTextEdit::clear);
 }
 
 MainWindow::~MainWindow()
@@ -27,13 +28,12 @@ MainWindow::~MainWindow()
     // Closing waits for the run to end; a window destroyed without being closed must still not
     // leave a worker reporting to it.
     disconnect(&controller_, nullptr, this, nullptr);
-    ResumeTimer->stop();
+    disconnect(&controller_.Log(), nullptr, this, nullptr);
+    disconnect(&controller_.Log(), nullptr, logView_, nullptr);
     controller_.Shutdown();
 }
 
-// ---- Handlers -----------------------------------------------------------------------------------
-
-void MainWindow::FormShow()
+void MainWindow::GreetOnFirstShow()
 {
     const StartupProblem problem = CheckStartupFolder(services_.executableFolder);
     if (problem != StartupProblem::None) {
@@ -41,63 +41,36 @@ void MainWindow::FormShow()
         services_.endProgram();
         return;
     }
-    AppendLog(kGreeting);
+    controller_.Log().AddNote(kGreeting);
 }
 
-void MainWindow::StartButtonClick() { controller_.Start(); }
+void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText(entry.Lines().join(u'\n')); }
 
-void MainWindow::PauseButtonClick() { controller_.PauseClicked(); }
+QString MainWindow::LogText() const { return logView_->toPlainText(); }
 
-void MainWindow::StopButtonClick() { controller_.StopClicked(); }
-
-void MainWindow::ResumeTimerTimer()
-{
-    ResumeTimer->stop();  // one firing per arming
-    controller_.ResumeTimerFired();
-}
-
-void MainWindow::UrlEditClick() { UrlEdit->selectAll(); }
-
-bool MainWindow::UrlEditKeyPress(const QKeyEvent& event)
-{
-    if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) return false;
-    StartButtonClick();
-    return true;
-}
+void MainWindow::SetAddressText(const QString& address) { addressEdit_->setText(address); }
 
 // ---- FrontEnd -----------------------------------------------------------------------------------
 
-void MainWindow::AppendLog(const QString& text) { LogsMemo->appendPlainText(text); }
-
-void MainWindow::ClearLog() { LogsMemo->clear(); }
-
-QString MainWindow::LogText() const { return LogsMemo->toPlainText(); }
-
-QString MainWindow::AddressText() const { return UrlEdit->text(); }
+QString MainWindow::AddressText() const { return addressEdit_->text(); }
 
 void MainWindow::SetInputEnabled(bool enabled)
 {
-    UrlEdit->setEnabled(enabled);
-    StartButton->setEnabled(enabled);
+    addressEdit_->setEnabled(enabled);
+    startButton_->setEnabled(enabled);
 }
 
-void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { ProgressBar->ShowState(bar); }
+void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { vacancyBar_->ShowState(bar); }
 
-void MainWindow::ShowStagesBar(const ProgressBarState& bar) { StagesProgressBar->ShowState(bar); }
+void MainWindow::ShowPageBar(const ProgressBarState& bar) { pageBar_->ShowState(bar); }
 
 void MainWindow::ZeroBarPositions()
 {
-    ProgressBar->SetPosition(0);
-    StagesProgressBar->SetPosition(0);
+    vacancyBar_->SetPosition(0);
+    pageBar_->SetPosition(0);
 }
 
 void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
-
-void MainWindow::ArmResumeTimer(int intervalMs)
-{
-    ResumeTimer->setInterval(intervalMs);
-    ResumeTimer->start();
-}
 
 void MainWindow::OpenResultsFile(const QString& path) { services_.openFile(path); }
 
@@ -109,7 +82,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (shownBefore_) return;
     shownBefore_ = true;
     // Queued, so that a warning box opens over the window rather than before it appears.
-    QMetaObject::invokeMethod(this, &MainWindow::FormShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::GreetOnFirstShow, Qt::QueuedConnection);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
@@ -120,14 +93,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!controller_.CurrentScraper()) {
+    if (!controller_.CurrentWorker()) {
         event->accept();
         return;
     }
     // A close can arrive inside a hand-off (a bar update handles pending events), where waiting for
     // the worker would wait for ourselves: tell the run to end, and close when it has.
     closeWhenRunEnds_ = true;
-    ResumeTimer->stop();
     controller_.BeginShutdown();
     event->ignore();
 }
@@ -137,10 +109,15 @@ void MainWindow::OnRunFinished()
     if (closeWhenRunEnds_) close();
 }
 
+// Enter in the address field acts as START; other keys are left to the field.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == UrlEdit && event->type() == QEvent::KeyPress && UrlEditKeyPress(static_cast<QKeyEvent&>(*event))) {
-        return true;
+    if (watched == addressEdit_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            controller_.Start();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -36,33 +36,38 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setPalette(buttonFace);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(
+    addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
-    UrlEdit = new ClickableLineEdit(siteBaseAddress + kSearchPathExample, this);
-    PauseButton = FlatButton(QStringLiteral("пауза"), this);
-    StopButton = FlatButton(QStringLiteral("стоп"), this);
-    StartButton = FlatButton(QStringLiteral("СТАРТ"), this);
-    StartButton->setFont(TahomaFont(19));
-    Label2 = new QLabel(QStringLiteral("Логи"), this);
+    addressEdit_ = new ClickableLineEdit(siteBaseAddress + kSearchPathExample, this);
+    pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
+    stopButton_ = FlatButton(QStringLiteral("стоп"), this);
+    startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
+    startButton_->setFont(TahomaFont(19));
+    logLabel_ = new QLabel(QStringLiteral("Логи"), this);
 
-    LogsMemo = new QPlainTextEdit(this);
-    LogsMemo->setReadOnly(true);
-    LogsMemo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    LogsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    LogsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LogsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    LogsMemo->setTabChangesFocus(true);
+    logView_ = new QPlainTextEdit(this);
+    logView_->setReadOnly(true);
+    logView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView_->setTabChangesFocus(true);
 
-    ProgressBar = new GradientProgressBar(QColor(0, 128, 0), QColor(192, 220, 192), this);
-    StagesProgressBar = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
+    vacancyBar_ = new GradientProgressBar(QColor(0, 128, 0), QColor(192, 220, 192), this);
+    pageBar_ = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
 
-    ResumeTimer = new QTimer(this);  // stays off until an error report arms it
+    const std::pair<QObject*, const char*> names[] = {
+        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {startButton_, "startButton"},
+        {pauseButton_, "pauseButton"},   {stopButton_, "stopButton"},   {logLabel_, "logLabel"},
+        {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
-    setTabOrder(UrlEdit, StartButton);
-    setTabOrder(StartButton, PauseButton);
-    setTabOrder(PauseButton, StopButton);
-    setTabOrder(StopButton, LogsMemo);
-    UrlEdit->setFocus();
+    setTabOrder(addressEdit_, startButton_);
+    setTabOrder(startButton_, pauseButton_);
+    setTabOrder(pauseButton_, stopButton_);
+    setTabOrder(stopButton_, logView_);
+    addressEdit_->setFocus();
 
     resize(kDesignClient);
     move(screen()->availableGeometry().topLeft());
@@ -77,20 +82,20 @@ void MainWindow::PlaceControls()
         Qt::Edges fixedTo;
     };
     const Placement placements[] = {
-        {Label1, {8, 8, 474, 13}, kLeftTop},
-        {UrlEdit, {4, 27, 632, 21}, kLeftTopRight},
-        {PauseButton, {484, 54, 75, 25}, kTopRight},
-        {StopButton, {565, 54, 75, 25}, kTopRight},
-        {StartButton, {127, 110, 358, 37}, kLeftTop},
-        {Label2, {8, 157, 24, 13}, kLeftTop},
-        {LogsMemo, {8, 176, 632, 201}, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
+        {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},
+        {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop},
+        {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {logView_, {8, 176, 632, 201}, kAllSides},
     };
     for (const Placement& placement : placements) {
         placement.control->setGeometry(AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size()));
     }
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
-    StagesProgressBar->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
-    ProgressBar->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);
+    pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
+    vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);
 }
 
 }  // namespace kadrum

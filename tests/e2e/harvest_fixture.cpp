@@ -1,5 +1,6 @@
 #include "harvest_fixture.h"
 
+#include "files/log_line.h"
 #include "text/cp1251.h"
 
 #include <QCoreApplication>
@@ -31,14 +32,17 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
     QDir::setCurrent(dir_.path());  // account.txt is read from the current folder
     out_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
-    kadrum::CliHarvest harvest(options, out_, nullptr);
+    kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
+    run.http.readTimeoutSeconds = readTimeoutSeconds;
+    run.localClock = &ClockTime;
+    kadrum::CliHarvest harvest(options, run, out_, nullptr);
     bool finished = false;
     int exitCode = -1;
     QObject::connect(&harvest, &kadrum::CliHarvest::Finished, [&](int code) {
         finished = true;
         exitCode = code;
     });
-    harvest.Start(dir_.path());
+    harvest.Start();
 
     QElapsedTimer clock;
     clock.start();
@@ -54,10 +58,14 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
     return finished ? exitCode : -1;
 }
 
+QDateTime HarvestRun::ClockTime() { return QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0)); }
+
 QStringList HarvestRun::LogLines() const
 {
+    const QString stamp = kadrum::FormatLogLine(ClockTime(), {});
     QStringList lines;
-    for (const QString& line : QString::fromUtf8(out_.data()).split(u'\n')) lines.append(WithoutDateTime(line));
+    for (const QString& line : QString::fromUtf8(out_.data()).split(u'\n'))
+        lines.append(line.startsWith(stamp) ? line.mid(stamp.size()) : line);
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -72,14 +80,6 @@ QByteArray HarvestRun::ReadFile(const QString& name) const
     QFile file(QDir(dir_.path()).filePath(name));
     file.open(QIODevice::ReadOnly);
     return file.readAll();
-}
-
-QString WithoutDateTime(const QString& line)
-{
-    // Dated lines begin with a digit of the date, and the date-time text holds no ": ".
-    if (line.isEmpty() || !line.front().isDigit()) return line;
-    const qsizetype colon = line.indexOf(QStringLiteral(": "));
-    return colon < 0 ? line : line.mid(colon + 2);
 }
 
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows)

@@ -17,8 +17,12 @@ class HarvestRun {
 public:
     explicit HarvestRun(kadrum::demo::DemoBoard& board);
 
-    // The CLI options of the run (site, CA, address and output already point at the board).
-    kadrum::CliOptions options;
+    // The command line of the run (site, CA, address and output already point at the board).
+    kadrum::CommandLine options;
+    int readTimeoutSeconds = 30;  // no command-line option: tests shorten it
+
+    // Every log line is stamped with this time (the run's clock is set to it).
+    static QDateTime ClockTime();
 
     void WriteAccount(const QByteArray& bytes);
     // Runs to the end (at most `limitMs`); `whileRunning` is called every 10 ms with the log so
@@ -26,7 +30,8 @@ public:
     int Run(const std::function<void(kadrum::CliHarvest&, const QStringList& log)>& whileRunning = {},
             int limitMs = 60000);
 
-    QStringList LogLines() const;   // the log as printed, without date-time texts
+    // The log as printed, each line's date-time text (that of ClockTime()) taken off.
+    QStringList LogLines() const;
     QStringList Files(const QString& pattern) const;
     QByteArray ReadFile(const QString& name) const;
     QString Folder() const { return dir_.path(); }
@@ -35,9 +40,6 @@ private:
     QTemporaryDir dir_;
     QBuffer out_;
 };
-
-// The text of a log line without its date-time prefix ("15.12.2026 10:00:00: " or a bare date).
-QString WithoutDateTime(const QString& line);
 
 // Expected file bytes of the results for these rows (header first), in code page 1251.
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows);

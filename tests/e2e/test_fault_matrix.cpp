@@ -3,6 +3,7 @@
 // the results exactly once, in order.
 #include "text/cp1251.h"
 #include "harvest_fixture.h"
+#include "log_texts.h"
 #include "page_builder.h"
 #include "qt_printers.h"
 
@@ -13,7 +14,8 @@ using kadrum::pages::DemoVacancy;
 
 namespace {
 
-const QString kPauseLine = QStringLiteral("Включаем паузу на 30 секунд");
+// Every run here pauses for 0 seconds after a failure.
+const QString kPauseLine = kadrum::test::kPauseOf0Seconds;
 
 BoardOptions SmallBoard(int vacancies = 3)
 {
@@ -72,7 +74,7 @@ TEST(FaultMatrix, TransportFaultsOnACardAreRetried)
         DemoBoard board(SmallBoard());
         Fail(board, CardPath(board, 1), c.fault, c.times);
         HarvestRun run(board);
-        run.options.readTimeoutSeconds = 1;
+        run.readTimeoutSeconds = 1;
         ASSERT_EQ(run.Run({}, 20000), kadrum::kExitOk) << c.what << "\n" << run.LogLines().join(u'\n').toStdString();
 
         const QStringList log = run.LogLines();
@@ -94,7 +96,7 @@ TEST(FaultMatrix, StalledResultPageTimesOutAndIsFetchedAgain)
                        }},
                        BoardScript::WhenUsedUp::RepeatLast);
     HarvestRun run(board);
-    run.options.readTimeoutSeconds = 1;
+    run.readTimeoutSeconds = 1;
     ASSERT_EQ(run.Run(), kadrum::kExitOk);
     EXPECT_EQ(run.LogLines().filter(QStringLiteral("Ошибка: ERROR_")).size(), 1);
     EXPECT_EQ(CardUrlsInResults(run), AllCardUrls(board));

@@ -1,6 +1,7 @@
 // Whole runs of kadrum-cli against the demo board over real TLS.
 #include "text/cp1251.h"
 #include "harvest_fixture.h"
+#include "log_texts.h"
 #include "page_builder.h"
 #include "qt_printers.h"
 
@@ -14,7 +15,8 @@ using kadrum::pages::DemoVacancy;
 
 namespace {
 
-const QString kPauseLine = QStringLiteral("Включаем паузу на 30 секунд");
+// Every run here pauses for 0 seconds after a failure.
+const QString kPauseLine = kadrum::test::kPauseOf0Seconds;
 
 QList<QStringList> ExpectedRows(const DemoBoard& board, const QList<DemoVacancy>& vacancies)
 {

@@ -5,6 +5,18 @@
 #include <QTest>
 
 namespace kadrum::test {
+namespace {
+
+// The window's control of that name; a missing one fails the test at once.
+template <class Control>
+Control* Find(const MainWindow& window, const char* name)
+{
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    if (!control) throw std::logic_error(std::string("the window has no control named ") + name);
+    return control;
+}
+
+}  // namespace
 
 WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder)
 {
@@ -39,7 +51,7 @@ DemoRun::DemoRun(int retryPauseMs, demo::BoardOptions boardOptions, const FormFa
     options.accountFolder = folder_.path();
     form_ = makeForm ? makeForm(options, RecordingServices(recorded_))
                      : std::make_unique<MainWindow>(options, RecordingServices(recorded_));
-    form_->UrlEdit->setText(QString::fromStdString(board_->SearchUrl()));
+    form_->SetAddressText(QString::fromStdString(board_->SearchUrl()));
 }
 
 DemoRun::~DemoRun()
@@ -75,7 +87,20 @@ void DemoRun::Show()
 
 bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
 {
-    return QTest::qWaitFor([this] { return form_->CurrentScraper() == nullptr; }, int(timeout.count()));
+    return QTest::qWaitFor([this] { return form_->CurrentWorker() == nullptr; }, int(timeout.count()));
+}
+
+Controls::Controls(const MainWindow& window)
+    : addressLabel(Find<QLabel>(window, "addressLabel")),
+      addressEdit(Find<ClickableLineEdit>(window, "addressEdit")),
+      pauseButton(Find<QPushButton>(window, "pauseButton")),
+      stopButton(Find<QPushButton>(window, "stopButton")),
+      startButton(Find<QPushButton>(window, "startButton")),
+      logLabel(Find<QLabel>(window, "logLabel")),
+      logView(Find<QPlainTextEdit>(window, "logView")),
+      vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")),
+      pageBar(Find<GradientProgressBar>(window, "pageBar"))
+{
 }
 
 QStringList LogLines(const MainWindow& form) { return form.LogText().split(u'\n'); }

@@ -56,6 +56,21 @@ private:
     std::unique_ptr<MainWindow> form_;
 };
 
+// The window's controls, found by their object names.
+struct Controls {
+    explicit Controls(const MainWindow& window);
+
+    QLabel* addressLabel;
+    ClickableLineEdit* addressEdit;
+    QPushButton* pauseButton;
+    QPushButton* stopButton;
+    QPushButton* startButton;
+    QLabel* logLabel;
+    QPlainTextEdit* logView;
+    GradientProgressBar* vacancyBar;
+    GradientProgressBar* pageBar;
+};
+
 // The log area's lines.
 QStringList LogLines(const MainWindow& form);
 // How many log lines carry `text` after their date-time (or are `text` alone).

@@ -1,6 +1,7 @@
 // Closing the window in the middle of a run: the run ends at once, quietly, and so does the
 // program's event loop; no worker outlives its window.
 #include "gui_test_support.h"
+#include "log_texts.h"
 #include "qt_printers.h"
 
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ protected:
         EXPECT_EQ(end.exitCode, 0) << "the event loop ends when the window has closed";
         EXPECT_LT(end.elapsedMs, 5000);
         EXPECT_FALSE(run.Form().isVisible());
-        EXPECT_EQ(run.Form().CurrentScraper(), nullptr);
+        EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
         EXPECT_FALSE(HasLineWith(run.Form(), QStringLiteral("Работа завершена")));
         EXPECT_TRUE(run.ResultsFiles().isEmpty());
         EXPECT_TRUE(run.LogFiles().isEmpty());
@@ -80,7 +81,7 @@ TEST_F(MainWindowClose, WhileACardTransferStalls)
     test::DemoRun run;
     run.ScriptAllCards(demo::StalledAnswer());
     run.Show();
-    run.Form().StartButtonClick();
+    run.Form().Run().Start();
     const LoopEnd end = RunApplicationClosingWhen(
         run.Form(), [&] { return HasLineWith(run.Form(), QStringLiteral("Загружаем вакансию: ")); });
     ExpectClosedQuietly(run, end);
@@ -91,9 +92,9 @@ TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)
     test::DemoRun run(60000);
     run.Board().Script().Set(run.Board().Site().Catalogue().first().path.toStdString(), {demo::StatusAnswer(500)});
     run.Show();
-    run.Form().StartButtonClick();
+    run.Form().Run().Start();
     const LoopEnd end = RunApplicationClosingWhen(
-        run.Form(), [&] { return HasLineWith(run.Form(), QStringLiteral("Включаем паузу на 30 секунд")); });
+        run.Form(), [&] { return HasLineWith(run.Form(), test::kPauseOf60Seconds); });
     ExpectClosedQuietly(run, end);
 }
 
@@ -120,7 +121,7 @@ TEST_F(MainWindowClose, InsideAHandOff)
     });
     auto& form = static_cast<ClosingInsideAHandOff&>(run.Form());
     run.Show();
-    form.StartButtonClick();
+    form.Run().Start();
     const LoopEnd end = RunApplicationClosingWhen(form, [] { return false; });
     EXPECT_TRUE(form.closeTried);
     EXPECT_FALSE(form.closedAtOnce);

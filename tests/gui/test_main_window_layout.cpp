@@ -58,15 +58,15 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         form_.resize(c.client);
         QCoreApplication::processEvents();
         ASSERT_EQ(form_.size(), c.client);
-        EXPECT_EQ(form_.Label1->geometry(), c.label1);
-        EXPECT_EQ(form_.UrlEdit->geometry(), c.urlEdit);
-        EXPECT_EQ(form_.PauseButton->geometry(), c.pause);
-        EXPECT_EQ(form_.StopButton->geometry(), c.stop);
-        EXPECT_EQ(form_.StartButton->geometry(), c.start);
-        EXPECT_EQ(form_.Label2->geometry(), c.label2);
-        EXPECT_EQ(form_.LogsMemo->geometry(), c.logs);
-        EXPECT_EQ(form_.ProgressBar->geometry(), c.bar);
-        EXPECT_EQ(form_.StagesProgressBar->geometry(), c.stagesBar);
+        EXPECT_EQ(test::Controls(form_).addressLabel->geometry(), c.label1);
+        EXPECT_EQ(test::Controls(form_).addressEdit->geometry(), c.urlEdit);
+        EXPECT_EQ(test::Controls(form_).pauseButton->geometry(), c.pause);
+        EXPECT_EQ(test::Controls(form_).stopButton->geometry(), c.stop);
+        EXPECT_EQ(test::Controls(form_).startButton->geometry(), c.start);
+        EXPECT_EQ(test::Controls(form_).logLabel->geometry(), c.label2);
+        EXPECT_EQ(test::Controls(form_).logView->geometry(), c.logs);
+        EXPECT_EQ(test::Controls(form_).vacancyBar->geometry(), c.bar);
+        EXPECT_EQ(test::Controls(form_).pageBar->geometry(), c.stagesBar);
     }
 }
 
@@ -103,28 +103,28 @@ TEST_F(MainWindowLayout, WindowStartsAtTheTopLeftWithItsCaptionAndButtonFaceBack
 
 TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
 {
-    EXPECT_EQ(form_.Label1->text(),
+    EXPECT_EQ(test::Controls(form_).addressLabel->text(),
               QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"));
-    EXPECT_EQ(form_.UrlEdit->text(),
+    EXPECT_EQ(test::Controls(form_).addressEdit->text(),
               kSite + QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73"));
-    EXPECT_EQ(form_.Label2->text(), QStringLiteral("Логи"));
+    EXPECT_EQ(test::Controls(form_).logLabel->text(), QStringLiteral("Логи"));
     const struct {
         QPushButton* button;
         const char* caption;
-    } buttons[] = {{form_.PauseButton, "пауза"}, {form_.StopButton, "стоп"}, {form_.StartButton, "СТАРТ"}};
+    } buttons[] = {{test::Controls(form_).pauseButton, "пауза"}, {test::Controls(form_).stopButton, "стоп"}, {test::Controls(form_).startButton, "СТАРТ"}};
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_TRUE(b.button->isFlat()) << b.caption;
     }
 
-    EXPECT_TRUE(form_.LogsMemo->toPlainText().isEmpty());
-    EXPECT_EQ(form_.LogsMemo->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(form_.LogsMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(form_.LogsMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(test::Controls(form_).logView->toPlainText().isEmpty());
+    EXPECT_EQ(test::Controls(form_).logView->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(test::Controls(form_).logView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(test::Controls(form_).logView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-    EXPECT_FALSE(form_.ResumeTimer->isActive());
-    EXPECT_EQ(form_.CurrentScraper(), nullptr);
-    for (const GradientProgressBar* bar : {form_.ProgressBar, form_.StagesProgressBar}) {
+    EXPECT_FALSE(form_.Run().ResumeTimer().isActive());
+    EXPECT_EQ(form_.CurrentWorker(), nullptr);
+    for (const GradientProgressBar* bar : {test::Controls(form_).vacancyBar, test::Controls(form_).pageBar}) {
         EXPECT_EQ(bar->State().Position(), 0);
         EXPECT_TRUE(bar->toolTip().isEmpty()) << "no hint before the first update";
     }
@@ -134,10 +134,10 @@ TEST_F(MainWindowLayout, ControlsUseTahomaOf11PixelsAndStartOf19)
 {
     const bool tahomaAvailable =
         QFontDatabase::hasFamily(QStringLiteral("Tahoma")) || QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    for (QWidget* control : std::initializer_list<QWidget*>{form_.Label1, form_.UrlEdit, form_.PauseButton, form_.StopButton,
-                                                             form_.StartButton, form_.Label2, form_.LogsMemo}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{test::Controls(form_).addressLabel, test::Controls(form_).addressEdit, test::Controls(form_).pauseButton, test::Controls(form_).stopButton,
+                                                             test::Controls(form_).startButton, test::Controls(form_).logLabel, test::Controls(form_).logView}) {
         SCOPED_TRACE(control->metaObject()->className());
-        EXPECT_EQ(control->font().pixelSize(), control == form_.StartButton ? 19 : 11);
+        EXPECT_EQ(control->font().pixelSize(), control == test::Controls(form_).startButton ? 19 : 11);
         if (tahomaAvailable) {
             EXPECT_EQ(QFontInfo(control->font()).family(), QStringLiteral("Tahoma"));
         }
@@ -149,9 +149,9 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopAndTheLog)
     form_.show();
     form_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-    form_.UrlEdit->setFocus();
-    ASSERT_TRUE(form_.UrlEdit->hasFocus());
-    const QWidget* expected[] = {form_.StartButton, form_.PauseButton, form_.StopButton, form_.LogsMemo, form_.UrlEdit};
+    test::Controls(form_).addressEdit->setFocus();
+    ASSERT_TRUE(test::Controls(form_).addressEdit->hasFocus());
+    const QWidget* expected[] = {test::Controls(form_).startButton, test::Controls(form_).pauseButton, test::Controls(form_).stopButton, test::Controls(form_).logView, test::Controls(form_).addressEdit};
     for (const QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -164,8 +164,8 @@ TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
     // The second click lands inside the selection, where a field would normally drop it.
     for (int click = 0; click < 2; ++click) {
-        QTest::mouseClick(form_.UrlEdit, Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(form_.UrlEdit->selectedText(), form_.UrlEdit->text()) << "click " << click;
+        QTest::mouseClick(test::Controls(form_).addressEdit, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(test::Controls(form_).addressEdit->selectedText(), test::Controls(form_).addressEdit->text()) << "click " << click;
     }
 }
 
@@ -179,14 +179,14 @@ TEST_F(MainWindowLayout, BarsShowTheirHintsAndStopZeroesOnlyPositions)
     ProgressBarState pages;
     pages.SetMaximum(0);
     form_.ShowVacancyBar(vacancies);
-    form_.ShowStagesBar(pages);
-    EXPECT_EQ(form_.ProgressBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
-    EXPECT_EQ(form_.StagesProgressBar->toolTip(), QStringLiteral("0 из 0, осталось 0"));
+    form_.ShowPageBar(pages);
+    EXPECT_EQ(test::Controls(form_).vacancyBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
+    EXPECT_EQ(test::Controls(form_).pageBar->toolTip(), QStringLiteral("0 из 0, осталось 0"));
 
     form_.ZeroBarPositions();
-    EXPECT_EQ(form_.ProgressBar->State().Position(), 0);
-    EXPECT_EQ(form_.ProgressBar->State().Maximum(), 20);
-    EXPECT_EQ(form_.ProgressBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
+    EXPECT_EQ(test::Controls(form_).vacancyBar->State().Position(), 0);
+    EXPECT_EQ(test::Controls(form_).vacancyBar->State().Maximum(), 20);
+    EXPECT_EQ(test::Controls(form_).vacancyBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
 }
 
 // Filled from the start colour on the left to the end colour at the far right; empty beyond the

@@ -2,6 +2,7 @@
 // the resume timer.
 #include "text/cp1251.h"
 #include "gui_test_support.h"
+#include "log_texts.h"
 #include "qt_printers.h"
 #include "startup_checks.h"
 
@@ -20,13 +21,12 @@ using test::DemoRun;
 using test::LogLines;
 using test::WaitForLogLine;
 
-const QString kStarting = QStringLiteral("Начинаем работу.");
-const QString kFinished = QStringLiteral("Работа завершена");
-const QString kCollected = QStringLiteral("Сбор данных завершен");
-const QString kPauseOn = QStringLiteral("Включаем паузу");
-const QString kPauseOff = QStringLiteral("Отключаем паузу, продолжаем работу");
-const QString kStopping = QStringLiteral("Останавливаем работу");
-const QString kErrorPause = QStringLiteral("Включаем паузу на 30 секунд");
+const QString& kStarting = test::kStartingLine;
+const QString& kFinished = test::kFinishedLine;
+const QString& kCollected = test::kCollectedLine;
+const QString& kPauseOn = test::kPauseOnLine;
+const QString& kPauseOff = test::kPauseOffLine;
+const QString& kStopping = test::kStoppingLine;
 const QString kLoadingCard = QStringLiteral(": Загружаем вакансию: ");
 
 int CountLinesWith(const MainWindow& form, const QString& part)
@@ -37,9 +37,9 @@ int CountLinesWith(const MainWindow& form, const QString& part)
 
 void ExpectIdleControls(const MainWindow& form)
 {
-    EXPECT_TRUE(form.UrlEdit->isEnabled());
-    EXPECT_TRUE(form.StartButton->isEnabled());
-    EXPECT_EQ(form.CurrentScraper(), nullptr);
+    EXPECT_TRUE(test::Controls(form).addressEdit->isEnabled());
+    EXPECT_TRUE(test::Controls(form).startButton->isEnabled());
+    EXPECT_EQ(form.CurrentWorker(), nullptr);
 }
 
 // The results file holds the header and a row for every card of the board.
@@ -69,12 +69,12 @@ TEST(MainWindowRun, StartWithoutSchemeMarkWritesTheHintAndCreatesNoWorker)
     QStringList expected{kGreeting};
     for (const char* address : {"", "www.kadrum.ru/vakansii/direktor.html", "https:/board.example/vakansii/", "  "}) {
         SCOPED_TRACE(address);
-        form.UrlEdit->setText(QString::fromUtf8(address));
-        QTest::mouseClick(form.StartButton, Qt::LeftButton);
+        test::Controls(form).addressEdit->setText(QString::fromUtf8(address));
+        QTest::mouseClick(test::Controls(form).startButton, Qt::LeftButton);
         expected << QStringLiteral("Задайте ссылку на страницу со списком вакансий!")
                  << QStringLiteral("Пример: https://board.example/vakansii/direktor.html");
         EXPECT_EQ(LogLines(form), expected) << "the log is not cleared and the hint has no date-time";
-        EXPECT_EQ(form.CurrentScraper(), nullptr);
+        EXPECT_EQ(form.CurrentWorker(), nullptr);
     }
 }
 
@@ -82,8 +82,8 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
 {
     DemoRun run(0, demo::BoardOptions{});  // the board's full demo search: two pages of 20
     run.Show();
-    QTest::mouseClick(run.Form().StartButton, Qt::LeftButton);
-    EXPECT_NE(run.Form().CurrentScraper(), nullptr);
+    QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
+    EXPECT_NE(run.Form().CurrentWorker(), nullptr);
     ASSERT_TRUE(run.WaitUntilIdle());
 
     const MainWindow& form = run.Form();
@@ -95,9 +95,9 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     ExpectIdleControls(form);
     ExpectResultsOfWholeBoard(run);
     EXPECT_EQ(run.LogFiles().size(), 1);
-    EXPECT_EQ(form.StagesProgressBar->State().Maximum(), CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
-    EXPECT_EQ(form.StagesProgressBar->State().Position(), 0) << "the run ends with empty bars";
-    EXPECT_EQ(form.ProgressBar->State().Position(), 0);
+    EXPECT_EQ(test::Controls(form).pageBar->State().Maximum(), CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
+    EXPECT_EQ(test::Controls(form).pageBar->State().Position(), 0) << "the run ends with empty bars";
+    EXPECT_EQ(test::Controls(form).vacancyBar->State().Position(), 0);
 
     // Set KADRUM_WINDOW_SCREENSHOT to a .png path to keep a picture of the window as it ends a run.
     const QString screenshot = qEnvironmentVariable("KADRUM_WINDOW_SCREENSHOT");
@@ -110,11 +110,11 @@ TEST(MainWindowRun, AnyAddressWithSchemeMarkStartsARun)
 {
     DemoRun run;
     run.Show();
-    run.Form().UrlEdit->setText(QStringLiteral("ftp://somewhere/else"));
-    run.Form().StartButtonClick();
-    EXPECT_NE(run.Form().CurrentScraper(), nullptr);
+    test::Controls(run.Form()).addressEdit->setText(QStringLiteral("ftp://somewhere/else"));
+    run.Form().Run().Start();
+    EXPECT_NE(run.Form().CurrentWorker(), nullptr);
     ASSERT_TRUE(WaitForLogLine(run.Form(), kStarting));
-    run.Form().StopButtonClick();
+    run.Form().Run().StopClicked();
     ASSERT_TRUE(run.WaitUntilIdle());
     ExpectIdleControls(run.Form());
 }
@@ -125,8 +125,8 @@ TEST(MainWindowRun, EnterInTheFieldActsAsStart)
         SCOPED_TRACE(key);
         DemoRun run;
         run.Show();
-        QTest::keyClick(run.Form().UrlEdit, key);
-        EXPECT_NE(run.Form().CurrentScraper(), nullptr);
+        QTest::keyClick(test::Controls(run.Form()).addressEdit, key);
+        EXPECT_NE(run.Form().CurrentWorker(), nullptr);
         ASSERT_TRUE(run.WaitUntilIdle());
         ExpectResultsOfWholeBoard(run);
     }
@@ -136,11 +136,11 @@ TEST(MainWindowRun, OtherKeysInTheFieldAreLeftToIt)
 {
     DemoRun run;
     run.Show();
-    const QString before = run.Form().UrlEdit->text();
-    run.Form().UrlEdit->end(false);
-    QTest::keyClicks(run.Form().UrlEdit, QStringLiteral("&x=1"));
-    EXPECT_EQ(run.Form().UrlEdit->text(), before + QStringLiteral("&x=1"));
-    EXPECT_EQ(run.Form().CurrentScraper(), nullptr);
+    const QString before = test::Controls(run.Form()).addressEdit->text();
+    test::Controls(run.Form()).addressEdit->end(false);
+    QTest::keyClicks(test::Controls(run.Form()).addressEdit, QStringLiteral("&x=1"));
+    EXPECT_EQ(test::Controls(run.Form()).addressEdit->text(), before + QStringLiteral("&x=1"));
+    EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
 }
 
 // пауза, стоп and the timer with no worker, or with one whose run has ended: nothing happens.
@@ -152,16 +152,16 @@ TEST(MainWindowRun, ControlsDoNothingWithoutARunningWorker)
     const auto expectNothingHappens = [&](const char* when) {
         SCOPED_TRACE(when);
         const QString log = form.LogText();
-        QTest::mouseClick(form.PauseButton, Qt::LeftButton);
-        QTest::mouseClick(form.StopButton, Qt::LeftButton);
-        form.ResumeTimer->start(0);
+        QTest::mouseClick(test::Controls(form).pauseButton, Qt::LeftButton);
+        QTest::mouseClick(test::Controls(form).stopButton, Qt::LeftButton);
+        form.Run().ResumeTimer().start(0);
         QTest::qWait(50);
         EXPECT_EQ(form.LogText(), log);
-        EXPECT_FALSE(form.ResumeTimer->isActive()) << "a firing disables the timer";
-        EXPECT_EQ(form.CurrentScraper(), nullptr);
+        EXPECT_FALSE(form.Run().ResumeTimer().isActive()) << "a firing disables the timer";
+        EXPECT_EQ(form.CurrentWorker(), nullptr);
     };
     expectNothingHappens("before the first run");
-    form.StartButtonClick();
+    form.Run().Start();
     ASSERT_TRUE(run.WaitUntilIdle());
     expectNothingHappens("after the run");
 }
@@ -172,7 +172,7 @@ protected:
     {
         run_.ScriptAllCards(demo::SlowAnswer(150ms));
         run_.Show();
-        Form().StartButtonClick();
+        Form().Run().Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return CountLinesWith(Form(), kLoadingCard) > 0; }, 20000));
     }
     MainWindow& Form() { return run_.Form(); }
@@ -182,19 +182,19 @@ protected:
 
 TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
 {
-    EXPECT_FALSE(Form().UrlEdit->isEnabled()) << "input is off while the run goes";
-    EXPECT_FALSE(Form().StartButton->isEnabled());
+    EXPECT_FALSE(test::Controls(Form()).addressEdit->isEnabled()) << "input is off while the run goes";
+    EXPECT_FALSE(test::Controls(Form()).startButton->isEnabled());
 
-    QTest::mouseClick(Form().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
-    ASSERT_NE(Form().CurrentScraper(), nullptr);
-    EXPECT_TRUE(Form().CurrentScraper()->IsPaused());
+    ASSERT_NE(Form().CurrentWorker(), nullptr);
+    EXPECT_TRUE(Form().CurrentWorker()->IsPaused());
     QTest::qWait(300);  // a hand-off already asked for may still run
     const QString held = Form().LogText();
     QTest::qWait(600);
     EXPECT_EQ(Form().LogText(), held) << "a paused run makes no progress";
 
-    QTest::mouseClick(Form().PauseButton, Qt::LeftButton);
+    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
     ASSERT_TRUE(run_.WaitUntilIdle());
     ExpectResultsOfWholeBoard(run_);
@@ -202,13 +202,13 @@ TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
 
 TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 {
-    const int pages = Form().StagesProgressBar->State().Maximum();
-    const int cardsOnPage = Form().ProgressBar->State().Maximum();
-    QTest::mouseClick(Form().StopButton, Qt::LeftButton);
-    EXPECT_EQ(Form().ProgressBar->State().Position(), 0) << "стоп empties the bars at once";
-    EXPECT_EQ(Form().StagesProgressBar->State().Position(), 0);
-    EXPECT_EQ(Form().StagesProgressBar->State().Maximum(), pages);
-    EXPECT_EQ(Form().ProgressBar->State().Maximum(), cardsOnPage);
+    const int pages = test::Controls(Form()).pageBar->State().Maximum();
+    const int cardsOnPage = test::Controls(Form()).vacancyBar->State().Maximum();
+    QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
+    EXPECT_EQ(test::Controls(Form()).vacancyBar->State().Position(), 0) << "стоп empties the bars at once";
+    EXPECT_EQ(test::Controls(Form()).pageBar->State().Position(), 0);
+    EXPECT_EQ(test::Controls(Form()).pageBar->State().Maximum(), pages);
+    EXPECT_EQ(test::Controls(Form()).vacancyBar->State().Maximum(), cardsOnPage);
 
     ASSERT_TRUE(run_.WaitUntilIdle());
     EXPECT_EQ(CountLogLines(Form(), kStopping), 1);
@@ -221,8 +221,8 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 
 TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)
 {
-    QTest::mouseClick(Form().PauseButton, Qt::LeftButton);
-    QTest::mouseClick(Form().StopButton, Qt::LeftButton);
+    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
+    QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
     ASSERT_TRUE(run_.WaitUntilIdle());
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     EXPECT_EQ(CountLogLines(Form(), kStopping), 1);
@@ -234,14 +234,15 @@ TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)
 // The first card answers 500 once: the error report pauses the run and arms the timer.
 class MainWindowErrorPause : public ::testing::Test {
 protected:
-    void StartWithOneFailingCard(int retryPauseMs)
+    void StartWithOneFailingCard(int retryPauseMs, const QString& pauseLine)
     {
+        pauseLine_ = pauseLine;
         run_ = std::make_unique<DemoRun>(retryPauseMs);
         const QString firstCard = run_->Board().Site().Catalogue().first().path;
         run_->Board().Script().Set(firstCard.toStdString(), {demo::StatusAnswer(500)});
         run_->Show();
-        Form().StartButtonClick();
-        ASSERT_TRUE(WaitForLogLine(Form(), kErrorPause));
+        Form().Run().Start();
+        ASSERT_TRUE(WaitForLogLine(Form(), pauseLine_));
     }
     MainWindow& Form() { return run_->Form(); }
     int LineIndex(const QString& text)
@@ -252,24 +253,25 @@ protected:
     }
 
     std::unique_ptr<DemoRun> run_;
+    QString pauseLine_;
 };
 
 TEST_F(MainWindowErrorPause, TheTimerEndsThePauseAndTheRunGoesOn)
 {
-    StartWithOneFailingCard(200);
+    StartWithOneFailingCard(200, test::kPauseOf0Seconds);
     EXPECT_EQ(CountLinesWith(Form(), QStringLiteral(": Ошибка: ERROR_")), 1);
     ASSERT_TRUE(run_->WaitUntilIdle());
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
-    EXPECT_LT(LineIndex(kErrorPause), LineIndex(kPauseOff));
-    EXPECT_FALSE(Form().ResumeTimer->isActive());
+    EXPECT_LT(LineIndex(pauseLine_), LineIndex(kPauseOff));
+    EXPECT_FALSE(Form().Run().ResumeTimer().isActive());
     ExpectResultsOfWholeBoard(*run_);
 }
 
 TEST_F(MainWindowErrorPause, TheTimerResumesARunThatTheUserPausedAgain)
 {
-    StartWithOneFailingCard(1500);
-    QTest::mouseClick(Form().PauseButton, Qt::LeftButton);  // resumes
-    QTest::mouseClick(Form().PauseButton, Qt::LeftButton);  // and pauses again
+    StartWithOneFailingCard(2000, test::kPauseOf2Seconds);
+    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // resumes
+    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // and pauses again
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     ASSERT_TRUE(run_->WaitUntilIdle());

@@ -96,7 +96,7 @@ TEST(DesktopServices, WarnWithAPlainBoxAndEndTheEventLoop)
 
 // The first showing of the window: a failed test shows its warning and ends the program without a
 // log line; otherwise the greeting is the only line, without date-time text.
-TEST(FormShow, WarnsAndEndsOrGreets)
+TEST(FirstShowing, WarnsAndEndsOrGreets)
 {
     const struct {
         const char* folder;
@@ -124,7 +124,7 @@ TEST(FormShow, WarnsAndEndsOrGreets)
     }
 }
 
-TEST(FormShow, RunsOnTheFirstShowingOnly)
+TEST(FirstShowing, RunsOnTheFirstShowingOnly)
 {
     test::RecordedServices recorded;
     MainWindow form(RunOptions{}, test::RecordingServices(recorded));

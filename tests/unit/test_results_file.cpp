@@ -1,3 +1,4 @@
+#include "files/log_file.h"
 #include "files/results_file.h"
 #include "text/scrape_error.h"
 
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using kadrum::ResultsTable;
 using kadrum::VacancyRow;
 
 namespace {
@@ -88,10 +88,10 @@ TEST(ResultsFile, CsvLineQuotesEveryFieldAndDoublesQuotes)
 
 TEST(ResultsFile, WritesHeaderAndRowsInCp1251WithCrLf)
 {
-    ResultsTable table;
-    table.Append(VacancyRow{QStringLiteral("https://b/v-1.html"), QStringLiteral("Ёлка ёж"), QStringLiteral("中"),
+    QList<VacancyRow> table;
+    table.append(VacancyRow{QStringLiteral("https://b/v-1.html"), QStringLiteral("Ёлка ёж"), QStringLiteral("中"),
                             QString(), QStringLiteral("45000"), QString(), QString()});
-    table.Append(VacancyRow{});
+    table.append(VacancyRow{});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     kadrum::WriteResults(buffer, table);
@@ -104,9 +104,9 @@ TEST(ResultsFile, WritesHeaderAndRowsInCp1251WithCrLf)
 
 TEST(ResultsFile, GoesThroughA1024ByteBuffer)
 {
-    ResultsTable table;
+    QList<VacancyRow> table;
     for (int i = 0; i < 100; ++i) {
-        table.Append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), QStringLiteral("Название"), {}, {}, {}, {}, {}});
+        table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), QStringLiteral("Название"), {}, {}, {}, {}, {}});
     }
     FillingDevice device(1 << 20);
     kadrum::WriteResults(device, table);
@@ -117,8 +117,8 @@ TEST(ResultsFile, GoesThroughA1024ByteBuffer)
 
 TEST(ResultsFile, WriteFailurePartWayIsReportedAndKeepsWhatWasWritten)
 {
-    ResultsTable table;
-    for (int i = 0; i < 200; ++i) table.Append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
+    QList<VacancyRow> table;
+    for (int i = 0; i < 200; ++i) table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
     FillingDevice device(3000);
     EXPECT_THROW(kadrum::WriteResults(device, table), kadrum::ScrapeError);
     EXPECT_EQ(device.data.size(), 2048);
@@ -129,7 +129,7 @@ TEST(ResultsFile, FileThatCannotBeCreatedNamesThePath)
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/results.csv"));
     try {
-        kadrum::WriteResultsFile(path, ResultsTable{});
+        kadrum::WriteResultsFile(path, QList<VacancyRow>{});
         FAIL() << "creating a file in a missing folder must fail";
     } catch (const kadrum::ScrapeError& e) {
         EXPECT_TRUE(e.message().contains(path)) << e.what();
@@ -140,7 +140,7 @@ TEST(ResultsFile, LogFileEndsEveryLineWithCrLfInCp1251)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("log-1.txt"));
-    kadrum::SaveLogFile(path, QStringLiteral("первая\n\nтретья"));
+    kadrum::SaveLogFile(path, {QStringLiteral("первая"), QString(), QStringLiteral("третья")});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Cp1251("первая") + "\r\n\r\n" + Cp1251("третья") + "\r\n");

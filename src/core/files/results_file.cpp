@@ -5,15 +5,8 @@
 
 #include <QFile>
 
-#include <time.h>
-
 namespace kadrum {
 namespace {
-
-const QStringList kHeader = {
-    QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-    QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
-};
 
 constexpr qsizetype kBufferSize = 1024;
 
@@ -46,12 +39,26 @@ private:
     QByteArray buffer_;
 };
 
+}  // namespace
+
+const QStringList& ResultsHeader()
+{
+    static const QStringList header = {
+        QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
+        QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
+    };
+    return header;
+}
+
+QStringList ResultsFields(const VacancyRow& row)
+{
+    return {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
+}
+
 QString FileError(const QString& what, const QFileDevice& file)
 {
     return QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString());
 }
-
-}  // namespace
 
 QString ResultsFileName(const QDateTime& localTime)
 {
@@ -59,18 +66,6 @@ QString ResultsFileName(const QDateTime& localTime)
     const QTime t = localTime.time();
     return QString::asprintf("results-%.4d%.2d%.2d%.2d%.2d%.2d.csv", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
-}
-
-QString LogFileName(std::int64_t uptimeMs)
-{
-    return QString::asprintf("log-%d.txt", static_cast<std::int32_t>(static_cast<std::uint32_t>(uptimeMs)));
-}
-
-std::int64_t SystemUptimeMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 QString CsvLine(const QStringList& fields)
@@ -86,49 +81,32 @@ QString CsvLine(const QStringList& fields)
     return line;
 }
 
-void WriteResults(QIODevice& out, const ResultsTable& table)
+void WriteResults(QIODevice& out, const QList<VacancyRow>& rows)
 {
     BufferedWriter writer(out);
     const QByteArray lineEnd("\r\n");
-    writer.Write(EncodeCp1251(CsvLine(kHeader)));
+    writer.Write(EncodeCp1251(CsvLine(ResultsHeader())));
     writer.Write(lineEnd);
-    for (qsizetype i = 0; i < table.RowCount(); ++i) {
-        writer.Write(EncodeCp1251(CsvLine(table.Row(i))));
+    for (const VacancyRow& row : rows) {
+        writer.Write(EncodeCp1251(CsvLine(ResultsFields(row))));
         writer.Write(lineEnd);
     }
     writer.Flush();
 }
 
-void WriteResultsFile(const QString& path, const ResultsTable& table)
+void WriteResultsFile(const QString& path, const QList<VacancyRow>& rows)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file));
     }
     try {
-        WriteResults(file, table);
+        WriteResults(file, rows);
     } catch (const ScrapeError&) {
         throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
     }
     if (!file.flush()) throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
     file.close();
-}
-
-void SaveLogFile(const QString& path, const QString& logText)
-{
-    QString text = logText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    if (!text.isEmpty()) text += QStringLiteral("\r\n");
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file));
-    }
-    const QByteArray bytes = EncodeCp1251(text);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
-    }
 }
 
 }  // namespace kadrum

@@ -1,24 +1,23 @@
 #pragma once
 
-#include "files/results_table.h"
+#include "board/vacancy_extraction.h"
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
+#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <cstdint>
 
 namespace kadrum {
 
 // "results-YYYYMMDDhhmmss.csv" for the given local time.
 QString ResultsFileName(const QDateTime& localTime);
 
-// "log-N.txt", N the low 32 bits of the uptime in milliseconds as a signed number.
-QString LogFileName(std::int64_t uptimeMs);
-
-// Milliseconds since the system started (the clock the log file is named after).
-std::int64_t SystemUptimeMs();
+// The column titles of the results, in file order.
+const QStringList& ResultsHeader();
+// A row's values in the order of the header.
+QStringList ResultsFields(const VacancyRow& row);
 
 // One line of the results file without its line end: every field between double quotes, a double
 // quote inside a value doubled, fields joined by ";".
@@ -26,14 +25,13 @@ QString CsvLine(const QStringList& fields);
 
 // The header line and every row, each line in code page 1251 ending with CR LF, written through a
 // 1024-byte buffer. Throws ScrapeError when the device refuses the bytes.
-void WriteResults(QIODevice& out, const ResultsTable& table);
+void WriteResults(QIODevice& out, const QList<VacancyRow>& rows);
 
 // Creates (or replaces) the file at `path` and writes the results. Throws ScrapeError naming the
 // path and the system's reason when the file cannot be created or written.
-void WriteResultsFile(const QString& path, const ResultsTable& table);
+void WriteResultsFile(const QString& path, const QList<VacancyRow>& rows);
 
-// Writes the log text ("\n" between lines) to `path` in code page 1251, every line ending with
-// CR LF, the last one included. Throws ScrapeError on failure.
-void SaveLogFile(const QString& path, const QString& logText);
+// "WHAT PATH: REASON" for a file the system refused.
+QString FileError(const QString& what, const QFileDevice& file);
 
 }  // namespace kadrum

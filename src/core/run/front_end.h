@@ -6,17 +6,11 @@
 
 namespace kadrum {
 
-// What a run shows and reads: implemented by the window and by the console. Every call comes on
-// the main thread.
+// What a run shows and reads besides its log: implemented by the window and by the console. Every
+// call comes on the main thread.
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
-
-    // Appends text to the log area as it is (the caller adds the date-time); "\n" separates lines.
-    virtual void AppendLog(const QString& text) = 0;
-    virtual void ClearLog() = 0;
-    // The whole log, lines separated by "\n".
-    virtual QString LogText() const = 0;
 
     // The search address the user entered.
     virtual QString AddressText() const = 0;
@@ -25,14 +19,12 @@ public:
 
     // The two bars, their values already kept in range; the front end shows them and their hints.
     virtual void ShowVacancyBar(const ProgressBarState& bar) = 0;
-    virtual void ShowStagesBar(const ProgressBarState& bar) = 0;
+    virtual void ShowPageBar(const ProgressBarState& bar) = 0;
     // стоп: both bars go to position 0; their maxima and hints stay.
     virtual void ZeroBarPositions() = 0;
     // Lets pending user input (clicks) be handled before the run goes on.
     virtual void ProcessPendingEvents() = 0;
 
-    // Arms the one-shot resume timer that ends an automatic pause.
-    virtual void ArmResumeTimer(int intervalMs) = 0;
     // Hands a finished results file to the desktop's default program, if the front end does so.
     virtual void OpenResultsFile(const QString& path) = 0;
 };

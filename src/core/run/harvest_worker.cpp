@@ -1,10 +1,9 @@
 #include "run/harvest_worker.h"
 
-#include "net/http_session.h"
-#include "text/scrape_error.h"
 #include "board/search_paging.h"
 #include "board/sign_in.h"
-#include "board/vacancy_extraction.h"
+#include "files/account_file.h"
+#include "net/http_session.h"
 
 #include <QUrl>
 
@@ -21,8 +20,9 @@ struct EarlyFinish {};
 
 }  // namespace
 
-HarvestWorker::HarvestWorker(FrontEnd& frontEnd, RunOptions options, QObject* parent)
-    : QThread(parent), frontEnd_(frontEnd), options_(std::move(options))
+HarvestWorker::HarvestWorker(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, RunOptions options,
+                             QObject* parent)
+    : QThread(parent), options_(std::move(options)), bridge_(frontEnd, log, resumeTimer, options_)
 {
     // Emitted from the worker's thread; this object lives on the main thread, so the slot runs there.
     connect(this, &QThread::finished, this, &HarvestWorker::OnThreadFinished);
@@ -155,18 +155,40 @@ void HarvestWorker::RunPendingHandOff()
 
 void HarvestWorker::Log(const QString& text)
 {
-    LogMessageText = text;
-    HandOff([this] { AddLogLine(); });
+    HandOff([this, text] { bridge_.Log(text); });
 }
 
-void HarvestWorker::ReportError(const QString& message)
+void HarvestWorker::ReportError(const std::exception& failure)
 {
-    result = QStringLiteral("ERROR_") + message;
-    resulttype.clear();
-    HandOff([this] { ReportResult(); });
+    // The pause begins inside the report's hand-off and takes hold when the hand-off returns.
+    HandOff([this, report = MakeErrorReport(failure)] {
+        if (bridge_.ReportError(report)) Pause();
+    });
 }
 
-void HarvestWorker::ReportError(const std::exception& failure) { ReportError(MessageOf(failure)); }
+void HarvestWorker::ShowVacancyBar()
+{
+    HandOff([this, bar = vacancyBar_] { bridge_.ShowVacancyBar(bar.position, bar.maximum); });
+}
+
+void HarvestWorker::ShowPageBar()
+{
+    HandOff([this, bar = pageBar_] { bridge_.ShowPageBar(bar.position, bar.maximum); });
+}
+
+bool HarvestWorker::TryFiveTimes(const std::function<void()>& attempt)
+{
+    for (int attempts = 0; attempts < kMaxAttempts; ++attempts) {
+        if (Terminated()) throw EarlyFinish{};
+        try {
+            attempt();
+            return true;
+        } catch (const std::exception& failure) {
+            ReportError(failure);
+        }
+    }
+    return false;
+}
 
 // ---- The run (worker thread) ---------------------------------------------------------------------
 
@@ -184,8 +206,7 @@ void HarvestWorker::Execute()
     outcome_ = RunOutcome::Finished;
     std::unique_ptr<HttpSession> http;
     try {
-        CursorHourGlass = true;
-        HandOff([this] { UpdateRunState(); });
+        HandOff([this] { bridge_.ReportRunStarted(); });
 
         http = std::make_unique<HttpSession>(options_.http);
         {
@@ -193,8 +214,6 @@ void HarvestWorker::Execute()
             activeSession_ = http.get();
             if (shuttingDown_) http->Abort();
         }
-        StagesProgressBarPosition = 0;
-
         try {
             if (Terminated()) throw EarlyFinish{};
             try {
@@ -205,23 +224,20 @@ void HarvestWorker::Execute()
                 Log(QStringLiteral("Запускаем поиск ссылок на карточки вакансий"));
                 const QStringList pages = PageCountPhase();
                 Log(QStringLiteral("Найдено: %1 страниц в списке вакансий").arg(pages.size()));
-                StagesProgressBarPosition = 0;
-                StagesProgressBarMax = int(pages.size());
-                HandOff([this] { UpdateStagesProgressBar(); });
+                pageBar_ = {0, int(pages.size())};
+                ShowPageBar();
 
                 WalkPages(*http, pages);
 
-                result = QStringLiteral("ok");
-                resulttype = QStringLiteral("jobdone");
-                HandOff([this] { ReportResult(); });
+                HandOff([this, rows = rows_] { bridge_.ReportFinished(rows); });
             } catch (const std::exception& failure) {
                 ReportError(failure);  // the run-wide handler; the normal ending follows
             }
 
-            ProgressBarPosition = 0;
-            HandOff([this] { UpdateProgressBar(); });
-            StagesProgressBarPosition = 0;
-            HandOff([this] { UpdateStagesProgressBar(); });
+            vacancyBar_.position = 0;
+            ShowVacancyBar();
+            pageBar_.position = 0;
+            ShowPageBar();
         } catch (const EarlyFinish&) {
             if (outcome_ != RunOutcome::Refused) outcome_ = RunOutcome::Stopped;
         }
@@ -230,8 +246,7 @@ void HarvestWorker::Execute()
     }
 
     try {
-        CursorHourGlass = false;
-        HandOff([this] { UpdateRunState(); });
+        HandOff([this] { bridge_.ReportRunEnded(); });
     } catch (...) {
         // The end report has no one left to report to.
     }
@@ -242,12 +257,13 @@ void HarvestWorker::Execute()
     }
     http.reset();
     contactIds_.clear();
+    rows_.clear();
 }
 
 QString HarvestWorker::ReadAddressField()
 {
     QString text;
-    HandOff([this, &text] { text = frontEnd_.AddressText(); });
+    HandOff([this, &text] { text = bridge_.AddressText(); });
     return text;
 }
 
@@ -338,47 +354,31 @@ QStringList HarvestWorker::PageCountPhase()
 void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
 {
     for (const QString& pageAddress : pages) {
-        ++StagesProgressBarPosition;
-        HandOff([this] { UpdateStagesProgressBar(); });
+        ++pageBar_.position;
+        ShowPageBar();
         Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
+        // After five failures the page counts as one without vacancies.
         QString pageText;
-        for (int attempt = 0; attempt < kMaxAttempts;) {
+        TryFiveTimes([&] {
+            pageText = http.Get(pageAddress);
             if (Terminated()) throw EarlyFinish{};
-            ++attempt;
-            try {
-                pageText = http.Get(pageAddress);
-            } catch (const std::exception& failure) {
-                ReportError(failure);
-                continue;
-            }
-            if (Terminated()) throw EarlyFinish{};
-            break;
-        }
+        });
 
         const QStringList links = CutVacancyLinks(pageText, options_.siteBaseAddress);
         pageText.clear();
-        ProgressBarPosition = 0;
-        ProgressBarMax = int(links.size());
-        HandOff([this] { UpdateProgressBar(); });
+        vacancyBar_ = {0, int(links.size())};
+        ShowVacancyBar();
 
         for (const QString& link : links) {
-            ++ProgressBarPosition;
-            HandOff([this] { UpdateProgressBar(); });
+            ++vacancyBar_.position;
+            ShowVacancyBar();
             Log(QStringLiteral("Загружаем вакансию: ") + link);
-
-            for (int attempt = 0; attempt < kMaxAttempts;) {
+            TryFiveTimes([&] {
+                const QString cardText = http.Get(link);
                 if (Terminated()) throw EarlyFinish{};
-                ++attempt;
-                try {
-                    const QString cardText = http.Get(link);
-                    if (Terminated()) throw EarlyFinish{};
-                    results_.Append(ExtractVacancy(cardText, link, contactIds_));
-                    break;
-                } catch (const std::exception& failure) {
-                    ReportError(failure);
-                }
-            }
+                rows_.append(ExtractVacancy(cardText, link, contactIds_));
+            });
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "files/account_file.h"
-#include "run/front_end.h"
-#include "files/results_table.h"
+#include "board/account.h"
+#include "board/vacancy_extraction.h"
+#include "run/error_report.h"
+#include "run/run_bridge.h"
 #include "run/run_options.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 namespace kadrum {
@@ -26,15 +26,15 @@ enum class RunOutcome {
     Refused,   // the board refused the sign-in
 };
 
-// The worker: one run on a thread of its own. It never touches the front end itself: every log
-// line, bar change and report runs on the main thread while the worker waits (the hand-off).
-// The owner creates it, starts it, and may pause, resume and request termination from the main
-// thread; when the run is over the worker tells the owner (Finished signal, main thread) and then
-// disposes of itself.
+// The worker: one run on a thread of its own. It never touches the front end itself: every report
+// is handed over to the main thread as a call carrying the values it shows, and the worker waits
+// until it has run (the hand-off). The owner creates it, starts it, and may pause, resume and
+// request termination from the main thread; when the run is over the worker tells the owner
+// (RunFinished, main thread) and then disposes of itself.
 class HarvestWorker : public QThread {
     Q_OBJECT
 public:
-    HarvestWorker(FrontEnd& frontEnd, RunOptions options, QObject* parent = nullptr);
+    HarvestWorker(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, RunOptions options, QObject* parent = nullptr);
     ~HarvestWorker() override;
 
     // Main-thread controls, safe at any time.
@@ -50,7 +50,6 @@ public:
     void Shutdown();
 
     RunOutcome Outcome() const { return outcome_; }
-    const ResultsTable& Results() const { return results_; }
 
 signals:
     // Emitted on the main thread once the run procedure has returned; the worker is disposed of
@@ -63,6 +62,12 @@ protected:
     void run() override;
 
 private:
+    // A bar as the worker counts it; shown by value.
+    struct BarCount {
+        int position = 0;
+        int maximum = 0;
+    };
+
     // The run and its phases (worker thread).
     void Execute();
     void SignInPhase(HttpSession& http, const Account& account);
@@ -70,6 +75,8 @@ private:
     QStringList PageCountPhase();
     void WalkPages(HttpSession& http, const QStringList& pages);
     QString ReadAddressField();
+    // Up to five attempts at a step, each failure reported; false when all five failed.
+    bool TryFiveTimes(const std::function<void()>& attempt);
 
     // Termination test: waits while paused, then tells whether termination was requested.
     bool Terminated();
@@ -79,41 +86,25 @@ private:
     // Main thread: runs the operation the worker is waiting for, if any.
     void RunPendingHandOff();
 
-    // Bridge operations (main thread).
-    void AddLogLine();
-    void UpdateRunState();
-    void UpdateProgressBar();
-    void UpdateStagesProgressBar();
-    void ReportResult();
-    void StartResumeTimer();
-    void ReportSuccess();
-
-    // Worker-side helpers: set the field, hand the operation off.
+    // Hand-offs of the reports.
     void Log(const QString& text);
     void ReportError(const std::exception& failure);
-    void ReportError(const QString& message);
+    void ShowVacancyBar();
+    void ShowPageBar();
 
     void OnThreadFinished();
 
-    FrontEnd& frontEnd_;
     const RunOptions options_;
+    RunBridge bridge_;  // main thread only, inside hand-offs
 
-    // Fields the bridge operations read; written by the worker only while no hand-off is pending.
-    QString result;
-    QString resulttype;
-    QString LogMessageText;
-    bool CursorHourGlass = false;
-    int ProgressBarPosition = 0;
-    int ProgressBarMax = 0;
-    int StagesProgressBarPosition = 0;
-    int StagesProgressBarMax = 0;
-    ResultsTable results_;
-
-    // Working state of the run.
+    // Working state of the run (worker thread only).
     QString login_;
     QString searchAddress_;
     QString probePageText_;
     QStringList contactIds_;
+    QList<VacancyRow> rows_;
+    BarCount vacancyBar_;
+    BarCount pageBar_;
     std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};
 
     // The hand-off under way: the operation, whether it is running, done, and how it failed.

@@ -1,34 +1,29 @@
 #include "run/run_controller.h"
 
-#include "files/log_line.h"
-
 namespace kadrum {
 
 RunController::RunController(FrontEnd& frontEnd, RunOptions options, QObject* parent)
-    : QObject(parent), frontEnd_(frontEnd), options_(std::move(options))
+    : QObject(parent), frontEnd_(frontEnd), options_(std::move(options)), log_(options_.localClock)
 {
+    resumeTimer_.setSingleShot(true);  // one firing per error report
+    connect(&resumeTimer_, &QTimer::timeout, this, &RunController::ResumeTimerFired);
 }
 
 RunController::~RunController()
 {
-    if (currentScraper_) Shutdown();
-}
-
-void RunController::WriteLogLine(const QString& text)
-{
-    frontEnd_.AppendLog(FormatLogLine(options_.localClock(), text));
+    if (currentWorker_) Shutdown();
 }
 
 bool RunController::Start()
 {
     if (!frontEnd_.AddressText().contains(QStringLiteral("://"))) {
-        frontEnd_.AppendLog(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
-                            + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
+        log_.AddNote(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
+                     + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
         return false;
     }
-    auto* worker = new HarvestWorker(frontEnd_, options_);
+    auto* worker = new HarvestWorker(frontEnd_, log_, resumeTimer_, options_);
     connect(worker, &HarvestWorker::RunFinished, this, &RunController::OnWorkerFinished);
-    currentScraper_ = worker;
+    currentWorker_ = worker;
     worker->start();
     return true;
 }
@@ -36,12 +31,12 @@ bool RunController::Start()
 void RunController::PauseClicked()
 {
     if (!IsRunning()) return;
-    if (currentScraper_->IsPaused()) {
-        currentScraper_->Resume();
-        WriteLogLine(QStringLiteral("Отключаем паузу, продолжаем работу"));
+    if (currentWorker_->IsPaused()) {
+        currentWorker_->Resume();
+        log_.AddEvent(QStringLiteral("Отключаем паузу, продолжаем работу"));
     } else {
-        currentScraper_->Pause();
-        WriteLogLine(QStringLiteral("Включаем паузу"));
+        currentWorker_->Pause();
+        log_.AddEvent(QStringLiteral("Включаем паузу"));
     }
 }
 
@@ -50,32 +45,34 @@ void RunController::StopClicked()
     if (!IsRunning()) return;
     // Termination is requested before the worker is let go, so a paused worker cannot slip past
     // its next termination test.
-    currentScraper_->RequestTermination();
-    if (currentScraper_->IsPaused()) currentScraper_->Resume();
-    WriteLogLine(QStringLiteral("Останавливаем работу"));
+    currentWorker_->RequestTermination();
+    if (currentWorker_->IsPaused()) currentWorker_->Resume();
+    log_.AddEvent(QStringLiteral("Останавливаем работу"));
     frontEnd_.ZeroBarPositions();
 }
 
 void RunController::ResumeTimerFired()
 {
-    if (!IsRunning() || !currentScraper_->IsPaused()) return;
-    currentScraper_->Resume();
-    WriteLogLine(QStringLiteral("Отключаем паузу, продолжаем работу"));
+    if (!IsRunning() || !currentWorker_->IsPaused()) return;
+    currentWorker_->Resume();
+    log_.AddEvent(QStringLiteral("Отключаем паузу, продолжаем работу"));
 }
 
 void RunController::BeginShutdown()
 {
-    if (currentScraper_) currentScraper_->BeginShutdown();
+    resumeTimer_.stop();
+    if (currentWorker_) currentWorker_->BeginShutdown();
 }
 
 void RunController::Shutdown()
 {
-    if (currentScraper_) currentScraper_->Shutdown();
+    BeginShutdown();
+    if (currentWorker_) currentWorker_->Shutdown();
 }
 
 void RunController::OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome)
 {
-    if (currentScraper_ == worker) currentScraper_ = nullptr;
+    if (currentWorker_ == worker) currentWorker_ = nullptr;
     emit RunFinished(outcome);
 }
 

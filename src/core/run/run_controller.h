@@ -1,23 +1,29 @@
 #pragma once
 
 #include "run/front_end.h"
-#include "run/run_options.h"
 #include "run/harvest_worker.h"
+#include "run/run_log.h"
+#include "run/run_options.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace kadrum {
 
 // The run control shared by the window and the console: START, пауза, стоп and the resume timer,
-// acting on the current worker. Lives on the main thread.
+// acting on the current worker, and the log of the runs. Lives on the main thread.
 class RunController : public QObject {
     Q_OBJECT
 public:
     RunController(FrontEnd& frontEnd, RunOptions options, QObject* parent = nullptr);
     ~RunController() override;
 
-    RunOptions& Options() { return options_; }
+    const RunOptions& Options() const { return options_; }
+    RunLog& Log() { return log_; }
+    const RunLog& Log() const { return log_; }
+    // The one-shot timer an error report arms; its firing ends the automatic pause.
+    QTimer& ResumeTimer() { return resumeTimer_; }
 
     // START: with "://" in the address, creates and starts a worker (true); otherwise writes the
     // two-line hint and does nothing more (false).
@@ -27,10 +33,11 @@ public:
     void ResumeTimerFired();
 
     // The worker of the current run; null when idle.
-    HarvestWorker* CurrentScraper() const { return currentScraper_; }
-    bool IsRunning() const { return currentScraper_ && !currentScraper_->isFinished(); }
+    HarvestWorker* CurrentWorker() const { return currentWorker_; }
+    bool IsRunning() const { return currentWorker_ && !currentWorker_->isFinished(); }
 
-    // Closing mid-run: makes the worker end promptly without showing more; RunFinished follows.
+    // Closing mid-run: stops the resume timer and makes the worker end promptly without showing
+    // more; RunFinished follows.
     void BeginShutdown();
     // The same, waiting until the worker has finished.
     void Shutdown();
@@ -39,12 +46,13 @@ signals:
     void RunFinished(kadrum::RunOutcome outcome);
 
 private:
-    void WriteLogLine(const QString& text);
     void OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome);
 
     FrontEnd& frontEnd_;
-    RunOptions options_;
-    QPointer<HarvestWorker> currentScraper_;
+    const RunOptions options_;
+    RunLog log_;
+    QTimer resumeTimer_;
+    QPointer<HarvestWorker> currentWorker_;
 };
 
 }  // namespace kadrum

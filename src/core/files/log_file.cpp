@@ -1,0 +1,40 @@
+#include "files/log_file.h"
+
+#include "files/results_file.h"
+#include "text/cp1251.h"
+#include "text/scrape_error.h"
+
+#include <QFile>
+
+#include <time.h>
+
+namespace kadrum {
+
+QString LogFileName(std::int64_t uptimeMs)
+{
+    return QString::asprintf("log-%d.txt", static_cast<std::int32_t>(static_cast<std::uint32_t>(uptimeMs)));
+}
+
+std::int64_t SystemUptimeMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SaveLogFile(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file));
+    }
+    const QByteArray bytes = EncodeCp1251(text);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
+    }
+}
+
+}  // namespace kadrum

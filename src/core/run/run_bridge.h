@@ -1,0 +1,47 @@
+#pragma once
+
+#include "board/vacancy_extraction.h"
+#include "run/error_report.h"
+#include "run/front_end.h"
+#include "run/run_log.h"
+#include "run/run_options.h"
+
+#include <QList>
+#include <QTimer>
+
+namespace kadrum {
+
+// What a run shows, done on the main thread while the worker waits: the worker hands each report
+// over with the values it shows. One bridge a worker.
+class RunBridge {
+public:
+    RunBridge(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, const RunOptions& options);
+
+    QString AddressText() const { return frontEnd_.AddressText(); }
+    void Log(const QString& text) { log_.AddEvent(text); }
+
+    // A new log, "Начинаем работу.", input disabled.
+    void ReportRunStarted();
+    // "Работа завершена", the log file saved, input enabled again.
+    void ReportRunEnded();
+
+    void ShowVacancyBar(int position, int maximum);
+    void ShowPageBar(int position, int maximum);
+
+    // The error line; unless the step is retried at once, the pause line and the resume timer
+    // armed. True when the run is to pause.
+    bool ReportError(const ErrorReport& report);
+    // "Сбор данных завершен"; with rows, the results file written and handed to the front end.
+    void ReportFinished(const QList<VacancyRow>& rows);
+
+private:
+    FrontEnd& frontEnd_;
+    RunLog& log_;
+    QTimer& resumeTimer_;
+    const RunOptions& options_;
+};
+
+// "Включаем паузу на 30 секунд", with the pause the run really takes.
+QString PauseLine(int retryPauseMs);
+
+}  // namespace kadrum

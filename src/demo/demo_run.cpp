@@ -1,0 +1,21 @@
+#include "demo_run.h"
+
+#include "demo_board.h"
+
+namespace kadrum {
+
+std::unique_ptr<demo::DemoBoard> StartDemoBoard(RunOptions& run, QString& searchAddress)
+{
+    auto board = std::make_unique<demo::DemoBoard>();
+    run.siteBaseAddress = QString::fromStdString(board->BaseUrl());
+    run.http.caFile = QString::fromStdString(board->CaFile());
+    searchAddress = QString::fromStdString(board->SearchUrl());
+    return board;
+}
+
+QString DemoStartFailure(const std::exception& failure)
+{
+    return QStringLiteral("Не удалось запустить демонстрационный сайт: %1").arg(QString::fromUtf8(failure.what()));
+}
+
+}  // namespace kadrum

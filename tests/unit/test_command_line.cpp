@@ -1,0 +1,190 @@
+// The one command line of the window and of kadrum-cli: what each argument list gives, and what a
+// usage error says.
+#include "run/command_line.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using kadrum::CommandLine;
+using kadrum::CommandLineParse;
+using kadrum::ParseCommandLine;
+using kadrum::Program;
+
+namespace {
+
+const QString kUrl = QStringLiteral("https://www.kadrum.ru/vakansii/direktor.html");
+
+void ExpectSameOptions(const CommandLine& got, const CommandLine& expected, const char* what)
+{
+    EXPECT_EQ(got.url, expected.url) << what;
+    EXPECT_EQ(got.site, expected.site) << what;
+    EXPECT_EQ(got.caFile, expected.caFile) << what;
+    EXPECT_EQ(got.retryPauseSeconds, expected.retryPauseSeconds) << what;
+    EXPECT_EQ(got.outDir, expected.outDir) << what;
+    EXPECT_EQ(got.open, expected.open) << what;
+    EXPECT_EQ(got.demo, expected.demo) << what;
+}
+
+// The default options with what `change` sets.
+template <class Change>
+CommandLine With(Change change)
+{
+    CommandLine options;
+    change(options);
+    return options;
+}
+
+TEST(CommandLine, AcceptedOnesGiveTheOptions)
+{
+    struct Case {
+        const char* what;
+        Program program;
+        QStringList arguments;
+        CommandLine expected;
+    };
+    const Case cases[] = {
+        {"the address alone", Program::Console, {kUrl}, With([](auto& o) { o.url = kUrl; })},
+        {"every option before the address", Program::Console,
+         {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem", "--retry-pause", "0", "--out-dir", "out",
+          "--open", kUrl},
+         With([](auto& o) {
+             o.url = kUrl;
+             o.site = "https://127.0.0.1:8443";  // the trailing slash goes
+             o.caFile = "/tmp/ca.pem";
+             o.retryPauseSeconds = 0;
+             o.outDir = "out";
+             o.open = true;
+         })},
+        {"options after the address", Program::Console, {kUrl, "--retry-pause", "86400"},
+         With([](auto& o) {
+             o.url = kUrl;
+             o.retryPauseSeconds = 86400;
+         })},
+        {"--demo needs no address", Program::Console, {"--demo"}, With([](auto& o) { o.demo = true; })},
+        {"any text with the scheme mark is an address", Program::Console, {"ftp://x y"},
+         With([](auto& o) { o.url = "ftp://x y"; })},
+        {"the window without arguments", Program::Window, {}, CommandLine{}},
+        {"the window on another site", Program::Window, {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem"},
+         With([](auto& o) {
+             o.site = "https://127.0.0.1:8443";
+             o.caFile = "/tmp/ca.pem";
+         })},
+        {"the window's pause and folder", Program::Window, {"--retry-pause", "0", "--out-dir", "."},
+         With([](auto& o) {
+             o.retryPauseSeconds = 0;
+             o.outDir = ".";
+         })},
+        {"the window on the demo board", Program::Window, {"--retry-pause", "86400", "--demo"},
+         With([](auto& o) {
+             o.retryPauseSeconds = 86400;
+             o.demo = true;
+         })},
+    };
+    for (const Case& c : cases) {
+        const CommandLineParse parse = ParseCommandLine(c.program, c.arguments);
+        ASSERT_TRUE(parse.options.has_value()) << c.what << ": " << parse.message.toStdString();
+        ExpectSameOptions(*parse.options, c.expected, c.what);
+    }
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
+{
+    const QString hint = QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ");
+    struct Case {
+        const char* what;
+        Program program;
+        QStringList arguments;
+        QString messageStart;
+    } cases[] = {
+        {"no address", Program::Console, {}, hint + "https://www.kadrum.ru/vakansii/direktor.html"},
+        {"an address without the scheme mark", Program::Console, {"www.kadrum.ru/vakansii"},
+         hint + "https://www.kadrum.ru/vakansii/direktor.html"},
+        {"the hint names the chosen site", Program::Console, {"--site", "https://127.0.0.1:9/", "x"},
+         hint + "https://127.0.0.1:9/vakansii/direktor.html"},
+        {"an option without its value", Program::Console, {kUrl, "--out-dir"}, "Не задано значение для --out-dir"},
+        {"a pause that is no number", Program::Console, {"--retry-pause", "half", kUrl}, "--retry-pause: нужно число секунд"},
+        {"a negative pause", Program::Console, {"--retry-pause", "-1", kUrl}, "--retry-pause: нужно число секунд"},
+        {"a pause of more than a day", Program::Console, {"--retry-pause", "86401", kUrl}, "--retry-pause: нужно число секунд"},
+        {"an unknown option", Program::Console, {"--fast", kUrl}, "Неизвестный параметр --fast"},
+        {"two addresses", Program::Console, {kUrl, kUrl + "?page=2"}, "Лишний аргумент " + kUrl + "?page=2"},
+        {"a site without the scheme mark", Program::Console, {"--site", "www.kadrum.ru", kUrl}, "--site: нужен адрес"},
+        {"the demo board with another site", Program::Console, {"--demo", "--site", "https://example.org"},
+         "--demo не сочетается"},
+        {"the demo board with another CA", Program::Console, {"--demo", "--ca-file", "ca.pem"}, "--demo не сочетается"},
+        {"the window: --site without its value", Program::Window, {"--site"}, "Не задано значение для --site"},
+        {"the window: --ca-file without its value", Program::Window, {"--ca-file"}, "Не задано значение для --ca-file"},
+        {"the window: --out-dir without its value", Program::Window, {"--out-dir"}, "Не задано значение для --out-dir"},
+        {"the window: a site without the scheme mark", Program::Window, {"--site", "www.kadrum.ru"}, "--site: нужен адрес"},
+        {"the window: --retry-pause without its value", Program::Window, {"--retry-pause"}, "Не задано значение для --retry-pause"},
+        {"the window: a negative pause", Program::Window, {"--retry-pause", "-1"}, "--retry-pause: нужно число секунд"},
+        {"the window: a pause of more than a day", Program::Window, {"--retry-pause", "86401"}, "--retry-pause: нужно число секунд"},
+        {"the window: a pause that is no number", Program::Window, {"--retry-pause", "half"}, "--retry-pause: нужно число секунд"},
+        {"the window: the demo board with another site", Program::Window, {"--demo", "--site", "https://example.org"},
+         "--demo не сочетается"},
+        {"the window: an unknown option", Program::Window, {"--frobnicate"}, "Неизвестный параметр --frobnicate"},
+        {"the window: --open is kadrum-cli's", Program::Window, {"--open"}, "Неизвестный параметр --open"},
+        {"the window takes no address", Program::Window, {"https://www.kadrum.ru/vakansii/"},
+         "Неизвестный параметр https://www.kadrum.ru/vakansii/"},
+    };
+    for (const Case& c : cases) {
+        const CommandLineParse parse = ParseCommandLine(c.program, c.arguments);
+        EXPECT_FALSE(parse.options.has_value()) << c.what;
+        EXPECT_EQ(parse.exitCode, 2) << c.what;
+        EXPECT_TRUE(parse.message.startsWith(c.messageStart)) << c.what << ": " << parse.message.toStdString();
+    }
+}
+
+TEST(CommandLine, UsageErrorsPointToTheProgramsHelp)
+{
+    EXPECT_TRUE(ParseCommandLine(Program::Console, {"--fast", kUrl}).message.endsWith(u"\nСправка: kadrum-cli --help"));
+    EXPECT_TRUE(ParseCommandLine(Program::Window, {"--fast"}).message.endsWith(u"\nСправка: kadrum --help"));
+}
+
+TEST(CommandLine, HelpAndVersionEndWithoutARun)
+{
+    const struct {
+        Program program;
+        const char* name;
+    } programs[] = {{Program::Console, "kadrum-cli"}, {Program::Window, "kadrum"}};
+    for (const auto& p : programs) {
+        for (const char* argument : {"-h", "--help", "--version"}) {
+            SCOPED_TRACE(std::string(p.name) + " " + argument);
+            const CommandLineParse parse = ParseCommandLine(p.program, {QString::fromLatin1(argument)});
+            EXPECT_FALSE(parse.options.has_value());
+            EXPECT_EQ(parse.exitCode, 0);
+            const QString start = argument == std::string("--version") ? QStringLiteral("%1 ").arg(p.name)
+                                                                        : QStringLiteral("Использование: %1 [").arg(p.name);
+            EXPECT_TRUE(parse.message.startsWith(start)) << parse.message.toStdString();
+        }
+    }
+    const CommandLineParse late = ParseCommandLine(Program::Console, {kUrl, "--help"});
+    EXPECT_FALSE(late.options.has_value()) << "help after the address still answers with the help";
+    const QString cliHelp = ParseCommandLine(Program::Console, {"--help"}).message;
+    EXPECT_TRUE(cliHelp.contains(u"--retry-pause SECONDS"));
+    EXPECT_TRUE(cliHelp.contains(u"  --open "));
+    EXPECT_FALSE(ParseCommandLine(Program::Window, {"--help"}).message.contains(u"--open"))
+        << "the window's help lists only its own options";
+}
+
+TEST(CommandLine, RunOptionsFollowTheCommandLine)
+{
+    const kadrum::RunOptions defaults = kadrum::MakeRunOptions(CommandLine{}, QStringLiteral("/opt/kadrum"));
+    EXPECT_EQ(defaults.siteBaseAddress, QStringLiteral("https://www.kadrum.ru"));
+    EXPECT_TRUE(defaults.http.caFile.isEmpty());
+    EXPECT_EQ(defaults.retryPauseMs, 30000);
+    EXPECT_EQ(defaults.outputFolder, QStringLiteral("/opt/kadrum"));
+
+    CommandLine line;
+    line.site = QStringLiteral("https://127.0.0.1:8443");
+    line.caFile = QStringLiteral("/tmp/ca.pem");
+    line.retryPauseSeconds = 2;
+    line.outDir = QStringLiteral("/tmp/out/../results");
+    const kadrum::RunOptions run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
+    EXPECT_EQ(run.siteBaseAddress, line.site);
+    EXPECT_EQ(run.http.caFile, line.caFile);
+    EXPECT_EQ(run.retryPauseMs, 2000);
+    EXPECT_EQ(run.outputFolder, QStringLiteral("/tmp/results"));
+}
+
+}  // namespace
