@@ -22,8 +22,7 @@ case "${1:-}" in
 esac
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target kadrum-cli kadrum
+(cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$(nproc)" --target kadrum-cli kadrum)
 
 # The demo board takes the demo account; its files go to a folder of their own.
 prepare_demo_folder() {

@@ -26,12 +26,12 @@ done
 
 scripts/setup.sh
 
-build_dir=build
+preset=default build_dir=build
 case "$sanitize" in
   "") ;;
-  address) build_dir=build-asan ;;
+  address) preset=address build_dir=build-asan ;;
   thread)
-    build_dir=build-tsan
+    preset=thread build_dir=build-tsan
     export TSAN_OPTIONS="${TSAN_OPTIONS:-} suppressions=$PWD/tests/support/tsan.supp second_deadlock_stack=1 die_after_fork=0" ;;
   *) echo "test.sh: --sanitize takes address or thread" >&2; exit 2 ;;
 esac
@@ -41,8 +41,8 @@ esac
 # every window test reports Qt's internals. The worker's runs are covered by the e2e and cli tests.
 if [[ "$sanitize" == thread && ${#ctest_args[@]} -eq 0 ]]; then ctest_args=(-LE gui); fi
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRUM_SANITIZE="$sanitize"
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
 

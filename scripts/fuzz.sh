@@ -11,8 +11,7 @@ seconds="${1:-60}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2; }
 shift $(($# > 0 ? 1 : 0))
 
-all_targets=(fuzz_text_utils fuzz_json_reader fuzz_page_list fuzz_vacancy_links fuzz_vacancy_extraction
-             fuzz_account_file fuzz_results_writer)
+mapfile -t all_targets < <(grep '^fuzz_' fuzz/targets.txt)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "fuzz.sh: no fuzz target '$target'" >&2; exit 2; }
@@ -28,8 +27,8 @@ max_len() {
 }
 
 build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADRUM_FUZZ=ON >/dev/null
-cmake --build "$build" -j 2 --target fuzz_all
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j 2
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -108,12 +108,13 @@ TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
     struct Case {
         SignInOutcome outcome;
         QByteArray account;
+        std::string password;  // as the sign-in call must carry it; empty: none
         QStringList expectedLines;
     } cases[] = {
-        {SignInOutcome::Refused, "login=demo@example.org\npassword=wrong\n",
+        {SignInOutcome::Refused, "login=demo@example.org\npassword=wrong\n", "wrong",
          {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org")}},
-        {SignInOutcome::SignedInJson, "", {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ")}},
-        {SignInOutcome::HrAccount, "login=demo@example.org\npassword=demo\n",
+        {SignInOutcome::SignedInJson, "", "", {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ")}},
+        {SignInOutcome::HrAccount, "login=demo@example.org\npassword=demo\n", "demo",
          {QStringLiteral("ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!"),
           QStringLiteral("Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!"), QString()}},
     };
@@ -135,7 +136,13 @@ TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
         for (const BoardRequest& r : board.Requests()) {
             EXPECT_EQ(r.target.find("page=1&"), std::string::npos) << "no result page is read after a refusal";
             EXPECT_FALSE(r.target.ends_with("page=1")) << "no result page is read after a refusal";
-            EXPECT_EQ(r.body.find("wrong"), r.method == "POST" ? r.body.find("wrong") : std::string::npos);
+            if (r.method == "POST") {
+                // The password goes in the sign-in call as a JSON string, and nowhere else.
+                const std::string member = "\"password\":\"" + c.password + "\"";
+                EXPECT_NE(r.body.find(member), std::string::npos) << r.body;
+            } else {
+                EXPECT_TRUE(r.body.empty()) << r.target;
+            }
         }
     }
 }

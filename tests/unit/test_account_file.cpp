@@ -10,6 +10,8 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <span>
+
 using kadrum::Account;
 using kadrum::ParseAccountFile;
 
@@ -21,6 +23,27 @@ struct AccountCase {
     QString login;
     QString password;
 };
+
+// Compares sizes first, so that a 10 MB value that differs is not printed whole.
+void ExpectEachRead(std::span<const AccountCase> cases)
+{
+    for (const AccountCase& c : cases) {
+        const Account account = ParseAccountFile(c.bytes);
+        EXPECT_EQ(account.login.size(), c.login.size()) << c.what;
+        EXPECT_TRUE(account.login == c.login) << c.what;
+        EXPECT_EQ(account.password.size(), c.password.size()) << c.what;
+        EXPECT_TRUE(account.password == c.password) << c.what;
+    }
+}
+
+constexpr qsizetype kTenMegabytes = 10 * 1024 * 1024;
+
+// About 10 MB of lines that are no entry (other names, no "="), as a log pasted into the file.
+QByteArray Filler()
+{
+    const QByteArray line = "note=this line is not an entry of the account\r\nno equals sign on this line\n";
+    return line.repeated(kTenMegabytes / line.size());
+}
 
 QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding, const QByteArray& bom)
 {
@@ -50,13 +73,45 @@ TEST(AccountFile, ReadsEntriesByTheirRules)
         {"UTF-16 BE with its mark", Utf16(cyrillic, QStringConverter::Utf16BE, "\xFE\xFF"), QStringLiteral("Пётр"),
          QStringLiteral("пароль")},
         {"NUL bytes stay in the value", Bytes("login=a\0b\npassword=p"), QString::fromUtf8("a\0b", 3), "p"},
+        // NUL bytes are ordinary characters.
+        {"a file of NUL bytes only", QByteArray(kTenMegabytes, '\0'), "", ""},
+        {"a NUL inside the name makes it another name", Bytes("log\0in=x\npassword=y"), "", "y"},
+        {"a NUL right after the value stays in it", Bytes("login=x\0\npassword=\0"),
+         QString::fromUtf8("x\0", 2), QString::fromUtf8("\0", 1)},
+        {"NUL bytes between the lines", Bytes("\0\0\nlogin=x\n\0\npassword=y"), "x", "y"},
+        // Without a mark, bytes that are not UTF-8 make the whole file code page 1251.
+        {"overlong NUL and a lone 0xFF", "login=\xC0\x80\npassword=\xFF", QStringLiteral("АЂ"), QStringLiteral("я")},
+        {"a sequence cut at the end of the file", "login=a\npassword=b\xD0", "a", QStringLiteral("bР")},
+        {"an encoded surrogate", "login=\xED\xA0\x80", QStringLiteral("н\u00A0\u0402"), ""},
+        // With the UTF-8 mark the file stays UTF-8: each broken sequence becomes U+FFFD.
+        {"broken bytes under the UTF-8 mark", "\xEF\xBB\xBFlogin=\xFF\xFEok\npassword=p",
+         QStringLiteral("\uFFFD\uFFFDok"), "p"},
+        // UTF-16: the byte left over at the end of an odd-length file is dropped; a surrogate
+        // without its partner is kept as it stands.
+        {"little-endian, one byte too many", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0x\0\n\0p"), "x", ""},
+        {"big-endian, one byte too many", Bytes("\xFE\xFF\0l\0o\0g\0i\0n\0=\0x\0"), "x", ""},
+        {"the mark and one byte", "\xFF\xFEl", "", ""},
+        {"the mark alone", "\xFE\xFF", "", ""},
+        {"a lone high surrogate in the value", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0"),
+         QString(QChar(0xD800)), ""},
     };
-    for (const AccountCase& c : cases) {
-        const Account account = ParseAccountFile(c.bytes);
-        EXPECT_EQ(account.login, c.login) << c.what;
-        EXPECT_EQ(account.password, c.password) << c.what;
-    }
+    ExpectEachRead(cases);
 }
+
+TEST(AccountFile, TenMegabyteFilesAreReadWhereverTheEntriesStand)
+{
+    const QByteArray entries = "login=me@example.ru\r\npassword=pw\r\n";
+    const QByteArray longValue(kTenMegabytes, 'x');
+    const AccountCase cases[] = {
+        {"entries at the start", entries + Filler(), "me@example.ru", "pw"},
+        {"entries at the end, last line without a line end", Filler() + entries.chopped(2), "me@example.ru", "pw"},
+        {"one 10 MB line without '='", QByteArray(kTenMegabytes, 'a'), "", ""},
+        {"a 10 MB value is taken whole", "password=p\nlogin=" + longValue, QString::fromLatin1(longValue), "p"},
+        {"10 MB of line ends only", QByteArray("\r\n").repeated(kTenMegabytes / 2), "", ""},
+    };
+    ExpectEachRead(cases);
+}
+
 
 TEST(AccountFile, OddLengthUtf16DoesNotCrash)
 {

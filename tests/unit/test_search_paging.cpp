@@ -14,7 +14,7 @@ void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdSt
 namespace kadrum {
 namespace {
 
-const QString kBase = kDefaultSiteBaseAddress;
+const QString kBase = QStringLiteral("https://www.kadrum.ru");
 const QString kGeo = QStringLiteral("geo%5Bc%5D%5B0%5D=1");
 
 // ---------------------------------------------------------------------------------------------
