@@ -2,6 +2,9 @@
 // that stop it.
 #include "cli_harvest.h"
 #include "demo_board.h"
+#include "files/results_reader.h"
+#include "harvest_fixture.h"
+#include "page_builder.h"
 
 #include "qt_printers.h"
 
@@ -65,6 +68,12 @@ protected:
     }
 
     QStringList Files(const QString& pattern) const { return QDir(folder_.path()).entryList({pattern}, QDir::Files); }
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(folder_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
 
     QTemporaryDir folder_;
     QProcess process_;
@@ -159,6 +168,53 @@ TEST_F(CliProgram, StopSignalsEndTheRunWithItsLogSaved)
         EXPECT_FALSE(out_.contains(QStringLiteral("Файл результатов")));
         EXPECT_TRUE(Files(QStringLiteral("results-*.csv")).isEmpty());
         EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
+
+        // The two cards before the slow one are kept, and the log says where.
+        const QStringList partial = Files(QStringLiteral("partial-results-*.csv"));
+        ASSERT_EQ(partial.size(), 1);
+        EXPECT_EQ(ReadFile(partial[0]), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(2))));
+        EXPECT_TRUE(out_.contains(QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: 2)\n").arg(partial[0])))
+            << out_.toStdString();
+        QFile::remove(folder_.filePath(partial[0]));
+    }
+}
+
+// Killed outright (kill -9, a crash): the partial file holds every row collected before, whole.
+TEST_F(CliProgram, AKilledProgramLeavesEveryRowCollectedBefore)
+{
+    DemoBoard board;
+    const std::string stalledCard = board.Site().Catalogue().at(3).path.toStdString();
+    board.Script().Set(stalledCard, {kadrum::demo::StalledAnswer()});
+    Start({QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()), QStringLiteral("--ca-file"),
+           QString::fromStdString(board.CaFile()), QString::fromStdString(board.SearchUrl())});
+    ASSERT_TRUE(WaitForOutput(QString::fromStdString(board.BaseUrl() + stalledCard))) << out_.toStdString();
+    process_.kill();
+    process_.waitForFinished();
+
+    const QStringList partial = Files(QStringLiteral("partial-results-*.csv"));
+    ASSERT_EQ(partial.size(), 1);
+    const QByteArray bytes = ReadFile(partial[0]);
+    EXPECT_EQ(bytes, ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(3))));
+    EXPECT_EQ(kadrum::ParseResultsFile(bytes).size(), 3) << "a file to resume from";
+    board.Stop();
+}
+
+// A file to resume from that is missing or not ours ends the program before anything is fetched.
+TEST_F(CliProgram, ABadResumeFileIsAUsageErrorAndNothingIsFetched)
+{
+    QFile notOurs(folder_.filePath(QStringLiteral("notes.csv")));
+    ASSERT_TRUE(notOurs.open(QIODevice::WriteOnly));
+    notOurs.write("\"URL\";\"Title\"\r\n");
+    notOurs.close();
+    for (const QString& file : {folder_.filePath(QStringLiteral("missing.csv")), notOurs.fileName()}) {
+        SCOPED_TRACE(file.toStdString());
+        DemoBoard board;
+        Start({QStringLiteral("--resume"), file, QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()),
+               QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()), QString::fromStdString(board.SearchUrl())});
+        ASSERT_EQ(Finish(), kadrum::kExitUsage);
+        EXPECT_TRUE(err_.startsWith(QStringLiteral("--resume: Файл ") + file)) << err_.toStdString();
+        EXPECT_TRUE(out_.isEmpty());
+        EXPECT_TRUE(board.Requests().empty());
     }
 }
 

@@ -82,6 +82,14 @@ QByteArray HarvestRun::ReadFile(const QString& name) const
     return file.readAll();
 }
 
+QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board, const QList<kadrum::pages::DemoVacancy>& vacancies)
+{
+    QList<QStringList> rows;
+    for (const kadrum::pages::DemoVacancy& v : vacancies)
+        rows.append(kadrum::pages::ExpectedRowValues(v, QString::fromStdString(board.BaseUrl()) + v.path, true));
+    return rows;
+}
+
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows)
 {
     QList<QStringList> lines = {{QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),

@@ -2,6 +2,7 @@
 
 #include "cli_harvest.h"
 #include "demo_board.h"
+#include "page_builder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -40,6 +41,9 @@ private:
     QTemporaryDir dir_;
     QBuffer out_;
 };
+
+// The rows the board's cards give, in this order (card addresses on this board, contacts shown).
+QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board, const QList<kadrum::pages::DemoVacancy>& vacancies);
 
 // Expected file bytes of the results for these rows (header first), in code page 1251.
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows);

@@ -18,15 +18,6 @@ namespace {
 // Every run here pauses for 0 seconds after a failure.
 const QString kPauseLine = kadrum::test::kPauseOf0Seconds;
 
-QList<QStringList> ExpectedRows(const DemoBoard& board, const QList<DemoVacancy>& vacancies)
-{
-    QList<QStringList> rows;
-    for (const DemoVacancy& v : vacancies) {
-        rows.append(kadrum::pages::ExpectedRowValues(v, QString::fromStdString(board.BaseUrl()) + v.path, true));
-    }
-    return rows;
-}
-
 QList<DemoVacancy> CatalogueWithout(const QList<DemoVacancy>& catalogue, const QString& path)
 {
     QList<DemoVacancy> rest;
@@ -131,7 +122,7 @@ TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
         ASSERT_GE(at, 0) << log.join(u'\n').toStdString();
         EXPECT_EQ(log.mid(at, c.expectedLines.size()), c.expectedLines);
         EXPECT_EQ(log.last(), QStringLiteral("Работа завершена"));
-        EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
+        EXPECT_TRUE(run.Files(QStringLiteral("*.csv")).isEmpty()) << "neither results nor a partial file";
         EXPECT_EQ(run.Files(QStringLiteral("log-*.txt")).size(), 1);
         for (const BoardRequest& r : board.Requests()) {
             EXPECT_EQ(r.target.find("page=1&"), std::string::npos) << "no result page is read after a refusal";
@@ -224,8 +215,13 @@ TEST(Harvest, StopMidWalkSavesTheLogButNoResults)
     const QStringList log = run.LogLines();
     const qsizetype stop = log.indexOf(QStringLiteral("Останавливаем работу"));
     ASSERT_GE(stop, 0);
-    EXPECT_EQ(log.mid(stop + 1), QStringList{QStringLiteral("Работа завершена")}) << "the request under way completes, then the run ends";
+    const QString partial = QStringLiteral("partial-results-20261215100000.csv");
+    EXPECT_EQ(log.mid(stop + 1),
+              (QStringList{QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: 3)").arg(partial),
+                           QStringLiteral("Работа завершена")}))
+        << "the request under way completes, the rows before it are kept, then the run ends";
     EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
+    EXPECT_EQ(run.ReadFile(partial), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(3))));
     ASSERT_EQ(run.Files(QStringLiteral("log-*.txt")).size(), 1);
     EXPECT_TRUE(run.ReadFile(run.Files(QStringLiteral("log-*.txt")).first())
                     .contains(kadrum::EncodeCp1251(QStringLiteral("Останавливаем работу\r\n"))));

@@ -1,9 +1,12 @@
 // The one command line of the window and of kadrum-cli: what each argument list gives, and what a
 // usage error says.
+#include "files/results_file.h"
 #include "run/command_line.h"
 
 #include "qt_printers.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using kadrum::CommandLine;
@@ -185,6 +188,42 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
     EXPECT_EQ(run.http.caFile, line.caFile);
     EXPECT_EQ(run.retryPauseMs, 2000);
     EXPECT_EQ(run.outputFolder, QStringLiteral("/tmp/results"));
+}
+
+TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("partial-results-20261215100000.csv"));
+    const QList<kadrum::VacancyRow> rows = {{"https://b/v-1.html", "Кладовщик", "", "", "", "", ""}};
+    kadrum::WriteResultsFile(good, rows);
+    const QString other = dir.filePath(QStringLiteral("account.txt"));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("login=demo\r\n");
+    file.close();
+
+    for (const Program program : {Program::Console, Program::Window}) {
+        const QStringList address = program == Program::Console ? QStringList{kUrl} : QStringList{};
+        const CommandLineParse parse = ParseCommandLine(program, QStringList{"--resume", good} + address);
+        ASSERT_TRUE(parse.options.has_value()) << parse.message.toStdString();
+        EXPECT_EQ(parse.options->resumedRows, rows);
+        EXPECT_EQ(kadrum::MakeRunOptions(*parse.options, dir.path()).resumedRows, rows);
+
+        const struct {
+            QString file;
+            QString messageStart;
+        } bad[] = {
+            {dir.filePath(QStringLiteral("missing.csv")), "--resume: Файл " + dir.filePath(QStringLiteral("missing.csv")) + " не найден"},
+            {other, "--resume: Файл " + other + " - не файл результатов парсера"},
+            {dir.path(), "--resume: Не удалось прочитать файл " + dir.path()},
+        };
+        for (const auto& c : bad) {
+            const CommandLineParse refused = ParseCommandLine(program, QStringList{"--resume", c.file} + address);
+            EXPECT_FALSE(refused.options.has_value());
+            EXPECT_EQ(refused.exitCode, 2);
+            EXPECT_TRUE(refused.message.startsWith(c.messageStart)) << refused.message.toStdString();
+        }
+    }
 }
 
 }  // namespace

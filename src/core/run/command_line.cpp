@@ -1,6 +1,8 @@
 #include "run/command_line.h"
 
 #include "board/search_paging.h"
+#include "files/results_reader.h"
+#include "text/scrape_error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,6 +30,7 @@ const QList<OptionSpec>& Options()
         {{QStringLiteral("out-dir")}, QStringLiteral("DIR"), QStringLiteral("папка для файлов результатов и лога (по умолчанию папка программы)"), true, true},
         {{QStringLiteral("open")}, {}, QStringLiteral("открыть файл результатов программой по умолчанию"), false, true},
         {{QStringLiteral("demo")}, {}, QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file)"), true, true},
+        {{QStringLiteral("resume")}, QStringLiteral("FILE"), QStringLiteral("продолжить сбор: строки этого файла результатов (partial-results-....csv) идут первыми, их вакансии не загружаются снова"), true, true},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("эта справка"), true, true},
         {{QStringLiteral("version")}, {}, QStringLiteral("версия программы"), true, true},
     };
@@ -90,6 +93,7 @@ CommandLineParse Checked(Program program, const QCommandLineParser& parser)
     line.outDir = value("out-dir");
     line.demo = parser.isSet(QStringLiteral("demo"));
     line.open = program == Program::Console && parser.isSet(QStringLiteral("open"));
+    line.resumeFile = value("resume");
 
     if (parser.isSet(QStringLiteral("retry-pause"))) {
         bool ok = false;
@@ -101,6 +105,14 @@ CommandLineParse Checked(Program program, const QCommandLineParser& parser)
         return UsageError(program, QStringLiteral("--site: нужен адрес вида https://хост"));
     if (line.demo && !(line.site.isEmpty() && line.caFile.isEmpty()))
         return UsageError(program, QStringLiteral("--demo не сочетается с --site и --ca-file"));
+
+    if (parser.isSet(QStringLiteral("resume"))) {
+        try {
+            line.resumedRows = ReadResultsFile(line.resumeFile);
+        } catch (const ScrapeError& failure) {
+            return UsageError(program, QStringLiteral("--resume: ") + failure.message());
+        }
+    }
 
     const QStringList positional = parser.positionalArguments();
     if (program == Program::Window) {
@@ -149,6 +161,7 @@ RunOptions MakeRunOptions(const CommandLine& line, const QString& programFolder)
     run.http.caFile = line.caFile;
     run.retryPauseMs = line.retryPauseSeconds * 1000;
     run.outputFolder = QDir(line.outDir.isEmpty() ? programFolder : line.outDir).absolutePath();
+    run.resumedRows = line.resumedRows;
     return run;
 }
 

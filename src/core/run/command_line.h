@@ -21,6 +21,8 @@ struct CommandLine {
     bool open = false;           // kadrum-cli: hand the results to the desktop at the end
     bool demo = false;           // start the bundled demo board and work on it
     QString url;                 // kadrum-cli: the search address
+    QString resumeFile;          // a results file of an earlier harvest to go on from
+    QList<VacancyRow> resumedRows;  // its rows, read while the command line is checked
 };
 
 struct CommandLineParse {
@@ -29,7 +31,8 @@ struct CommandLineParse {
     QString message;                     // what to print (help text, version or the error)
 };
 
-// Reads the arguments (without the program name) of `program`.
+// Reads the arguments (without the program name) of `program`. The --resume file is read here, so
+// that a file that is missing or not ours is a usage error before anything is fetched.
 CommandLineParse ParseCommandLine(Program program, const QStringList& arguments);
 
 // The run options the command line gives; the files go to `programFolder` unless --out-dir says

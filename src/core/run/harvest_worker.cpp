@@ -176,6 +176,30 @@ void HarvestWorker::ShowPageBar()
     HandOff([this, bar = pageBar_] { bridge_.ShowPageBar(bar.position, bar.maximum); });
 }
 
+void HarvestWorker::KeepRow(const VacancyRow& row)
+{
+    if (partialFailed_) return;
+    try {
+        partial_->Append(row);
+    } catch (const std::exception& failure) {
+        // The run goes on with its rows in memory; the results file still gets them all.
+        partialFailed_ = true;
+        Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ") + MessageOf(failure));
+    }
+}
+
+void HarvestWorker::ReportFinished()
+{
+    try {
+        HandOff([this, rows = rows_] { bridge_.ReportFinished(rows); });
+    } catch (const std::exception& failure) {
+        if (!partial_->Exists()) throw;
+        throw ScrapeError(MessageOf(failure) + QStringLiteral("; собранные данные остаются в файле ")
+                          + partial_->FileName());
+    }
+    partial_->Remove();
+}
+
 bool HarvestWorker::TryFiveTimes(const std::function<void()>& attempt)
 {
     for (int attempts = 0; attempts < kMaxAttempts; ++attempts) {
@@ -214,6 +238,11 @@ void HarvestWorker::Execute()
             activeSession_ = http.get();
             if (shuttingDown_) http->Abort();
         }
+        rows_ = options_.resumedRows;
+        for (const VacancyRow& row : rows_) resumedCards_.insert(row.cardUrl);
+        partial_ = std::make_unique<PartialResultsFile>(options_.outputFolder, options_.localClock());
+        partial_->SetFirstRows(rows_);
+
         try {
             if (Terminated()) throw EarlyFinish{};
             try {
@@ -229,7 +258,7 @@ void HarvestWorker::Execute()
 
                 WalkPages(*http, pages);
 
-                HandOff([this, rows = rows_] { bridge_.ReportFinished(rows); });
+                ReportFinished();
             } catch (const std::exception& failure) {
                 ReportError(failure);  // the run-wide handler; the normal ending follows
             }
@@ -240,6 +269,11 @@ void HarvestWorker::Execute()
             ShowPageBar();
         } catch (const EarlyFinish&) {
             if (outcome_ != RunOutcome::Refused) outcome_ = RunOutcome::Stopped;
+            if (partial_->Exists()) {
+                Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
+                        .arg(partial_->FileName())
+                        .arg(partial_->RowCount()));
+            }
         }
     } catch (...) {
         // A failure that escaped even the run-wide handler: the run still makes its end report.
@@ -258,6 +292,8 @@ void HarvestWorker::Execute()
     http.reset();
     contactIds_.clear();
     rows_.clear();
+    resumedCards_.clear();
+    partial_.reset();
 }
 
 QString HarvestWorker::ReadAddressField()
@@ -373,12 +409,17 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
         for (const QString& link : links) {
             ++vacancyBar_.position;
             ShowVacancyBar();
+            if (resumedCards_.contains(link)) {
+                Log(QStringLiteral("Уже собрано: ") + link);
+                continue;
+            }
             Log(QStringLiteral("Загружаем вакансию: ") + link);
-            TryFiveTimes([&] {
+            const bool loaded = TryFiveTimes([&] {
                 const QString cardText = http.Get(link);
                 if (Terminated()) throw EarlyFinish{};
                 rows_.append(ExtractVacancy(cardText, link, contactIds_));
             });
+            if (loaded) KeepRow(rows_.last());
         }
     }
 }

@@ -2,16 +2,19 @@
 
 #include "board/account.h"
 #include "board/vacancy_extraction.h"
+#include "files/partial_results.h"
 #include "run/error_report.h"
 #include "run/run_bridge.h"
 #include "run/run_options.h"
 
+#include <QSet>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kadrum {
@@ -77,6 +80,10 @@ private:
     QString ReadAddressField();
     // Up to five attempts at a step, each failure reported; false when all five failed.
     bool TryFiveTimes(const std::function<void()>& attempt);
+    // The row goes to the partial results file too; a file that fails is reported once.
+    void KeepRow(const VacancyRow& row);
+    // The normal end: the results report, then the partial file is no longer needed.
+    void ReportFinished();
 
     // Termination test: waits while paused, then tells whether termination was requested.
     bool Terminated();
@@ -103,6 +110,9 @@ private:
     QString probePageText_;
     QStringList contactIds_;
     QList<VacancyRow> rows_;
+    QSet<QString> resumedCards_;  // card addresses of the resumed rows: not loaded again
+    std::unique_ptr<PartialResultsFile> partial_;
+    bool partialFailed_ = false;
     BarCount vacancyBar_;
     BarCount pageBar_;
     std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};

@@ -22,6 +22,7 @@ bool RunController::Start()
         return false;
     }
     auto* worker = new HarvestWorker(frontEnd_, log_, resumeTimer_, options_);
+    options_.resumedRows.clear();  // a resumed harvest is the first run's; later ones start afresh
     connect(worker, &HarvestWorker::RunFinished, this, &RunController::OnWorkerFinished);
     currentWorker_ = worker;
     worker->start();

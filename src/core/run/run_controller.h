@@ -49,7 +49,7 @@ private:
     void OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome);
 
     FrontEnd& frontEnd_;
-    const RunOptions options_;
+    RunOptions options_;
     RunLog log_;
     QTimer resumeTimer_;
     QPointer<HarvestWorker> currentWorker_;

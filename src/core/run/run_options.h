@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/vacancy_extraction.h"
 #include "net/http_session.h"
 #include "board/search_paging.h"
 
@@ -22,6 +23,7 @@ struct RunOptions {
     QString accountFolder = QDir::currentPath(); // where account.txt is looked up
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     std::function<std::int64_t()> uptimeMs;     // empty: the system's uptime
+    QList<VacancyRow> resumedRows;              // rows of an earlier harvest: first rows, cards not loaded again
 };
 
 }  // namespace kadrum

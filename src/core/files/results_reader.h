@@ -1,0 +1,21 @@
+#pragma once
+
+#include "board/vacancy_extraction.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace kadrum {
+
+// The rows of a results file this program wrote (a finished or a partial one), read back to resume
+// a harvest: code page 1251, the header line first, every field quoted, ";" between fields, CR LF
+// after every line. A last line left unfinished by a crash is dropped: its card is loaded again.
+// Throws ScrapeError saying what is wrong when the bytes are not such a file.
+QList<VacancyRow> ParseResultsFile(const QByteArray& bytes);
+
+// The same from the file at `path`; throws ScrapeError naming the path when it is missing,
+// unreadable or not such a file.
+QList<VacancyRow> ReadResultsFile(const QString& path);
+
+}  // namespace kadrum

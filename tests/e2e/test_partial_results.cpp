@@ -1,0 +1,120 @@
+// Nothing collected is lost: the rows of a stopped or failed run stay in the partial results file,
+// and a later run goes on from it without loading a card twice. (A stop mid-walk: test_harvest.cpp.)
+#include "files/results_reader.h"
+#include "harvest_fixture.h"
+#include "log_texts.h"
+#include "page_builder.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <map>
+
+using kadrum::demo::BoardRequest;
+using kadrum::demo::DemoBoard;
+using kadrum::demo::OwnAnswer;
+using kadrum::pages::DemoVacancy;
+
+namespace {
+
+// The partial file of a HarvestRun (its clock stands at 2026-12-15 10:00:00).
+const QString kPartialName = QStringLiteral("partial-results-20261215100000.csv");
+const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+
+QString CardAddress(const DemoBoard& board, const DemoVacancy& vacancy)
+{
+    return QString::fromStdString(board.BaseUrl()) + vacancy.path;
+}
+
+// How often each card was asked for.
+std::map<std::string, int> CardRequests(DemoBoard& board)
+{
+    std::map<std::string, int> counts;
+    for (const DemoVacancy& v : board.Site().Catalogue()) counts[v.path.toStdString()] = 0;
+    for (const BoardRequest& r : board.Requests()) {
+        if (counts.contains(r.target)) ++counts[r.target];
+    }
+    return counts;
+}
+
+TEST(PartialResults, ARunThatEndsNormallyLeavesOnlyItsResults)
+{
+    DemoBoard board;
+    HarvestRun run(board);
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+    EXPECT_EQ(run.Files(QStringLiteral("*.csv")), QStringList{kResultsName});
+    EXPECT_FALSE(run.LogLines().join(u'\n').contains(QStringLiteral("Собранные до остановки")));
+}
+
+TEST(PartialResults, AStopBeforeAnyRowLeavesNothing)
+{
+    DemoBoard board;
+    board.Script().Set(board.Site().Catalogue()[0].path.toStdString(),
+                       {kadrum::demo::SlowAnswer(std::chrono::milliseconds(1000))});
+    HarvestRun run(board);
+    ASSERT_EQ(run.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
+        if (!log.filter(QStringLiteral("Загружаем вакансию: ")).isEmpty()) harvest.Stop();
+    }), kadrum::kExitStopped);
+    EXPECT_TRUE(run.Files(QStringLiteral("*.csv")).isEmpty());
+    EXPECT_TRUE(run.LogLines().filter(QStringLiteral("Собранные до остановки")).isEmpty());
+}
+
+TEST(PartialResults, AResultsFileThatCannotBeWrittenLeavesThePartialOneNamed)
+{
+    DemoBoard board;
+    HarvestRun run(board);
+    // A folder where the results file should go: the results file fails, the partial one does not.
+    ASSERT_TRUE(QDir(run.Folder()).mkdir(kResultsName));
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+    EXPECT_EQ(run.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    const QStringList errors = run.LogLines().filter(QStringLiteral("Ошибка: ERROR_"));
+    ASSERT_EQ(errors.size(), 1) << run.LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(kResultsName)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("; собранные данные остаются в файле ") + kPartialName))
+        << errors[0].toStdString();
+}
+
+// The walk of the demo search: page 1 of its cards, then pages 2 and 3. The stop comes while page
+// 2 is asked for, between two cards, so the second run loads every other card once.
+TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
+{
+    DemoBoard board;
+    const QList<DemoVacancy> catalogue = board.Site().Catalogue();
+    const qsizetype firstPage = board.Site().Limit();
+    auto slowPageTwo = std::make_shared<bool>(true);
+    board.Script().Set("/vakansii/direktor.html",
+                       {[slowPageTwo](const BoardRequest& r, const OwnAnswer& own) {
+                           if (*slowPageTwo && r.target.ends_with("&page=2")) {
+                               *slowPageTwo = false;
+                               return kadrum::demo::SlowAnswer(std::chrono::milliseconds(1500))(r, own);
+                           }
+                           return own();
+                       }},
+                       kadrum::demo::BoardScript::WhenUsedUp::RepeatLast);
+
+    HarvestRun stopped(board);
+    ASSERT_EQ(stopped.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
+        if (!log.filter(QRegularExpression(QStringLiteral("^Загружаем страницу списка: .*&page=2$"))).isEmpty()) harvest.Stop();
+    }), kadrum::kExitStopped);
+    ASSERT_EQ(stopped.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, catalogue.first(firstPage))));
+
+    HarvestRun resumed(board);
+    resumed.options.resumedRows = kadrum::ReadResultsFile(QDir(stopped.Folder()).filePath(kPartialName));
+    ASSERT_EQ(resumed.Run(), kadrum::kExitOk);
+
+    EXPECT_EQ(resumed.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(board, catalogue)));
+    EXPECT_TRUE(resumed.Files(QStringLiteral("partial-*")).isEmpty());
+    const QStringList log = resumed.LogLines();
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        const QString address = CardAddress(board, catalogue[i]);
+        const bool before = i < firstPage;
+        EXPECT_EQ(log.count(QStringLiteral("Уже собрано: ") + address), before ? 1 : 0) << i;
+        EXPECT_EQ(log.count(QStringLiteral("Загружаем вакансию: ") + address), before ? 0 : 1) << i;
+    }
+    for (const auto& [path, count] : CardRequests(board)) EXPECT_EQ(count, 1) << path;
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The rows of a run kept on disk as they come, and a results file read back to resume a harvest.
+#include "files/partial_results.h"
+#include "files/results_file.h"
+#include "files/results_reader.h"
+#include "text/scrape_error.h"
+
+#include "qt_printers.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kadrum {
+namespace {
+
+const QDateTime kRunStart(QDate(2026, 12, 15), QTime(10, 0, 0));
+
+// Rows whose values the code page holds, with what quoting must survive: quotes, ";", line breaks.
+const QList<VacancyRow> kRows = {
+    {"https://b/v-1.html", "Кладовщик", "ООО \"Север\"", "приёмка;учёт", "45000", "Ёлкина Анна", "+7 900 000-00-00"},
+    {"https://b/v-2.html", "Водитель", "ИП Петров", "строка 1\r\nстрока 2", "", "", ""},
+    {"https://b/v-3.html", "", "", "\"\"", ";", "\n", "\r"},
+};
+
+// The bytes of a complete results file of these rows.
+QByteArray ResultsBytes(const QList<VacancyRow>& rows)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WriteResults(buffer, rows);
+    return buffer.data();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PartialResultsFile, IsAValidResultsFileAfterEveryRow)
+{
+    const struct {
+        const char* what;
+        QList<VacancyRow> firstRows;
+    } cases[] = {{"a new harvest", {}}, {"a resumed harvest", {kRows[2]}}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        PartialResultsFile partial(dir.path(), kRunStart);
+        partial.SetFirstRows(c.firstRows);
+        const QString path = dir.filePath(QStringLiteral("partial-results-20261215100000.csv"));
+        EXPECT_FALSE(QFile::exists(path)) << c.what << ": no rows, no file";
+        EXPECT_FALSE(partial.Exists()) << c.what;
+
+        QList<VacancyRow> written = c.firstRows;
+        for (const VacancyRow& row : kRows.first(2)) {
+            partial.Append(row);
+            written.append(row);
+            EXPECT_EQ(ReadAll(path), ResultsBytes(written)) << c.what << " after " << row.cardUrl.toStdString();
+            EXPECT_EQ(partial.RowCount(), written.size()) << c.what;
+        }
+        EXPECT_EQ(partial.FileName(), QStringLiteral("partial-results-20261215100000.csv"));
+        partial.Remove();
+        EXPECT_FALSE(QFile::exists(path)) << c.what;
+    }
+}
+
+TEST(PartialResultsFile, AFolderThatRefusesItIsReportedWithThePath)
+{
+    QTemporaryDir dir;
+    PartialResultsFile partial(dir.filePath(QStringLiteral("missing")), kRunStart);
+    try {
+        partial.Append(kRows[0]);
+        FAIL() << "a file in a missing folder cannot be made";
+    } catch (const ScrapeError& e) {
+        EXPECT_TRUE(e.message().contains(dir.filePath(QStringLiteral("missing/partial-results-20261215100000.csv"))))
+            << e.what();
+    }
+}
+
+TEST(ResultsReader, ReadsBackWhatTheResultsWriterWrote)
+{
+    for (qsizetype count = 0; count <= kRows.size(); ++count) {
+        const QList<VacancyRow> rows = kRows.first(count);
+        EXPECT_EQ(ParseResultsFile(ResultsBytes(rows)), rows) << count << " rows";
+    }
+}
+
+TEST(ResultsReader, ALastLineTornByACrashIsDropped)
+{
+    const QByteArray whole = ResultsBytes(kRows);
+    const qsizetype lastLineStart = ResultsBytes(kRows.first(2)).size();
+    // Cut anywhere inside the last line, its line end included: the first two rows remain.
+    for (qsizetype cut = lastLineStart; cut < whole.size(); ++cut)
+        EXPECT_EQ(ParseResultsFile(whole.first(cut)), kRows.first(2)) << "cut at " << cut << " of " << whole.size();
+}
+
+TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)
+{
+    const QByteArray header = ResultsBytes({});
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"an empty file", "", "первая строка"},
+        {"another header", "\"URL\";\"Title\"\r\n", "первая строка"},
+        {"a header cut short", header.first(20), "первая строка"},
+        {"commas instead of semicolons", QByteArray(header).replace(';', ','), "первая строка"},
+        {"an unquoted field", header + "a;\"b\"\r\n", "строка 2: поле не в кавычках"},
+        {"too few fields", header + "\"a\";\"b\"\r\n", "строка 2: 2 полей вместо 7"},
+        {"too many fields", header + "\"\";\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n", "строка 2: 8 полей вместо 7"},
+        {"text after a closing quote", header + "\"a\"b;\"\"\r\n", "строка 2: после поля нет"},
+        {"a bare LF line end", header + "\"\";\"\";\"\";\"\";\"\";\"\";\"\"\n\"\"", "строка 2: после поля нет"},
+    };
+    for (const auto& c : cases) {
+        try {
+            const auto rows = ParseResultsFile(c.bytes);
+            ADD_FAILURE() << c.what << ": read " << rows.size() << " rows";
+        } catch (const ScrapeError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(ResultsReader, AMissingOrUnreadableFileIsNamed)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("folder.csv"));
+    QFile other(dir.filePath(QStringLiteral("other.csv")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("login=demo\r\n");
+    other.close();
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.csv")), dir.filePath(QStringLiteral("missing.csv")) + QStringLiteral(" не найден")},
+        {dir.filePath(QStringLiteral("folder.csv")), dir.filePath(QStringLiteral("folder.csv")) + QStringLiteral(": это папка")},
+        {dir.filePath(QStringLiteral("other.csv")),
+         dir.filePath(QStringLiteral("other.csv")) + QStringLiteral(" - не файл результатов парсера: первая строка")},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadResultsFile(c.path);
+            ADD_FAILURE() << c.path.toStdString();
+        } catch (const ScrapeError& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kadrum
