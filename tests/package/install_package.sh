@@ -30,24 +30,26 @@ for program in /usr/bin/kadrum /usr/bin/kadrum-cli; do
   [[ ! -e $program ]] || fail "$program exists outside any package; the package would overwrite it and its removal delete it"
 done
 
-# Packages on the machine now, so that exactly the ones the install adds are taken away again.
-installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' | awk '$1 != "un" && $1 != "pn" { print $2 }' | sort; }
-apt_options=(-y -q -o DPkg::Lock::Timeout=300)
+apt_options=(-y -q -o DPkg::Lock::Timeout=300 --no-install-recommends)
 scratch=$(mktemp -d)
 chmod 755 "$scratch"  # the programs run as another user, in a folder below it
-packages_before="$scratch/packages-before"
-installed_packages > "$packages_before"
 installing=0
+added=""  # what the install adds: kadrum and the dependencies apt pulls in for it
 
+# Takes away exactly what the install added; packages others install meanwhile stay.
 cleanup() {
   local status=$?
   if ((installing)); then
-    local added
-    added=$(installed_packages | comm -13 "$packages_before" -)
-    if [[ -n "$added" ]]; then
-      echo "package test: removing $(echo $added)"
-      # shellcheck disable=SC2086
-      DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_options[@]}" $added >"$scratch/purge.log" 2>&1 ||
+    local present=()
+    for package in $added; do
+      case "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || true)" in
+        "" | un* | pn*) ;;
+        *) present+=("$package") ;;
+      esac
+    done
+    if ((${#present[@]})); then
+      echo "package test: removing ${present[*]}"
+      DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_options[@]}" "${present[@]}" >"$scratch/purge.log" 2>&1 ||
         { cat "$scratch/purge.log" >&2; echo "package test: removing the packages failed" >&2; status=1; }
     fi
     [[ ! -e /usr/bin/kadrum-cli ]] || { echo "package test: /usr/bin/kadrum-cli is still there after removal" >&2; status=1; }
@@ -56,6 +58,7 @@ cleanup() {
   exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT  # a stopped test still removes what it installed
 
 # --- the package file -------------------------------------------------------------------------
 deb=$("$source_dir/scripts/package.sh" --build-dir "$build_dir" | tail -n 1)
@@ -84,9 +87,12 @@ if dpkg-deb --contents "$deb" | grep -E '\.so(\.[0-9]+)*$'; then
 fi
 
 # --- installed --------------------------------------------------------------------------------
-installing=1
 # Without the recommended extras (xdg-open pulls in dozens of packages): the programs run without them.
-DEBIAN_FRONTEND=noninteractive apt-get install "${apt_options[@]}" --no-install-recommends "$deb" >"$scratch/install.log" 2>&1 ||
+added=$(apt-get install -s "${apt_options[@]}" "$deb" 2>"$scratch/simulate.log" | awk '$1 == "Inst" { print $2 }') ||
+  { cat "$scratch/simulate.log" >&2; fail "apt-get cannot install $deb"; }
+[[ " $(echo $added) " == *" kadrum "* ]] || fail "apt-get would not install kadrum from $deb: $(echo $added)"
+installing=1
+DEBIAN_FRONTEND=noninteractive apt-get install "${apt_options[@]}" "$deb" >"$scratch/install.log" 2>&1 ||
   { cat "$scratch/install.log" >&2; fail "apt-get install $deb failed"; }
 [[ "$(dpkg-query -W -f='${Status} ${Version}' kadrum)" == "install ok installed $version" ]] ||
   fail "kadrum is not installed after apt-get install: $(dpkg-query -W -f='${Status} ${Version}' kadrum)"
