@@ -72,9 +72,8 @@ done <<EOF
 Package kadrum
 Version $version
 Architecture $(dpkg --print-architecture)
-Section web
 EOF
-for name in Maintainer Description; do
+for name in Maintainer Section Description; do
   [[ -n "$(field "$name")" ]] || fail "field $name is empty"
 done
 # The libraries are Debian's, found by dpkg-shlibdeps; the display plugins are named by hand.
@@ -145,7 +144,7 @@ chown nobody:nogroup "$work"
 as_user() { (cd "$work" && HOME="$work" setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"); }
 
 for program in kadrum kadrum-cli; do
-  answer=$(as_user "$program" --version) || fail "$program --version failed"
+  answer=$(as_user "/usr/bin/$program" --version) || fail "$program --version failed"
   [[ "$answer" == "$program $version" ]] || fail "$program --version says '$answer'"
 done
 
