@@ -168,18 +168,22 @@ grep -q '^"https://127\.0\.0\.1:[0-9]*/' "${results[0]}" || fail "no vacancy row
 # The window: it starts on a virtual display with the installed Qt and carries its own icon.
 cat > "$work/window_icon.sh" <<'EOF'
 #!/usr/bin/env bash
-# Started inside xvfb-run: waits for the window of class "kadrum", prints the width and height
-# of the first icon it gives the window manager.
-/usr/bin/kadrum --demo --out-dir . &
+# Started inside xvfb-run: waits up to 20 s for the window of class "kadrum" and prints the width
+# and height of the first icon it gives the window manager, or what is missing. On the X display
+# even where the tests run with QT_QPA_PLATFORM=offscreen: the installed xcb plugin is wanted.
+QT_QPA_PLATFORM=xcb /usr/bin/kadrum --demo --out-dir . &
 pid=$!
+found="no window"
 for _ in $(seq 100); do
   window=$(xwininfo -root -children | awk '/\("kadrum" "kadrum"\)/ { print $1; exit }')
   if [[ -n "$window" ]]; then
+    found="a window without an icon"
     icon=$(xprop -id "$window" -f _NET_WM_ICON 32c ' = $0 x $1\n' _NET_WM_ICON | sed -n 's/.* = \([0-9]* x [0-9]*\)$/\1/p')
-    if [[ -n "$icon" ]]; then echo "$icon"; break; fi
+    if [[ -n "$icon" ]]; then found=$icon; break; fi
   fi
   sleep 0.2
 done
+echo "$found"
 kill "$pid"
 wait "$pid" 2>/dev/null
 exit 0
@@ -188,6 +192,6 @@ chmod 755 "$work/window_icon.sh"
 icon=$(as_user timeout 60 xvfb-run --auto-servernum "$work/window_icon.sh" 2>"$scratch/window.err") ||
   { cat "$scratch/window.err" >&2; fail "the window check did not run"; }
 [[ "$icon" == "256 x 256" ]] ||
-  { cat "$scratch/window.err" >&2; fail "the window shows no 256 px icon (icon: '$icon')"; }
+  { cat "$scratch/window.err" >&2; fail "the window check found $icon, expected a 256 x 256 icon"; }
 
 echo "package test: kadrum $version installed and ran; removing it"
