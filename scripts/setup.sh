@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine
+  # the package: dpkg-shlibdeps, the manual pages, the installed window on a virtual display
+  dpkg-dev man-db desktop-file-utils xvfb xauth x11-utils
 )
 
 missing=()

@@ -58,6 +58,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("kadrum"));
     QApplication::setApplicationDisplayName(QStringLiteral("Парсер Kadrum"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrum"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kadrum/kadrum.png")));
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
