@@ -10,11 +10,6 @@
 namespace kadrum {
 namespace {
 
-const QStringList kHeader = {
-    QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-    QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
-};
-
 constexpr qsizetype kBufferSize = 1024;
 
 // Collects bytes and hands them to the device only in full 1024-byte blocks, and once at the end.
@@ -61,6 +56,27 @@ QString ResultsFileName(const QDateTime& localTime)
                              t.minute(), t.second());
 }
 
+QString WorkbookFileName(const QString& resultsFileName)
+{
+    const QString csv = QStringLiteral(".csv");
+    if (!resultsFileName.endsWith(csv, Qt::CaseInsensitive)) return resultsFileName + QStringLiteral(".xlsx");
+    return resultsFileName.chopped(csv.size()) + QStringLiteral(".xlsx");
+}
+
+const QStringList& ResultsHeader()
+{
+    static const QStringList header = {
+        QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
+        QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
+    };
+    return header;
+}
+
+QStringList ResultsFields(const VacancyRow& row)
+{
+    return {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
+}
+
 QString LogFileName(std::int64_t uptimeMs)
 {
     return QString::asprintf("log-%d.txt", static_cast<std::int32_t>(static_cast<std::uint32_t>(uptimeMs)));
@@ -90,7 +106,7 @@ void WriteResults(QIODevice& out, const ResultsTable& table)
 {
     BufferedWriter writer(out);
     const QByteArray lineEnd("\r\n");
-    writer.Write(EncodeCp1251(CsvLine(kHeader)));
+    writer.Write(EncodeCp1251(CsvLine(ResultsHeader())));
     writer.Write(lineEnd);
     for (qsizetype i = 0; i < table.RowCount(); ++i) {
         writer.Write(EncodeCp1251(CsvLine(table.Row(i))));

@@ -14,6 +14,16 @@ namespace kadrum {
 // "results-YYYYMMDDhhmmss.csv" for the given local time.
 QString ResultsFileName(const QDateTime& localTime);
 
+// The workbook beside a results file, with the same base name: "results-YYYYMMDDhhmmss.csv" (or a
+// path ending so) gives "results-YYYYMMDDhhmmss.xlsx"; a name without ".csv" gets ".xlsx" added.
+QString WorkbookFileName(const QString& resultsFileName);
+
+// The header of the results, one text a column, in file column order.
+const QStringList& ResultsHeader();
+
+// One row's values in file column order.
+QStringList ResultsFields(const VacancyRow& row);
+
 // "log-N.txt", N the low 32 bits of the uptime in milliseconds as a signed number.
 QString LogFileName(std::int64_t uptimeMs);
 
