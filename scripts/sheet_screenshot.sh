@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/sheet.png, the README's picture of the results workbook: the workbook of the sheet
-# layout test (five vacancies), printed to PDF by LibreOffice (the sheet prints landscape, one page
-# wide, with its grid) and the table cut out of the page.
+# layout test (five vacancies), printed to PDF by LibreOffice as a user would print it (the sheet
+# prints landscape, one page wide, with its grid) and the table cut out of the page.
 #   scripts/sheet_screenshot.sh [BUILD_DIR]     (default build/, configured as in test.sh)
 # Installs LibreOffice Calc without its window, poppler's pdftoppm and Carlito (the metrics of
 # Excel's default font) when missing. Needs root (or sudo) then.
@@ -27,6 +27,12 @@ KADRUM_SHEET_SAMPLE="$work/results.xlsx" "$build_dir/tests/unit_test_results_wor
   --gtest_filter='ResultsWorkbook.SheetHasABoldFrozenHeaderAFilterAndFittedColumns' >/dev/null
 soffice --headless "-env:UserInstallation=file://$work/profile" --convert-to pdf --outdir "$work" \
   "$work/results.xlsx" >/dev/null 2>&1
-# The table sits at the top left of the landscape A4 page; 130 dpi keeps the picture small.
-pdftoppm -png -r 130 -f 1 -l 1 -x 80 -y 90 -W 1380 -H 150 -singlefile "$work/results.pdf" docs/sheet
+# The picture is the page cut around the table's text (pdftotext gives its box in points), with a
+# margin for the grid; 130 dpi keeps it small.
+dpi=130
+read -r x y w h < <(pdftotext -bbox "$work/results.pdf" - | grep -o 'xMin="[^"]*" yMin="[^"]*" xMax="[^"]*" yMax="[^"]*"' |
+  awk -F'"' -v s="$dpi/72" 'BEGIN { split(s, f, "/"); k = f[1] / f[2]; x0 = y0 = 1e9 }
+    { x0 = $2 < x0 ? $2 : x0; y0 = $4 < y0 ? $4 : y0; x1 = $6 > x1 ? $6 : x1; y1 = $8 > y1 ? $8 : y1 }
+    END { m = 16; printf "%d %d %d %d\n", x0 * k - m, y0 * k - m, (x1 - x0) * k + 4 * m, (y1 - y0) * k + 2 * m }')
+pdftoppm -png -r "$dpi" -f 1 -l 1 -x "$x" -y "$y" -W "$w" -H "$h" -singlefile "$work/results.pdf" docs/sheet
 echo "docs/sheet.png: $(stat -c %s docs/sheet.png) bytes"

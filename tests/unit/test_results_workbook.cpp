@@ -125,6 +125,7 @@ TEST(ResultsWorkbook, EveryValueReadsBackAsTheTextWritten)
         QString read;
         bool cut = false;
     } cases[] = {
+        {QString(), QString()},  // between other rows, so the sheet keeps its place
         // Nothing becomes a formula, number, date or boolean.
         {QStringLiteral("=1+1"), QStringLiteral("=1+1")},
         {QStringLiteral("=HYPERLINK(\"http://x.ru\",\"x\")"), QStringLiteral("=HYPERLINK(\"http://x.ru\",\"x\")")},
@@ -150,7 +151,6 @@ TEST(ResultsWorkbook, EveryValueReadsBackAsTheTextWritten)
         {QString(32765, u'a') + emoji + u'b', QString(32765, u'a') + u'…', true},  // never half an emoji
         // Escaped, each "_x0041_" takes 13 of the library's 32,767 characters: 2,520 fit before the "…".
         {QStringLiteral("_x0041_").repeated(5000), QStringLiteral("_x0041_").repeated(2520) + u'…', true},
-        {QString(), QString()},
     };
     QList<VacancyRow> rows;
     int cutValues = 0;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -21,8 +22,10 @@ namespace {
 
 constexpr lxw_col_t kCardColumn = 0;
 constexpr lxw_col_t kDutyColumn = 3;
-constexpr qsizetype kMaxLinkLength = 2079;  // Excel's longest link target
-constexpr int kMaxLinks = 65530;            // Excel's most links in a sheet
+// Excel's limits for links. The library refuses links past them too, but prints a warning to
+// stderr for each one; here they simply stay plain text.
+constexpr qsizetype kMaxLinkLength = 2079;
+constexpr int kMaxLinks = 65530;  // in a sheet
 constexpr uint8_t kA4Paper = 9;
 // Column widths in characters of the default font: the longest line plus a margin, the header plus
 // room for its filter button, within these bounds. Duties wrap inside the widest column.
@@ -198,6 +201,7 @@ public:
 private:
     void WriteCell(lxw_row_t row, lxw_col_t column, const QString& value)
     {
+        if (value.isEmpty()) return;  // an empty cell
         const WorkbookCellText cell = ToWorkbookCellText(value);
         if (cell.cut) ++report_.cutCells;
         if (column == kCardColumn && links_ < kMaxLinks && !cell.cut) {
@@ -230,7 +234,7 @@ private:
 WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows)
 {
     // The library writes the file only when the workbook is closed, and leaves what it managed to
-    // write when that fails: it writes a part file that becomes `path` only once complete.
+    // write when that fails: so it writes a part file, which becomes `path` only once complete.
     const QString partPath = path + QStringLiteral(".part");
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
