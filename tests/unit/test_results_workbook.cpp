@@ -214,6 +214,7 @@ TEST(ResultsWorkbook, SheetHasABoldFrozenHeaderAFilterAndFittedColumns)
         for (int column = 0; column < kHeader.size(); ++column) {
             SCOPED_TRACE(column);
             EXPECT_EQ(sheet.Value(0, column).toString(), kHeader[column]);
+            EXPECT_EQ(sheet.Type(0, column), QStringLiteral("s"));
             EXPECT_TRUE(sheet.Bold(0, column));
             qsizetype longest = kHeader[column].size();
             for (qsizetype row = 0; row < c.rows.size(); ++row) {
