@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev
+  pkgconf libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine

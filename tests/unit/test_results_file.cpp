@@ -65,6 +65,19 @@ TEST(ResultsFile, NamesFromTheLocalClock)
     EXPECT_EQ(kadrum::ResultsFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))), QStringLiteral("results-20261231235959.csv"));
 }
 
+TEST(ResultsFile, WorkbookHasTheResultsFilesBaseName)
+{
+    struct Case {
+        const char* results;
+        const char* workbook;
+    } cases[] = {
+        {"results-20260307090502.csv", "results-20260307090502.xlsx"},
+        {"/home/u/out.csv.d/results-20260307090502.CSV", "/home/u/out.csv.d/results-20260307090502.xlsx"},
+        {"results", "results.xlsx"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kadrum::WorkbookFileName(QString::fromUtf8(c.results)), QString::fromUtf8(c.workbook));
+}
+
 TEST(ResultsFile, LogNameIsTheLow32BitsOfTheUptimeAsSigned)
 {
     EXPECT_EQ(kadrum::LogFileName(12345), QStringLiteral("log-12345.txt"));

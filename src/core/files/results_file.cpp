@@ -68,6 +68,13 @@ QString ResultsFileName(const QDateTime& localTime)
                              t.minute(), t.second());
 }
 
+QString WorkbookFileName(const QString& resultsFileName)
+{
+    const QString csv = QStringLiteral(".csv");
+    if (!resultsFileName.endsWith(csv, Qt::CaseInsensitive)) return resultsFileName + QStringLiteral(".xlsx");
+    return resultsFileName.chopped(csv.size()) + QStringLiteral(".xlsx");
+}
+
 QString CsvLine(const QStringList& fields)
 {
     QString line;

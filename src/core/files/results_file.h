@@ -14,6 +14,10 @@ namespace kadrum {
 // "results-YYYYMMDDhhmmss.csv" for the given local time.
 QString ResultsFileName(const QDateTime& localTime);
 
+// The workbook beside a results file, with the same base name: "results-YYYYMMDDhhmmss.csv" (or a
+// path ending so) gives "results-YYYYMMDDhhmmss.xlsx"; a name without ".csv" gets ".xlsx" added.
+QString WorkbookFileName(const QString& resultsFileName);
+
 // The column titles of the results, in file order.
 const QStringList& ResultsHeader();
 // A row's values in the order of the header.

@@ -1,0 +1,261 @@
+#include "files/results_workbook.h"
+
+#include "files/results_file.h"
+#include "files/workbook_cell_text.h"
+#include "text/scrape_error.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace kadrum {
+namespace {
+
+constexpr lxw_col_t kCardColumn = 0;
+constexpr lxw_col_t kDutyColumn = 3;
+// Excel's limits for links. The library refuses links past them too, but prints a warning to
+// stderr for each one; here they simply stay plain text.
+constexpr qsizetype kMaxLinkLength = 2079;
+constexpr int kMaxLinks = 65530;  // in a sheet
+constexpr uint8_t kA4Paper = 9;
+// Column widths in characters of the default font: the longest line plus a margin, the header plus
+// room for its filter button, within these bounds. Duties wrap inside the widest column.
+constexpr qsizetype kMinWidth = 10;
+constexpr qsizetype kMaxWidth = 70;
+constexpr qsizetype kMaxDutyWidth = 80;
+constexpr qsizetype kFilterButtonWidth = 4;
+// Not every spreadsheet program fits a row to its wrapped text on opening (LibreOffice does not),
+// so a row gets the height of its duties' lines, counted at one character a width unit: a line of
+// the default font takes 15 points, and Excel's tallest row is 409 points.
+constexpr double kLineHeight = 15;
+constexpr double kMaxRowHeight = 409;
+
+QString Reason(lxw_error error, int systemError)
+{
+    QString reason = QString::fromUtf8(lxw_strerror(error));
+    if (systemError != 0) reason += QStringLiteral(" (%1)").arg(qt_error_string(systemError));
+    return reason;
+}
+
+[[noreturn]] void ThrowWriteError(const QString& path, const QString& reason)
+{
+    throw ScrapeError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
+}
+
+// Owns the library's workbook until it is closed (closing writes the file and frees it).
+class Workbook {
+public:
+    Workbook(const QString& filePath, const QString& path)
+        : workbook_(workbook_new(QFile::encodeName(filePath).constData()))
+    {
+        if (!workbook_) ThrowWriteError(path, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+    }
+    ~Workbook()
+    {
+        if (workbook_) lxw_workbook_free(workbook_);
+    }
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    lxw_workbook* get() const { return workbook_; }
+    void Close(const QString& path)
+    {
+        errno = 0;
+        const lxw_error error = workbook_close(std::exchange(workbook_, nullptr));
+        if (error != LXW_NO_ERROR) ThrowWriteError(path, Reason(error, errno));
+    }
+
+private:
+    lxw_workbook* workbook_;
+};
+
+struct Formats {
+    lxw_format* header;
+    lxw_format* text;
+    lxw_format* duty;
+    lxw_format* link;
+};
+
+Formats MakeFormats(lxw_workbook* workbook)
+{
+    Formats f{workbook_add_format(workbook), workbook_add_format(workbook), workbook_add_format(workbook),
+              workbook_add_format(workbook)};
+    format_set_bold(f.header);
+    for (lxw_format* cell : {f.text, f.duty, f.link}) format_set_align(cell, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(f.duty);
+    format_set_underline(f.link, LXW_UNDERLINE_SINGLE);
+    format_set_font_color(f.link, LXW_COLOR_BLUE);
+    return f;
+}
+
+// The link target for a card address, or nothing when the address cannot be a link: only valid
+// http(s) addresses, percent-encoded so the library has nothing left to escape but "[" and "]"
+// (each written as three characters), within Excel's length.
+std::optional<QByteArray> LinkTarget(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return std::nullopt;
+    const QByteArray target = url.toEncoded();
+    if (target.size() + 2 * (target.count('[') + target.count(']')) > kMaxLinkLength) return std::nullopt;
+    return target;
+}
+
+qsizetype LongestLine(QStringView text, qsizetype enough)
+{
+    qsizetype longest = 0;
+    qsizetype current = 0;
+    for (QChar c : text) {
+        current = c == u'\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+        if (longest >= enough) break;
+    }
+    return longest;
+}
+
+QList<double> ColumnWidths(const QList<VacancyRow>& rows)
+{
+    const QStringList& header = ResultsHeader();
+    QList<qsizetype> maxWidths(header.size(), kMaxWidth);
+    maxWidths[kDutyColumn] = kMaxDutyWidth;
+    QList<qsizetype> widths;
+    for (const QString& title : header) widths.append(title.size() + kFilterButtonWidth);
+    for (const VacancyRow& row : rows) {
+        const QStringList fields = ResultsFields(row);
+        for (qsizetype column = 0; column < widths.size(); ++column) {
+            if (widths[column] >= maxWidths[column]) continue;
+            widths[column] = std::max(widths[column], LongestLine(fields[column], maxWidths[column]) + 2);
+        }
+    }
+    QList<double> result;
+    for (qsizetype column = 0; column < widths.size(); ++column) {
+        result.append(double(std::clamp(widths[column], kMinWidth, maxWidths[column])));
+    }
+    return result;
+}
+
+double RowHeight(QStringView duty, double dutyWidth)
+{
+    const qsizetype perLine = std::max(qsizetype(1), qsizetype(dutyWidth) - 1);
+    qsizetype lines = 0;
+    for (QStringView paragraph : duty.tokenize(u'\n')) lines += std::max(qsizetype(1), (paragraph.size() + perLine - 1) / perLine);
+    return std::min(kMaxRowHeight, kLineHeight * double(std::max(qsizetype(1), lines)));
+}
+
+class SheetWriter {
+public:
+    SheetWriter(lxw_workbook* workbook, const QString& path)
+        : sheet_(workbook_add_worksheet(workbook, "Вакансии")), formats_(MakeFormats(workbook)), path_(path)
+    {
+        if (!sheet_) ThrowWriteError(path, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+    }
+
+    WorkbookReport Write(const QList<VacancyRow>& rows)
+    {
+        const QStringList& header = ResultsHeader();
+        const lxw_col_t lastColumn = lxw_col_t(header.size() - 1);
+        const QList<double> widths = ColumnWidths(rows);
+        for (lxw_col_t column = 0; column <= lastColumn; ++column) {
+            Check(worksheet_set_column(sheet_, column, column, widths[column], nullptr));
+        }
+        for (lxw_col_t column = 0; column <= lastColumn; ++column) {
+            Check(worksheet_write_string(sheet_, 0, column, header[column].toUtf8().constData(), formats_.header));
+        }
+        lxw_row_t sheetRow = 1;
+        for (const VacancyRow& row : rows) {
+            const QStringList fields = ResultsFields(row);
+            for (lxw_col_t column = 0; column <= lastColumn; ++column) WriteCell(sheetRow, column, fields[column]);
+            if (const double height = RowHeight(row.duty, widths[kDutyColumn]); height > kLineHeight) {
+                Check(worksheet_set_row(sheet_, sheetRow, height, nullptr));
+            }
+            ++sheetRow;
+        }
+
+        const lxw_row_t lastRow = lxw_row_t(rows.size());
+        worksheet_freeze_panes(sheet_, 1, 0);
+        Check(worksheet_autofilter(sheet_, 0, 0, lastRow, lastColumn));
+        if (lastRow > 0) {
+            // "00123" or a phone number as text is what the user wants, not a warning triangle.
+            char range[LXW_MAX_CELL_RANGE_LENGTH];
+            lxw_rowcol_to_range(range, 1, 0, lastRow, lastColumn);
+            Check(worksheet_ignore_errors(sheet_, LXW_IGNORE_NUMBER_STORED_AS_TEXT, range));
+        }
+        // Printed: landscape A4, one page wide, the header on every page, with the grid.
+        worksheet_set_landscape(sheet_);
+        worksheet_set_paper(sheet_, kA4Paper);
+        worksheet_fit_to_pages(sheet_, 1, 0);
+        Check(worksheet_repeat_rows(sheet_, 0, 0));
+        worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
+        return report_;
+    }
+
+private:
+    void WriteCell(lxw_row_t row, lxw_col_t column, const QString& value)
+    {
+        if (value.isEmpty()) return;  // an empty cell
+        const WorkbookCellText cell = ToWorkbookCellText(value);
+        if (cell.cut) ++report_.cutCells;
+        if (column == kCardColumn && links_ < kMaxLinks && !cell.cut) {
+            if (const std::optional<QByteArray> target = LinkTarget(value)) {
+                if (worksheet_write_url_opt(sheet_, row, column, target->constData(), formats_.link,
+                                            cell.utf8.constData(), nullptr) == LXW_NO_ERROR) {
+                    ++links_;
+                    return;
+                }
+            }
+        }
+        Check(worksheet_write_string(sheet_, row, column, cell.utf8.constData(),
+                                     column == kDutyColumn ? formats_.duty : formats_.text));
+    }
+
+    void Check(lxw_error error) const
+    {
+        if (error != LXW_NO_ERROR) ThrowWriteError(path_, Reason(error, 0));
+    }
+
+    lxw_worksheet* sheet_;
+    Formats formats_;
+    QString path_;
+    WorkbookReport report_;
+    int links_ = 0;
+};
+
+}  // namespace
+
+WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows)
+{
+    // The library writes the file only when the workbook is closed, and leaves what it managed to
+    // write when that fails: so it writes a part file, which becomes `path` only once complete.
+    const QString partPath = path + QStringLiteral(".part");
+    QFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw ScrapeError(QStringLiteral("Не удалось создать файл %1: %2").arg(path, part.errorString()));
+    }
+    part.close();
+    auto removePart = qScopeGuard([&] { QFile::remove(partPath); });
+
+    Workbook workbook(partPath, path);
+    const WorkbookReport report = SheetWriter(workbook.get(), path).Write(rows);
+    workbook.Close(path);
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        ThrowWriteError(path, qt_error_string(errno));
+    }
+    removePart.dismiss();
+    return report;
+}
+
+QString CutCellsLogLine(int cutCells)
+{
+    return QStringLiteral("В файле Excel обрезано ячеек: %1 (полный текст в файле CSV)").arg(cutCells);
+}
+
+}  // namespace kadrum
