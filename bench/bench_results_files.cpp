@@ -30,11 +30,9 @@ QList<kadrum::VacancyRow> DemoRows(int count)
 void BM_WriteResultsFile(benchmark::State& state)
 {
     const QList<kadrum::VacancyRow> rows = DemoRows(int(state.range(0)));
-    kadrum::ResultsTable table;
-    for (const kadrum::VacancyRow& row : rows) table.Append(row);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("results.csv"));
-    for (auto _ : state) kadrum::WriteResultsFile(path, table);
+    for (auto _ : state) kadrum::WriteResultsFile(path, rows);
     state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024;
 }
 BENCHMARK(BM_WriteResultsFile)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);

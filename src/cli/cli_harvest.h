@@ -36,7 +36,8 @@ public:
     void Stop();
 
     int ExitCode() const { return exitCode_; }
-    QString ResultsFile() const { return frontEnd_ ? frontEnd_->LastResultsFile() : QString(); }
+    // The results files the run wrote: the CSV, then the workbook.
+    QStringList ResultsFiles() const { return frontEnd_ ? frontEnd_->SavedFiles() : QStringList(); }
 
 signals:
     void Finished(int exitCode);

@@ -52,7 +52,6 @@ void ConsoleFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents()
 
 void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 {
-    lastResultsFile_ = path;
     // The path goes to the opener as one argument, never through a shell.
     if (openResults_ && !QProcess::startDetached(QStringLiteral("xdg-open"), {path}))
         out_.write(QStringLiteral("Не удалось открыть файл результатов: нет программы xdg-open (пакет xdg-utils)\n").toUtf8());

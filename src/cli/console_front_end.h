@@ -4,6 +4,7 @@
 #include "run/run_log.h"
 
 #include <QIODevice>
+#include <QStringList>
 
 namespace kadrum {
 
@@ -22,9 +23,11 @@ public:
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
     void ProcessPendingEvents() override;
+    void ResultsFileSaved(const QString& path) override { savedFiles_.append(path); }
     void OpenResultsFile(const QString& path) override;
 
-    QString LastResultsFile() const { return lastResultsFile_; }
+    // The results files the run wrote: the CSV, then the workbook.
+    QStringList SavedFiles() const { return savedFiles_; }
     // Ends the progress display's line so that what follows starts on a fresh line.
     void FinishProgress();
 
@@ -39,7 +42,7 @@ private:
     ProgressBarState vacancyBar_;
     ProgressBarState pageBar_;
     bool progressShown_ = false;
-    QString lastResultsFile_;
+    QStringList savedFiles_;
 };
 
 }  // namespace kadrum

@@ -64,8 +64,10 @@ int main(int argc, char* argv[])
         harvest.Stop();
     });
     QObject::connect(&harvest, &kadrum::CliHarvest::Finished, &app, [&](int code) {
-        const QString results = harvest.ResultsFile();
-        if (!results.isEmpty()) out.write(QStringLiteral("Файл результатов: %1\n").arg(results).toUtf8());
+        for (const QString& results : harvest.ResultsFiles()) {
+            const bool workbook = results.endsWith(QStringLiteral(".xlsx"));
+            out.write((workbook ? QStringLiteral("Файл Excel: %1\n") : QStringLiteral("Файл результатов: %1\n")).arg(results).toUtf8());
+        }
         QCoreApplication::exit(code);
     });
     QMetaObject::invokeMethod(&harvest, &kadrum::CliHarvest::Start, Qt::QueuedConnection);

@@ -89,7 +89,8 @@ TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
     const QStringList results = Files(QStringLiteral("results-*.csv"));
     ASSERT_EQ(results.size(), 1);
     EXPECT_TRUE(out_.contains(QStringLiteral(": Работа завершена\n"))) << out_.toStdString();
-    EXPECT_TRUE(out_.endsWith(QStringLiteral("Файл результатов: ") + folder_.filePath(results.first()) + u'\n'))
+    const QString csv = folder_.filePath(results.first());
+    EXPECT_TRUE(out_.endsWith(QStringLiteral("Файл результатов: %1\nФайл Excel: %2\n").arg(csv, csv.chopped(4) + ".xlsx")))
         << out_.toStdString();
     EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
     // stderr is no terminal here: no progress display, nothing else either.
@@ -129,7 +130,8 @@ TEST_F(CliProgram, OpenHandsTheResultsFileToXdgOpen)
             QFile opened(record);
             for (int i = 0; i < 100 && !opened.exists(); ++i) QThread::msleep(50);  // the opener runs detached
             ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-            EXPECT_EQ(QString::fromUtf8(opened.readAll()), folder_.filePath(results.first()));
+            EXPECT_EQ(QString::fromUtf8(opened.readAll()), folder_.filePath(results.first()).chopped(4) + ".xlsx")
+                << "the workbook is what opens";
             EXPECT_FALSE(out_.contains(missing));
         } else {
             EXPECT_TRUE(out_.contains(missing)) << out_.toStdString();

@@ -42,13 +42,16 @@ void ExpectIdleControls(const MainWindow& form)
     EXPECT_EQ(form.CurrentWorker(), nullptr);
 }
 
-// The results file holds the header and a row for every card of the board.
+// The results file holds the header and a row for every card of the board; the workbook beside it
+// is what the window opens.
 void ExpectResultsOfWholeBoard(DemoRun& run)
 {
     const QStringList files = run.ResultsFiles();
     ASSERT_EQ(files.size(), 1);
     const QString path = QDir(run.OutputFolder()).absoluteFilePath(files.first());
-    EXPECT_EQ(run.Recorded().openedFiles, QStringList{path});
+    const QString workbook = path.chopped(4) + QStringLiteral(".xlsx");
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_EQ(run.Recorded().openedFiles, QStringList{workbook});
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = DecodeCp1251(file.readAll());

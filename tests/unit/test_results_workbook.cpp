@@ -2,6 +2,7 @@
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
+#include "workbook_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,39 +64,6 @@ QString FieldOf(const VacancyRow& row, int column)
 {
     const QString* fields[] = {&row.cardUrl, &row.vacName, &row.firmName, &row.duty, &row.salary, &row.fio, &row.phone};
     return *fields[column];
-}
-
-// The sheet as python3-openpyxl reads it (tests/support/read_workbook.py).
-struct Sheet {
-    QJsonObject json;
-
-    // A cell is [value, data type, bold, wrapped, link target], or null when empty.
-    QJsonValue Field(int row, int column, int index) const { return json[u"rows"][row][column][index]; }
-    bool Empty(int row, int column) const { return json[u"rows"][row][column].isNull(); }
-    QJsonValue Value(int row, int column) const { return Field(row, column, 0); }
-    QString Type(int row, int column) const { return Field(row, column, 1).toString(); }
-    bool Bold(int row, int column) const { return Field(row, column, 2).toBool(); }
-    bool Wrapped(int row, int column) const { return Field(row, column, 3).toBool(); }
-    QJsonValue Link(int row, int column) const { return Field(row, column, 4); }
-    qsizetype RowCount() const { return json[u"rows"].toArray().size(); }
-    double Width(int column) const { return json[u"widths"][column].toDouble(); }
-    double Height(int row) const { return json[u"heights"][row].toDouble(15); }
-};
-
-// Fails the test, never skips it, when the reader is missing: scripts/setup.sh installs it.
-void ReadBack(const QString& path, Sheet& sheet)
-{
-    QProcess reader;
-    reader.start(QStringLiteral(KADRUM_PYTHON), {QStringLiteral(KADRUM_WORKBOOK_READER), path});
-    ASSERT_TRUE(reader.waitForStarted()) << KADRUM_PYTHON << " did not start (" << reader.errorString().toStdString()
-                                         << "); scripts/setup.sh installs python3-openpyxl";
-    ASSERT_TRUE(reader.waitForFinished(120000)) << "the workbook reader did not finish";
-    const QByteArray errors = reader.readAllStandardError();
-    ASSERT_EQ(reader.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-    ASSERT_EQ(reader.exitCode(), 0) << errors.toStdString();
-    QJsonParseError parseError;
-    sheet.json = QJsonDocument::fromJson(reader.readAllStandardOutput(), &parseError).object();
-    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
 }
 
 // Texts of tens of thousands of characters: on a difference, where it is rather than both texts.

@@ -25,6 +25,8 @@ public:
     // Lets pending user input (clicks) be handled before the run goes on.
     virtual void ProcessPendingEvents() = 0;
 
+    // A results file (the CSV, then the workbook) has been written.
+    virtual void ResultsFileSaved(const QString& path) { Q_UNUSED(path); }
     // Hands a finished results file to the desktop's default program, if the front end does so.
     virtual void OpenResultsFile(const QString& path) = 0;
 };

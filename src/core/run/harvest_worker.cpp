@@ -3,8 +3,11 @@
 #include "board/search_paging.h"
 #include "board/sign_in.h"
 #include "files/account_file.h"
+#include "files/results_file.h"
+#include "files/results_workbook.h"
 #include "net/http_session.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <openssl/crypto.h>
@@ -190,14 +193,36 @@ void HarvestWorker::KeepRow(const VacancyRow& row)
 
 void HarvestWorker::ReportFinished()
 {
+    QString resultsPath;
     try {
-        HandOff([this, rows = rows_] { bridge_.ReportFinished(rows); });
+        HandOff([this, &resultsPath, rows = rows_] { resultsPath = bridge_.SaveResults(rows); });
     } catch (const std::exception& failure) {
         if (!partial_->Exists()) throw;
         throw ScrapeError(MessageOf(failure) + QStringLiteral("; собранные данные остаются в файле ")
                           + partial_->FileName());
     }
     partial_->Remove();
+    if (resultsPath.isEmpty()) return;
+
+    const QString workbookPath = WorkbookFileName(resultsPath);
+    const QString opened = SaveWorkbook(workbookPath) ? workbookPath : resultsPath;
+    HandOff([this, opened] { bridge_.OpenResults(opened); });
+}
+
+// On the worker's thread: a large workbook takes a while, and the window stays responsive.
+bool HarvestWorker::SaveWorkbook(const QString& workbookPath)
+{
+    Log(QStringLiteral("Сохраняем данные в файл Excel: ") + QFileInfo(workbookPath).fileName());
+    try {
+        const WorkbookReport report = WriteResultsWorkbook(workbookPath, rows_);
+        if (report.cutCells > 0) Log(CutCellsLogLine(report.cutCells));
+    } catch (const std::exception& failure) {
+        // The results file holds every row: the run still ends normally with it.
+        Log(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
+        return false;
+    }
+    HandOff([this, workbookPath] { bridge_.ResultsFileSaved(workbookPath); });
+    return true;
 }
 
 bool HarvestWorker::TryFiveTimes(const std::function<void()>& attempt)

@@ -82,8 +82,11 @@ private:
     bool TryFiveTimes(const std::function<void()>& attempt);
     // The row goes to the partial results file too; a file that fails is reported once.
     void KeepRow(const VacancyRow& row);
-    // The normal end: the results report, then the partial file is no longer needed.
+    // The normal end: the results file (then the partial one is no longer needed), the workbook
+    // beside it, and the one of them that is opened.
     void ReportFinished();
+    // Writes the workbook of the rows beside the results file; true when it was written.
+    bool SaveWorkbook(const QString& resultsPath);
 
     // Termination test: waits while paused, then tells whether termination was requested.
     bool Terminated();

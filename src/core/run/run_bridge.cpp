@@ -76,15 +76,21 @@ bool RunBridge::ReportError(const ErrorReport& report)
     return true;
 }
 
-void RunBridge::ReportFinished(const QList<VacancyRow>& rows)
+QString RunBridge::SaveResults(const QList<VacancyRow>& rows)
 {
     log_.AddEvent(QStringLiteral("Сбор данных завершен"));
-    if (rows.isEmpty()) return;
+    if (rows.isEmpty()) return {};
 
     const QString fileName = ResultsFileName(options_.localClock());
     log_.AddEvent(QStringLiteral("Сохраняем данные в файл Excel: ") + fileName);
     const QString path = QDir(options_.outputFolder).absoluteFilePath(fileName);
     WriteResultsFile(path, rows);
+    frontEnd_.ResultsFileSaved(path);
+    return path;
+}
+
+void RunBridge::OpenResults(const QString& path)
+{
     log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
     frontEnd_.OpenResultsFile(path);
 }

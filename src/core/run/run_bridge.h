@@ -31,8 +31,13 @@ public:
     // The error line; unless the step is retried at once, the pause line and the resume timer
     // armed. True when the run is to pause.
     bool ReportError(const ErrorReport& report);
-    // "Сбор данных завершен"; with rows, the results file written and handed to the front end.
-    void ReportFinished(const QList<VacancyRow>& rows);
+    // "Сбор данных завершен"; with rows, the results file written (its path returned, else empty).
+    // Throws ScrapeError when the file cannot be written.
+    QString SaveResults(const QList<VacancyRow>& rows);
+    // A results file written beside the first one (the workbook).
+    void ResultsFileSaved(const QString& path) { frontEnd_.ResultsFileSaved(path); }
+    // "Открываем файл с результатами", and the file handed to the front end.
+    void OpenResults(const QString& path);
 
 private:
     FrontEnd& frontEnd_;

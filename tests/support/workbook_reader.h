@@ -1,0 +1,45 @@
+#pragma once
+
+// A workbook read back by a real reader: python3-openpyxl through tests/support/read_workbook.py.
+// The test target defines KADRUM_PYTHON and KADRUM_WORKBOOK_READER.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+
+// The sheet as python3-openpyxl reads it (tests/support/read_workbook.py).
+struct Sheet {
+    QJsonObject json;
+
+    // A cell is [value, data type, bold, wrapped, link target], or null when empty.
+    QJsonValue Field(int row, int column, int index) const { return json[u"rows"][row][column][index]; }
+    bool Empty(int row, int column) const { return json[u"rows"][row][column].isNull(); }
+    QJsonValue Value(int row, int column) const { return Field(row, column, 0); }
+    QString Type(int row, int column) const { return Field(row, column, 1).toString(); }
+    bool Bold(int row, int column) const { return Field(row, column, 2).toBool(); }
+    bool Wrapped(int row, int column) const { return Field(row, column, 3).toBool(); }
+    QJsonValue Link(int row, int column) const { return Field(row, column, 4); }
+    qsizetype RowCount() const { return json[u"rows"].toArray().size(); }
+    double Width(int column) const { return json[u"widths"][column].toDouble(); }
+    double Height(int row) const { return json[u"heights"][row].toDouble(15); }
+};
+
+// Fails the test, never skips it, when the reader is missing: scripts/setup.sh installs it.
+inline void ReadBack(const QString& path, Sheet& sheet)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(KADRUM_PYTHON), {QStringLiteral(KADRUM_WORKBOOK_READER), path});
+    ASSERT_TRUE(reader.waitForStarted()) << KADRUM_PYTHON << " did not start (" << reader.errorString().toStdString()
+                                         << "); scripts/setup.sh installs python3-openpyxl";
+    ASSERT_TRUE(reader.waitForFinished(120000)) << "the workbook reader did not finish";
+    const QByteArray errors = reader.readAllStandardError();
+    ASSERT_EQ(reader.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+    ASSERT_EQ(reader.exitCode(), 0) << errors.toStdString();
+    QJsonParseError parseError;
+    sheet.json = QJsonDocument::fromJson(reader.readAllStandardOutput(), &parseError).object();
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
+}
+
