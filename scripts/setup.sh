@@ -4,13 +4,14 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build git curl time
+  build-essential cmake ninja-build git curl time openssl
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine
+  nginx
 )
 
 missing=()

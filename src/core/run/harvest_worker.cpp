@@ -337,17 +337,17 @@ QStringList HarvestWorker::PageCountPhase()
 
 void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
 {
+    PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
     for (const QString& pageAddress : pages) {
         ++StagesProgressBarPosition;
         HandOff([this] { UpdateStagesProgressBar(); });
         Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
-        QString pageText;
         for (int attempt = 0; attempt < kMaxAttempts;) {
             if (Terminated()) throw EarlyFinish{};
             ++attempt;
             try {
-                pageText = http.Get(pageAddress);
+                http.GetPage(pageAddress, page);
             } catch (const std::exception& failure) {
                 ReportError(failure);
                 continue;
@@ -356,8 +356,7 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
             break;
         }
 
-        const QStringList links = CutVacancyLinks(pageText, options_.siteBaseAddress);
-        pageText.clear();
+        const QStringList links = CutVacancyLinks(page, options_.siteBaseAddress);
         ProgressBarPosition = 0;
         ProgressBarMax = int(links.size());
         HandOff([this] { UpdateProgressBar(); });
@@ -371,9 +370,9 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
                 if (Terminated()) throw EarlyFinish{};
                 ++attempt;
                 try {
-                    const QString cardText = http.Get(link);
+                    http.GetPage(link, page);
                     if (Terminated()) throw EarlyFinish{};
-                    results_.Append(ExtractVacancy(cardText, link, contactIds_));
+                    results_.Append(ExtractVacancy(page, link, contactIds_));
                     break;
                 } catch (const std::exception& failure) {
                     ReportError(failure);
