@@ -12,7 +12,7 @@ seconds="${1:-60}"
 shift $(($# > 0 ? 1 : 0))
 
 all_targets=(fuzz_text_utils fuzz_json_reader fuzz_page_list fuzz_vacancy_links fuzz_vacancy_extraction
-             fuzz_account_file fuzz_results_writer)
+             fuzz_page_bytes fuzz_account_file fuzz_results_writer)
 targets=("${@:-${all_targets[@]}}")
 for target in "${targets[@]}"; do
   [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "fuzz.sh: no fuzz target '$target'" >&2; exit 2; }
@@ -21,7 +21,7 @@ done
 # Longest input per target: cards run to hundreds of KB; the other inputs are short texts.
 max_len() {
   case "$1" in
-    fuzz_vacancy_extraction) echo 1048576 ;;
+    fuzz_vacancy_extraction|fuzz_page_bytes) echo 1048576 ;;
     fuzz_page_list|fuzz_vacancy_links|fuzz_json_reader) echo 65536 ;;
     *) echo 8192 ;;
   esac
