@@ -3,6 +3,8 @@
 # 127.0.0.1, against curl fetching the same card addresses in one run over one connection.
 # Prints both wall times and their ratio, CPU seconds and peak memory of each.
 #   bench/harvest_vs_curl.sh [BUILD_DIR] [N] [CARD_KB]      (defaults: build 500 460)
+#   KADRUM_CLI=other/kadrum-cli bench/harvest_vs_curl.sh ...  measures another build's program
+#   KADRUM_BENCH_KEEP=DIR bench/harvest_vs_curl.sh ...        keeps the run's log and results in DIR
 # The site (sign-in page, result pages, N cards with contacts) comes from the page builder
 # (kadrum-bench-site). nginx answers the sign-in call with the board's JSON and a session cookie,
 # and serves cards only to that session, as the board shows contacts only to a signed-in job
@@ -14,6 +16,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 count="${2:-500}"
 card_kb="${3:-460}"
+cli="${KADRUM_CLI:-$build/src/cli/kadrum-cli}"
 for tool in nginx openssl curl /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "harvest_vs_curl.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
@@ -117,7 +120,7 @@ mkdir -p "$work/run"
 printf 'login=bench@example.org\r\npassword=bench\r\n' > "$work/run/account.txt"
 cd "$work/run"
 /usr/bin/time -f '%e %U %S %M' -o "$work/ours.time" \
-  "$build/src/cli/kadrum-cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$work/run" \
+  "$cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$work/run" \
   "$base/search/?q=bench" > "$work/log.txt"
 read -r ours_wall ours_user ours_sys ours_kb < "$work/ours.time"
 
@@ -140,6 +143,10 @@ echo "cards:      $cards over TLS from nginx, $megabytes MB in all; results: $ro
 echo "kadrum-cli: ${ours_wall} s for the whole run (sign-in, result pages, cards); CPU ${ours_user} s user + ${ours_sys} s system; peak memory $((ours_kb / 1024)) MB"
 echo "curl:       ${curl_wall} s for the same card addresses over one connection; CPU ${curl_user} s user + ${curl_sys} s system; peak memory $((curl_kb / 1024)) MB"
 awk -v a="$ours_wall" -v b="$curl_wall" 'BEGIN { if (b > 0) printf "ratio:      %.2f\n", a / b }'
+if [[ -n "${KADRUM_BENCH_KEEP:-}" ]]; then
+  mkdir -p "$KADRUM_BENCH_KEEP"
+  cp "$work/log.txt" "$results" "$KADRUM_BENCH_KEEP/"
+fi
 if ((cards != count || rows != count || errors != 0 || not_ok != 0)); then
   echo "harvest_vs_curl.sh: the run did not harvest all $count cards cleanly (see above)" >&2
   exit 1

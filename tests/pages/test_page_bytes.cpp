@@ -125,11 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kUtf8Html}));
 
-TEST(BytePathBuilderPagesTest, CardOfTheBoardsUsualSizeReadsAlike) {
+TEST(BytePathBuilderPagesTest, CardsOfTheBoardsUsualSizeAndBeyondReadAlike) {
     CardOptions options;
     options.withContacts = true;
-    options.approxKiloBytes = 460;
-    ExpectSameCard(pages::CardPage(kCatalogue[5], options).toUtf8(), kUtf8Html, "460 KB card");
+    // The usual card, and one whose state the simdjson reader leaves to the reference reader.
+    for (const int kiloBytes : {460, 3000}) {
+        options.approxKiloBytes = kiloBytes;
+        const QByteArray card = pages::CardPage(kCatalogue[5], options).toUtf8();
+        const QString url = kBase + kCatalogue[5].path;
+        const CardReading asBytes = paths::ReadCardAsBytes(card, kUtf8Html, url);
+        EXPECT_EQ(asBytes.row, pages::ExpectedRowValues(kCatalogue[5], url, true)) << kiloBytes << " KB";
+        EXPECT_EQ(asBytes, paths::ReadCardAsText(card, kUtf8Html, url)) << kiloBytes << " KB";
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -76,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"an integer beyond 64 bits", "[18446744073709551616,-9223372036854775809]", Outcome::LeftToOthers},
         TextCase{"a byte order mark first", "\xEF\xBB\xBF{\"a\":1}", Outcome::LeftToOthers},
         TextCase{"a closing bracket too many after the value", "[1,2]]", Outcome::LeftToOthers},
+        TextCase{"a text over 2 MB, whose document would take too much memory",
+                 "[" + QByteArray("1,").repeated(1 << 20) + "1]", Outcome::LeftToOthers},
         TextCase{"nesting of 1001 levels", QByteArray(1001, '[') + QByteArray(1001, ']'), Outcome::Unreadable},
         TextCase{"an unpaired high surrogate escape", R"(["\ud800"])", Outcome::Unreadable},
         TextCase{"an unpaired low surrogate escape", R"(["\udc00"])", Outcome::Unreadable},

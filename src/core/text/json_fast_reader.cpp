@@ -9,14 +9,18 @@ namespace kadrum::json {
 namespace {
 
 // Larger texts go to the reference reader, which keeps only the parts looked up: simdjson's
-// document takes about fourteen bytes of memory a byte of text.
-constexpr std::size_t kMaxFastBytes = std::size_t{8} << 20;
+// document takes about fourteen bytes of memory a byte of text, and the parser keeps its memory
+// for the next page. The board's states are under 1 MB.
+constexpr std::size_t kMaxFastBytes = std::size_t{2} << 20;
 // The parser grows in steps of this size, so that pages of similar size reuse its memory.
 constexpr std::size_t kCapacityStep = std::size_t{64} << 10;
 
 simdjson::dom::parser* ThreadParser() {
     thread_local simdjson::dom::parser parser(kMaxFastBytes);
-    thread_local const bool ready = parser.allocate(kCapacityStep, kMaxDepth) == simdjson::SUCCESS;
+    thread_local const bool ready = [] {
+        parser.threaded = false;  // one batch holds the whole text: no stage-1 thread is wanted
+        return parser.allocate(kCapacityStep, kMaxDepth) == simdjson::SUCCESS;
+    }();
     return ready ? &parser : nullptr;
 }
 
@@ -89,9 +93,8 @@ std::optional<FastValue> ReadPrefixFast(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > kMaxFastBytes) return std::nullopt;
     simdjson::dom::parser* const parser = ThreadParser();
     if (parser == nullptr) return std::nullopt;
-    parser->threaded = false;
     // A stream of documents whose first one is the value: the stream reads it without asking
-    // that nothing follow, and one batch holds the whole text, so no thread is started.
+    // that nothing follow it (a single document must be alone in its text).
     const std::size_t batch = (utf8.size() + kCapacityStep - 1) / kCapacityStep * kCapacityStep;
     simdjson::dom::document_stream stream;
     if (parser->parse_many(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), batch).get(stream))
