@@ -147,7 +147,7 @@ if [[ -n "${KADRUM_BENCH_KEEP:-}" ]]; then
   mkdir -p "$KADRUM_BENCH_KEEP"
   cp "$work/log.txt" "$results" "$KADRUM_BENCH_KEEP/"
 fi
-if ((cards != count || rows != count || errors != 0 || not_ok != 0)); then
+if ((cards != count || rows != count || phones != count || errors != 0 || not_ok != 0)); then
   echo "harvest_vs_curl.sh: the run did not harvest all $count cards cleanly (see above)" >&2
   exit 1
 fi
