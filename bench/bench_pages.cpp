@@ -1,5 +1,6 @@
 // Time to read the board's pages: cutting the card links out of a result page, and taking one row
-// out of a vacancy card. Both must grow linearly with the page.
+// out of a vacancy card, from the decoded text (the reference path) and from the bytes as received
+// (the path a run takes). All must grow linearly with the page.
 //
 //   build/bench/bench_pages
 //
@@ -11,8 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <cstring>
 
 namespace {
 
@@ -49,6 +53,50 @@ void BM_ExtractVacancy(benchmark::State& state) {
     state.counters["page_KB"] = double(bytes) / 1024;
 }
 BENCHMARK(BM_ExtractVacancy)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+// The same cards as a run reads them now: the answer's bytes land in the transfer buffer, the page
+// takes them (charset, UTF-8 check) and the row is taken from the bytes. 460 KB is the board's
+// usual card.
+void BM_ExtractVacancyFromBytes(benchmark::State& state) {
+    const kadrum::pages::DemoVacancy vacancy = kadrum::pages::DemoCatalogue(1).first();
+    kadrum::pages::CardOptions options;
+    options.withContacts = true;
+    options.approxKiloBytes = static_cast<int>(state.range(0));
+    const QByteArray answer = kadrum::pages::CardPage(vacancy, options).toUtf8();
+    QByteArray transfer;
+    kadrum::PageBytes page;
+    QStringList contactIds;
+    for (auto _ : state) {
+        transfer.resize(answer.size());
+        std::memcpy(transfer.data(), answer.constData(), static_cast<std::size_t>(answer.size()));
+        page.Take(transfer, "text/html; charset=utf-8");
+        kadrum::VacancyRow row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
+        benchmark::DoNotOptimize(row);
+        if (row.phone.isEmpty()) state.SkipWithError("no phone extracted");
+    }
+    state.SetBytesProcessed(state.iterations() * answer.size());
+    state.counters["page_KB"] = double(answer.size()) / 1024;
+}
+BENCHMARK(BM_ExtractVacancyFromBytes)->Arg(100)->Arg(460)->Arg(1600)->Unit(benchmark::kMillisecond);
+
+void BM_CutVacancyLinksFromBytes(benchmark::State& state) {
+    const int blocks = static_cast<int>(state.range(0));
+    const QByteArray answer =
+        kadrum::pages::SearchPage(kadrum::pages::DemoCatalogue(blocks), blocks * 10, blocks).toUtf8();
+    QByteArray transfer;
+    kadrum::PageBytes page;
+    for (auto _ : state) {
+        transfer.resize(answer.size());
+        std::memcpy(transfer.data(), answer.constData(), static_cast<std::size_t>(answer.size()));
+        page.Take(transfer, "text/html; charset=utf-8");
+        QStringList links = kadrum::CutVacancyLinks(page, kadrum::kDefaultSiteBaseAddress);
+        benchmark::DoNotOptimize(links);
+        if (links.size() != blocks) state.SkipWithError("wrong number of links");
+    }
+    state.SetBytesProcessed(state.iterations() * answer.size());
+    state.counters["page_KB"] = double(answer.size()) / 1024;
+}
+BENCHMARK(BM_CutVacancyLinksFromBytes)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// Throughput of the text utilities and of the page-state reader on 1 MB inputs.
+// Throughput of the text utilities and of the page-state readers (the reference reader and the
+// simdjson one a run uses) on 1 MB inputs.
 //
 //   build/bench/bench_text                       all benchmarks
 //   build/bench/bench_text --benchmark_filter=Json
@@ -6,6 +7,7 @@
 // "1 MB" is 2^20 bytes of page text in UTF-8, as the board sends it; bytes_per_second counts those
 // bytes, and the counter ms_per_MB is the time for one such megabyte (lower is better).
 #include "text/html_entities.h"
+#include "text/json_fast_reader.h"
 #include "text/json_reader.h"
 #include "text/text_utils.h"
 
@@ -168,6 +170,28 @@ void BM_JsonReadPrefix(benchmark::State& state) { JsonReadPrefix(state, PageStat
 BENCHMARK(BM_JsonReadPrefix)->Unit(benchmark::kMillisecond);
 void BM_JsonReadPrefixTextHeavy(benchmark::State& state) { JsonReadPrefix(state, TextHeavyPageState()); }
 BENCHMARK(BM_JsonReadPrefixTextHeavy)->Unit(benchmark::kMillisecond);
+
+// The page state read with simdjson, as a run reads it: from the page's bytes, every member
+// checked, nothing built but simdjson's own document (reused from page to page).
+void JsonReadFast(benchmark::State& state, const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    utf8.reserve(utf8.size() + simdjson::SIMDJSON_PADDING);
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    const auto document = kadrum::json::ReadPrefixFast(bytes);
+    if (!document || document->Find("entities.contact").Items().empty()) {
+        state.SkipWithError("the page state did not read");
+        return;
+    }
+    for (auto _ : state) {
+        auto result = kadrum::json::ReadPrefixFast(bytes);
+        benchmark::DoNotOptimize(result);
+    }
+    SetThroughput(state, utf8.size());
+}
+void BM_JsonReadFast(benchmark::State& state) { JsonReadFast(state, PageState()); }
+BENCHMARK(BM_JsonReadFast)->Unit(benchmark::kMillisecond);
+void BM_JsonReadFastTextHeavy(benchmark::State& state) { JsonReadFast(state, TextHeavyPageState()); }
+BENCHMARK(BM_JsonReadFastTextHeavy)->Unit(benchmark::kMillisecond);
 
 // Its parts, for comparison (dense state):
 // - the QString -> UTF-8 conversion alone;

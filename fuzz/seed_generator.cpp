@@ -4,6 +4,7 @@
 #include "fuzz_input.h"
 #include "page_builder.h"
 #include "board/search_paging.h"
+#include "text/cp1251.h"
 #include "text/text_utils.h"
 
 #include <QByteArray>
@@ -46,10 +47,16 @@ void Cards(const QList<DemoVacancy>& catalogue) {
         options.approxKiloBytes = 8;  // the smallest state the builder makes: fast to mutate
         const QString card = CardPage(catalogue[i], options);
         Write("fuzz_vacancy_extraction", QStringLiteral("card-%1").arg(i), card.toUtf8());
+        // Mode 0: UTF-8 named by the Content-Type; mode 3: code page 1251.
+        Write("fuzz_page_bytes", QStringLiteral("card-%1").arg(i), '\0' + card.toUtf8());
+        Write("fuzz_page_bytes", QStringLiteral("card-cp1251-%1").arg(i),
+              '\3' + EncodeCp1251(QString(card).replace(QStringLiteral("charset=\"utf-8\""),
+                                                         QStringLiteral("charset=\"windows-1251\""))));
 
         const QString state =
             ExtractBetween(card, QStringLiteral("window.APP_STATE="), QString(), QStringLiteral("</script>"));
         Write("fuzz_json_reader", QStringLiteral("card-state-%1").arg(i), Utf8Mode(state));
+        Write("fuzz_page_bytes", QStringLiteral("card-state-%1").arg(i), '\x08' + state.toUtf8());  // JSON mode
     }
     // One card of the board's usual size.
     Write("fuzz_vacancy_extraction", QStringLiteral("card-full-size"), CardPage(catalogue[4], true).toUtf8());
@@ -58,6 +65,7 @@ void Cards(const QList<DemoVacancy>& catalogue) {
 void SearchPages(const QList<DemoVacancy>& catalogue) {
     const QString page = SearchPage(catalogue.mid(0, 2), 41, 20);
     Write("fuzz_vacancy_links", QStringLiteral("search-page"), page.toUtf8());
+    Write("fuzz_page_bytes", QStringLiteral("search-page"), '\0' + page.toUtf8());
     Write("fuzz_vacancy_links", QStringLiteral("search-page-one-block"), SearchPage(catalogue.mid(2, 1), 1, 20).toUtf8());
 
     const QString address = kDefaultSiteBaseAddress + QStringLiteral("/vakansii/direktor.html?keywords=x&page=3");

@@ -20,7 +20,7 @@ done
 # Longest input per target: cards run to hundreds of KB; the other inputs are short texts.
 max_len() {
   case "$1" in
-    fuzz_vacancy_extraction) echo 1048576 ;;
+    fuzz_vacancy_extraction|fuzz_page_bytes) echo 1048576 ;;
     fuzz_page_list|fuzz_vacancy_links|fuzz_json_reader) echo 65536 ;;
     *) echo 8192 ;;
   esac

@@ -4,14 +4,16 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build git curl time
+  build-essential cmake ninja-build git curl time openssl
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev libsimdjson-dev
   pkgconf libxlsxwriter-dev python3-openpyxl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine
+  # the harvest benchmark's board
+  nginx
   # the package: dpkg-shlibdeps, the manual pages, the installed window on a virtual display
   dpkg-dev man-db desktop-file-utils xvfb xauth x11-utils
 )

@@ -1,10 +1,9 @@
 #include "board/search_paging.h"
 
 #include "text/json_reader.h"
+#include "text/page_view.h"
 #include "text/scrape_error.h"
 #include "text/text_utils.h"
-
-#include <QStringView>
 
 #include <cstdint>
 
@@ -13,8 +12,6 @@ namespace {
 
 const QString kGeoFilter = QStringLiteral("geo%5Bc%5D%5B0%5D=1");
 const QString kResultBlockStart = QStringLiteral("\"VACANCY_SEARCH_RESULT\":{");
-const QString kVacancyMarker = QStringLiteral(" f-test-vacancy-item ");
-const QString kHrefStart = QStringLiteral("href=\"");
 
 // More result pages than any search of the board has; a probe page claiming more is broken, and
 // listing its pages would only exhaust memory.
@@ -73,28 +70,43 @@ PageListResult BuildPageList(const QString& probePageText, const QString& search
     return result;
 }
 
-QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress) {
-    // Walks the page by index: each block is looked at in place, never copied with the rest of the page.
-    const QStringView page(pageText);
+namespace {
+
+// Walks the page by position: each block is looked at in place, never copied with the rest of the page.
+template <typename View>
+QStringList CutLinks(const View& page, const QString& siteBaseAddress) {
+    constexpr std::string_view kVacancyMarker = " f-test-vacancy-item ";
+    constexpr std::string_view kHrefStart = "href=\"";
     QStringList links;
-    qsizetype blockStart = page.indexOf(kVacancyMarker);
+    qsizetype blockStart = page.Find(kVacancyMarker);
     while (blockStart >= 0) {
-        const qsizetype next = page.indexOf(kVacancyMarker, blockStart + kVacancyMarker.size());
-        const QStringView block = page.sliced(blockStart, (next < 0 ? page.size() : next) - blockStart);
+        const qsizetype next = page.Find(kVacancyMarker, blockStart + qsizetype(kVacancyMarker.size()));
+        const View block = page.Part(blockStart, (next < 0 ? page.Size() : next) - blockStart);
         blockStart = next;
 
-        const qsizetype href = block.indexOf(kHrefStart);
+        const qsizetype href = block.Find(kHrefStart);
         if (href < 0) continue;
-        const qsizetype valueStart = href + kHrefStart.size();
-        const qsizetype valueEnd = block.indexOf(u'"', valueStart);
+        const qsizetype valueStart = href + qsizetype(kHrefStart.size());
+        const qsizetype valueEnd = block.Find("\"", valueStart);
         if (valueEnd < 0) continue;
 
-        QString link = siteBaseAddress + block.sliced(valueStart, valueEnd - valueStart).toString();
+        QString link = siteBaseAddress + block.Part(valueStart, valueEnd - valueStart).Text();
         const qsizetype keys = link.indexOf(QStringLiteral("?keys"));
         if (keys >= 0) link.truncate(keys);
         links << ReplaceAll(link, QStringLiteral("&amp;"), QStringLiteral("&"));
     }
     return links;
+}
+
+}  // namespace
+
+QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress) {
+    return CutLinks(Utf16View(pageText), siteBaseAddress);
+}
+
+QStringList CutVacancyLinks(const PageBytes& page, const QString& siteBaseAddress) {
+    if (!page.HasUtf8()) return CutVacancyLinks(page.Text(), siteBaseAddress);
+    return CutLinks(Utf8View(page.Utf8()), siteBaseAddress);
 }
 
 }  // namespace kadrum

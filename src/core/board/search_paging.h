@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/page_bytes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +29,7 @@ PageListResult BuildPageList(const QString& probePageText, const QString& search
 
 // The vacancy card addresses of one result page, in page order, duplicates kept.
 QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress);
+// The same from the page as received.
+QStringList CutVacancyLinks(const PageBytes& page, const QString& siteBaseAddress);
 
 }  // namespace kadrum

@@ -1,60 +1,69 @@
 #include "board/vacancy_company.h"
 
+#include "text/page_view.h"
 #include "text/text_utils.h"
 
 namespace kadrum {
 namespace {
 
-const QString kHeadingMarker = QStringLiteral("<h2 class=\"_185V- ");
-const QString kLocationMarker = QStringLiteral("VacancyView_location\">");
+constexpr std::string_view kHeadingMarker = "<h2 class=\"_185V- ";
+constexpr std::string_view kLocationMarker = "VacancyView_location\">";
 
 QString CleanedAndTrimmed(const QString& html) { return TrimControls(CleanHtmlText(html)); }
 
 // The heading's text; empty when it has no '">' or "</" after the marker.
-QString HeadingCompany(const QString& pageText, qsizetype marker) {
-    const qsizetype open = pageText.indexOf(QStringLiteral("\">"), marker);
+template <typename View>
+QString HeadingCompany(const View& page, qsizetype marker) {
+    const qsizetype open = page.Find("\">", marker);
     if (open < 0) return {};
     const qsizetype textStart = open + 2;
-    const qsizetype close = pageText.indexOf(QStringLiteral("</"), textStart);
+    const qsizetype close = page.Find("</", textStart);
     if (close < 0) return {};
-    return CleanedAndTrimmed(pageText.mid(textStart, close - textStart)).remove(u'"');
+    return CleanedAndTrimmed(page.Part(textStart, close - textStart).Text()).remove(u'"');
 }
 
 // The location block names the company on its first line, which ends in a comma.
-QString LocationCompany(const QString& pageText) {
-    const qsizetype marker = pageText.indexOf(kLocationMarker);
+template <typename View>
+QString LocationCompany(const View& page) {
+    const qsizetype marker = page.Find(kLocationMarker);
     if (marker < 0) return {};
-    const qsizetype textStart = marker + kLocationMarker.size();
-    const qsizetype lineEnd = pageText.indexOf(QStringLiteral(",\n"), textStart);
+    const qsizetype textStart = marker + qsizetype(kLocationMarker.size());
+    const qsizetype lineEnd = page.Find(",\n", textStart);
     if (lineEnd < 0) return {};
-    return CleanedAndTrimmed(pageText.mid(textStart, lineEnd - textStart)).replace(u'"', u'\'');
+    return CleanedAndTrimmed(page.Part(textStart, lineEnd - textStart).Text()).replace(u'"', u'\'');
 }
 
-QString OrganisationCompany(const QString& pageText) {
-    const QString organisation =
-        ExtractBetween(pageText, QStringLiteral("\"hiringOrganization\":{"), QString(), QStringLiteral("}"));
-    return ExtractBetween(organisation, QStringLiteral("\"name\":\""), QString(), QStringLiteral("\""));
+template <typename View>
+QString OrganisationCompany(const View& page) {
+    const std::optional<View> organisation = PartBetween(page, "\"hiringOrganization\":{", {}, "}");
+    return organisation ? TextBetween(*organisation, "\"name\":\"", {}, "\"") : QString();
 }
 
 // The first client link is the logo; the second holds the name in a span.
-QString ClientLinkCompany(const QString& pageText) {
-    const QString clientLink = QStringLiteral("target=\"_self\" href=\"/clients/");
-    const QString nameLink = ExtractBetween(pageText, clientLink, clientLink, QStringLiteral("</div>"));
-    return ExtractBetween(nameLink, QStringLiteral("<span"), QStringLiteral(">"), QStringLiteral("</span>"));
+template <typename View>
+QString ClientLinkCompany(const View& page) {
+    constexpr std::string_view kClientLink = "target=\"_self\" href=\"/clients/";
+    const std::optional<View> nameLink = PartBetween(page, kClientLink, kClientLink, "</div>");
+    return nameLink ? TextBetween(*nameLink, "<span", ">", "</span>") : QString();
+}
+
+template <typename View>
+QString CompanyOf(const View& page) {
+    QString company;
+    const qsizetype heading = page.Find(kHeadingMarker);
+    if (heading >= 0)
+        company = HeadingCompany(page, heading);
+    else
+        company = LocationCompany(page);
+    if (company.isEmpty()) company = OrganisationCompany(page);
+    if (company.isEmpty()) company = ClientLinkCompany(page);
+    return company;
 }
 
 }  // namespace
 
-QString CompanyOfCard(const QString& pageText) {
-    QString company;
-    const qsizetype heading = pageText.indexOf(kHeadingMarker);
-    if (heading >= 0)
-        company = HeadingCompany(pageText, heading);
-    else
-        company = LocationCompany(pageText);
-    if (company.isEmpty()) company = OrganisationCompany(pageText);
-    if (company.isEmpty()) company = ClientLinkCompany(pageText);
-    return company;
-}
+QString CompanyOfCard(const QString& pageText) { return CompanyOf(Utf16View(pageText)); }
+
+QString CompanyOfCard(std::string_view utf8Page) { return CompanyOf(Utf8View(utf8Page)); }
 
 }  // namespace kadrum

@@ -1,82 +1,156 @@
 #include "board/vacancy_extraction.h"
 
+#include "text/json_fast_reader.h"
 #include "text/json_reader.h"
+#include "text/page_view.h"
 #include "text/scrape_error.h"
 #include "text/text_utils.h"
 #include "board/vacancy_company.h"
 #include "board/vacancy_duties.h"
 
+#include <string>
 #include <vector>
 
+// The rules below read the state through either reader's values: json::FastValue (simdjson, the
+// fast path) or ReferenceValue (json_reader, for what simdjson cannot answer alike, and for pages
+// read as decoded text). Both give the same values, texts and member orders.
 namespace kadrum {
 namespace {
 
-using json::Find;
-using json::TextOf;
-using json::Value;
+constexpr std::string_view kStateStart = "window.APP_STATE=";
+constexpr std::string_view kStateEnd = "</script>";
+// Only these parts of the state are read; the reference reader checks the rest and drops it.
+constexpr std::string_view kUsedParts[] = {"pageInfo.routeParams", "entities.vacancyMainInfo",
+                                           "entities.vacancyDetailInfo", "entities.vacancyContactInfo",
+                                           "entities.contact"};
+
+// A value of json_reader's document in the form the rules read.
+class ReferenceValue {
+public:
+    explicit ReferenceValue(const json::Value* value) : value_(value) {}
+    explicit operator bool() const { return value_ != nullptr; }
+    bool IsObject() const { return value_ != nullptr && value_->is_object(); }
+    bool IsArray() const { return value_ != nullptr && value_->is_array(); }
+    ReferenceValue Find(std::string_view dottedPath) const { return ReferenceValue(json::Find(value_, dottedPath)); }
+    QString Text() const { return json::TextOf(value_); }
+    std::vector<ReferenceValue> Items() const {
+        std::vector<ReferenceValue> items;
+        for (const json::Value* item : json::Items(value_)) items.emplace_back(item);
+        return items;
+    }
+
+private:
+    const json::Value* value_;
+};
 
 // The items of one entity collection of the state; every item must be an object.
-std::vector<const Value*> EntityItems(const Value& state, const char* collection) {
-    std::vector<const Value*> items = json::Items(Find(&state, std::string("entities.") + collection));
-    for (const Value* item : items)
-        if (!item->is_object())
+template <typename Value>
+std::vector<Value> EntityItems(const Value& state, const char* collection) {
+    std::vector<Value> items = state.Find(std::string("entities.") + collection).Items();
+    for (const Value& item : items)
+        if (!item.IsObject())
             throw ScrapeError(QStringLiteral("Данные вакансии повреждены: элемент %1 не является объектом")
                                   .arg(QLatin1String(collection)));
     return items;
 }
 
-bool Matches(const Value* item, const QString& vacancyId) { return TextOf(Find(item, "id")) == vacancyId; }
+template <typename Value>
+bool Matches(const Value& item, const QString& vacancyId) {
+    return item.Find("id").Text() == vacancyId;
+}
 
-const Value& AttributesOf(const Value* item, const char* collection) {
-    const Value* attributes = Find(item, "attributes");
+template <typename Value>
+Value AttributesOf(const Value& item, const char* collection) {
+    const Value attributes = item.Find("attributes");
     if (!attributes)
         throw ScrapeError(QStringLiteral("Данные вакансии повреждены: у элемента %1 с id %2 нет атрибутов")
-                              .arg(QLatin1String(collection), TextOf(Find(item, "id"))));
-    return *attributes;
+                              .arg(QLatin1String(collection), item.Find("id").Text()));
+    return attributes;
 }
 
+template <typename Value>
 void ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row) {
-    for (const Value* item : EntityItems(state, "vacancyMainInfo")) {
+    for (const Value& item : EntityItems(state, "vacancyMainInfo")) {
         if (!Matches(item, vacancyId)) continue;
-        const Value& attributes = AttributesOf(item, "vacancyMainInfo");
-        row.vacName = TextOf(Find(&attributes, "profession"));
-        row.salary = TextOf(Find(&attributes, "maxSalary"));
+        const Value attributes = AttributesOf(item, "vacancyMainInfo");
+        row.vacName = attributes.Find("profession").Text();
+        row.salary = attributes.Find("maxSalary").Text();
     }
 }
 
+template <typename Value>
 void ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& row) {
-    for (const Value* item : EntityItems(state, "vacancyDetailInfo")) {
+    for (const Value& item : EntityItems(state, "vacancyDetailInfo")) {
         if (!Matches(item, vacancyId)) continue;
-        const Value& attributes = AttributesOf(item, "vacancyDetailInfo");
+        const Value attributes = AttributesOf(item, "vacancyDetailInfo");
         // Duties entered in their own field go into the row exactly as the employer wrote them.
-        row.duty = NullToEmpty(TextOf(Find(&attributes, "duties")));
-        if (row.duty.isEmpty()) row.duty = DutiesFromFullText(NullToEmpty(TextOf(Find(&attributes, "fullText"))));
+        row.duty = NullToEmpty(attributes.Find("duties").Text());
+        if (row.duty.isEmpty()) row.duty = DutiesFromFullText(NullToEmpty(attributes.Find("fullText").Text()));
     }
 }
 
+template <typename Value>
 void ReadContactIds(const Value& state, const QString& vacancyId, QStringList& contactIds) {
-    for (const Value* item : EntityItems(state, "vacancyContactInfo")) {
+    for (const Value& item : EntityItems(state, "vacancyContactInfo")) {
         if (!Matches(item, vacancyId)) continue;
-        const Value* contacts = Find(item, "relationships.contacts");
+        const Value contacts = item.Find("relationships.contacts");
         if (!contacts) continue;  // the board hides the contacts from guests this way
-        const Value* data = Find(contacts, "data");
+        const Value data = contacts.Find("data");
         if (!data)
             throw ScrapeError(QStringLiteral("Данные вакансии повреждены: у контактов вакансии %1 нет списка data")
                                   .arg(vacancyId));
-        if (!data->is_array()) continue;
-        for (const Value* contact : json::Items(data)) contactIds << TextOf(Find(contact, "id"));
+        if (!data.IsArray()) continue;
+        for (const Value& contact : data.Items()) contactIds << contact.Find("id").Text();
     }
 }
 
+template <typename Value>
 void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow& row) {
-    for (const Value* item : EntityItems(state, "contact")) {
-        if (!contactIds.contains(TextOf(Find(item, "id")), Qt::CaseInsensitive)) continue;
-        const Value* attributes = Find(item, "attributes");
+    for (const Value& item : EntityItems(state, "contact")) {
+        if (!contactIds.contains(item.Find("id").Text(), Qt::CaseInsensitive)) continue;
+        const Value attributes = item.Find("attributes");
         if (!attributes) continue;
-        const QString type = TextOf(Find(attributes, "contactType"));
-        if (type == u"name") row.fio = TextOf(Find(attributes, "value"));
-        if (type == u"phone") row.phone = TextOf(Find(attributes, "value"));
+        const QString type = attributes.Find("contactType").Text();
+        if (type == u"name") row.fio = attributes.Find("value").Text();
+        if (type == u"phone") row.phone = attributes.Find("value").Text();
     }
+}
+
+template <typename Value>
+void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds) {
+    const Value routeParams = state.Find("pageInfo.routeParams");
+    if (!routeParams) return;
+    const QString vacancyId = routeParams.Find("vacancyId").Text();
+    ReadMainInfo(state, vacancyId, row);
+    ReadDetailInfo(state, vacancyId, row);
+    ReadContactIds(state, vacancyId, contactIds);
+    ReadContacts(state, contactIds, row);
+}
+
+void ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds) {
+    if (const std::optional<json::Value> state = json::ReadUtf8Prefix(stateText, kUsedParts))
+        ReadState(ReferenceValue(&*state), row, contactIds);
+}
+
+void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds) {
+    // Only an object holds the parts read: a state that begins with anything else gives nothing,
+    // whichever reader reads it. A byte order mark first is skipped by the reference reader, and
+    // simdjson leaves such a state to it.
+    const std::size_t first = stateText.find_first_not_of(" \t\n\r");
+    if (first == std::string_view::npos || (stateText[first] != '{' && stateText[first] != '\xEF')) return;
+    if (const std::optional<json::FastValue> state = json::ReadPrefixFast(stateText)) {
+        try {
+            ReadState(*state, row, contactIds);
+            return;
+        } catch (const json::NeedsReferenceReader&) {
+            // Start over: what the reference reader gives replaces whatever was read so far.
+            VacancyRow fresh;
+            fresh.cardUrl = row.cardUrl;
+            row = fresh;
+            contactIds.clear();
+        }
+    }
+    ReadStateWithReference(stateText, row, contactIds);
 }
 
 }  // namespace
@@ -85,24 +159,21 @@ VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStri
     VacancyRow row;
     row.cardUrl = cardUrl;
     contactIds.clear();
-
-    const QString stateText =
-        ExtractBetween(pageText, QStringLiteral("window.APP_STATE="), QString(), QStringLiteral("</script>"));
-    // Only these parts of the state are read; the rest (most of it) is checked and dropped.
-    static constexpr std::string_view kUsedParts[] = {"pageInfo.routeParams", "entities.vacancyMainInfo",
-                                                       "entities.vacancyDetailInfo", "entities.vacancyContactInfo",
-                                                       "entities.contact"};
-    if (const std::optional<Value> state = json::ReadPrefix(stateText, kUsedParts)) {
-        if (const Value* routeParams = Find(&*state, "pageInfo.routeParams")) {
-            const QString vacancyId = TextOf(Find(routeParams, "vacancyId"));
-            ReadMainInfo(*state, vacancyId, row);
-            ReadDetailInfo(*state, vacancyId, row);
-            ReadContactIds(*state, vacancyId, contactIds);
-            ReadContacts(*state, contactIds, row);
-        }
-    }
-
+    const QString stateText = TextBetween(Utf16View(pageText), kStateStart, {}, kStateEnd);
+    if (const std::optional<json::Value> state = json::ReadPrefix(stateText, kUsedParts))
+        ReadState(ReferenceValue(&*state), row, contactIds);
     row.firmName = CompanyOfCard(pageText);
+    return row;
+}
+
+VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds) {
+    if (!page.HasUtf8()) return ExtractVacancy(page.Text(), cardUrl, contactIds);
+    VacancyRow row;
+    row.cardUrl = cardUrl;
+    contactIds.clear();
+    if (const std::optional<Utf8View> state = PartBetween(Utf8View(page.Utf8()), kStateStart, {}, kStateEnd))
+        ReadStateBytes(state->Bytes(), row, contactIds);
+    row.firmName = CompanyOfCard(page.Utf8());
     return row;
 }
 

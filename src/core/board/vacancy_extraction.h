@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/page_bytes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,5 +24,8 @@ struct VacancyRow {
 // refilled here). Throws ScrapeError when the embedded state has a shape the board never sends
 // (an entity that is not an object, a matching item without attributes, contacts without data).
 VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds);
+// The same row from the page as received: markers sought in its bytes, the state read with
+// simdjson, only the row's values made into text.
+VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds);
 
 }  // namespace kadrum

@@ -16,6 +16,9 @@ constexpr const char* kUserAgent =
 constexpr const char* kAcceptLine = "Accept: text/html, */*";
 // A 15th redirect ends the request with an empty page text (CURLE_TOO_MANY_REDIRECTS).
 constexpr long kMaxRedirects = 14;
+// The transfer buffer is kept between answers (no allocation and no page faults for every card),
+// but not after an outsized answer, whose memory would otherwise stay taken for the rest of the run.
+constexpr qsizetype kMaxKeptBufferBytes = qsizetype{16} << 20;
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -144,7 +147,9 @@ struct HttpSession::Impl {
         headerList.reset(list);
     }
 
-    QString Perform(const QString& url, Method method, const QByteArray& body, Connection connection) {
+    // Runs the request. True with the answer in answerBody; false when there is no page (a
+    // redirect chain cut off). Throws ScrapeError for a failure.
+    bool Perform(const QString& url, Method method, const QByteArray& body, Connection connection) {
         if (aborted) throw ScrapeError(kAbortedMessage);
         RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
@@ -168,7 +173,10 @@ struct HttpSession::Impl {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         }
 
-        answerBody.clear();
+        // The buffer keeps its capacity from answer to answer, unless one was outsized.
+        if (answerBody.capacity() > kMaxKeptBufferBytes) answerBody = QByteArray();
+        answerBody.resize(0);
+        answerContentType = QByteArrayView();
         statusLine.clear();
         location.clear();
         lastStatusCode = 0;
@@ -177,11 +185,11 @@ struct HttpSession::Impl {
 
         const CURLcode result = curl_easy_perform(h);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
-        return TakePageText(result);
+        return CheckAnswer(result);
     }
 
-    QString TakePageText(CURLcode result) {
-        if (result == CURLE_TOO_MANY_REDIRECTS) return {};
+    bool CheckAnswer(CURLcode result) {
+        if (result == CURLE_TOO_MANY_REDIRECTS) return false;
         if (result == CURLE_ABORTED_BY_CALLBACK) throw ScrapeError(kAbortedMessage);
         if (result != CURLE_OK) throw ScrapeError(TransferFailureMessage(result, errorBuffer));
 
@@ -193,7 +201,12 @@ struct HttpSession::Impl {
 
         const char* contentType = nullptr;
         curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
-        return DecodePageText(answerBody, contentType ? QByteArrayView(contentType) : QByteArrayView());
+        answerContentType = contentType ? QByteArrayView(contentType) : QByteArrayView();
+        return true;
+    }
+
+    QString PageText(const QString& url, Method method, const QByteArray& body, Connection connection) {
+        return Perform(url, method, body, connection) ? DecodePageText(answerBody, answerContentType) : QString();
     }
 
     // Every answer of a redirect chain passes here; what counts is the last one.
@@ -234,6 +247,7 @@ struct HttpSession::Impl {
     std::atomic<bool> aborted{false};
 
     QByteArray answerBody;
+    QByteArrayView answerContentType;  // libcurl's, valid until the next request
     QByteArray statusLine;  // as received, without CR LF
     QByteArray location;
     int lastStatusCode = 0;
@@ -245,15 +259,20 @@ HttpSession::HttpSession(HttpSettings settings) : d(std::make_unique<Impl>(std::
 HttpSession::~HttpSession() = default;
 
 QString HttpSession::Get(const QString& url) {
-    return d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+    return d->PageText(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+}
+
+void HttpSession::GetPage(const QString& url, PageBytes& page) {
+    page.Clear();
+    if (d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse)) page.Take(d->answerBody, d->answerContentType);
 }
 
 QString HttpSession::Post(const QString& url, const QByteArray& body) {
-    return d->Perform(url, Impl::Method::Post, body, Impl::Connection::Reuse);
+    return d->PageText(url, Impl::Method::Post, body, Impl::Connection::Reuse);
 }
 
 QString HttpSession::PostHttp10OnNewConnection(const QString& url, const QByteArray& body) {
-    return d->Perform(url, Impl::Method::Post, body, Impl::Connection::NewHttp10);
+    return d->PageText(url, Impl::Method::Post, body, Impl::Connection::NewHttp10);
 }
 
 void HttpSession::SetFollowRedirects(bool follow) { d->followRedirects = follow; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/page_bytes.h"
 #include "text/scrape_error.h"
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
 
     QString Get(const QString& url);
+    // GET into `page`, whose buffer the session reuses for the next transfer: the same request and
+    // failures as Get, without decoding the page. The page is emptied first, so after a failure
+    // it is empty.
+    void GetPage(const QString& url, PageBytes& page);
     QString Post(const QString& url, const QByteArray& body);
     // The sign-in call: POST as HTTP/1.0 on a newly opened connection (the open one is closed
     // first); later requests use HTTP/1.1 again.

@@ -414,20 +414,19 @@ QStringList HarvestWorker::PageCountPhase()
 
 void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
 {
+    PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
     for (const QString& pageAddress : pages) {
         ++pageBar_.position;
         ShowPageBar();
         Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
-        // After five failures the page counts as one without vacancies.
-        QString pageText;
+        // After five failures the page counts as one without vacancies (the page is emptied first).
         TryFiveTimes([&] {
-            pageText = http.Get(pageAddress);
+            http.GetPage(pageAddress, page);
             if (Terminated()) throw EarlyFinish{};
         });
 
-        const QStringList links = CutVacancyLinks(pageText, options_.siteBaseAddress);
-        pageText.clear();
+        const QStringList links = CutVacancyLinks(page, options_.siteBaseAddress);
         vacancyBar_ = {0, int(links.size())};
         ShowVacancyBar();
 
@@ -440,9 +439,9 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
             }
             Log(QStringLiteral("Загружаем вакансию: ") + link);
             const bool loaded = TryFiveTimes([&] {
-                const QString cardText = http.Get(link);
+                http.GetPage(link, page);
                 if (Terminated()) throw EarlyFinish{};
-                rows_.append(ExtractVacancy(cardText, link, contactIds_));
+                rows_.append(ExtractVacancy(page, link, contactIds_));
             });
             if (loaded) KeepRow(rows_.last());
         }

@@ -35,8 +35,6 @@ namespace kadrum::json {
 
 namespace {
 
-constexpr std::size_t kMaxDepth = 1000;
-
 // Builds the document from nlohmann's SAX events.
 class DomBuilder {
 public:
@@ -205,21 +203,29 @@ std::int64_t SpelledInteger(const std::string& text) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-std::string TextOfDouble(double value) {
+}  // namespace
+
+QString TextOfDouble(double value) {
     char buffer[64];
     const auto [stop, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (error != std::errc()) return {};
-    return std::string(buffer, stop);
+    return QString::fromLatin1(buffer, stop - buffer);
 }
-
-}  // namespace
 
 std::optional<Value> ReadPrefix(const QString& text) { return ReadPrefix(text, {}); }
 
 std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths) {
     try {
         const QByteArray utf8 = text.toUtf8();
-        const char* const begin = utf8.constData();
+        return ReadUtf8Prefix(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), keptPaths);
+    } catch (...) {
+        return std::nullopt;  // out of memory for the UTF-8
+    }
+}
+
+std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths) {
+    try {
+        const char* const begin = utf8.data();
         const char* const end = begin + utf8.size();
         Value root;
         DomBuilder builder(root, keptPaths);
@@ -260,7 +266,7 @@ QString TextOf(const Value* value) {
         case Value::value_t::number_unsigned:
             return QString::number(value->get<Value::number_unsigned_t>());
         case Value::value_t::number_float:
-            return QString::fromStdString(TextOfDouble(value->get<double>()));
+            return TextOfDouble(value->get<double>());
         case Value::value_t::boolean:
             return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
         case Value::value_t::null:

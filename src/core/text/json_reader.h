@@ -15,6 +15,9 @@ namespace kadrum::json {
 
 using Value = nlohmann::json;
 
+// The deepest nesting of objects and arrays a text may have and still be read.
+inline constexpr std::size_t kMaxDepth = 1000;
+
 // Reads one JSON value from the start of `text` (leading whitespace skipped) and ignores whatever
 // follows it. Nothing when the text cannot be read or ends before the value is complete.
 // When an object names a member twice, the later value counts.
@@ -27,6 +30,9 @@ std::optional<Value> ReadPrefix(const QString& text);
 // Find on a kept path gives what it gives on the full document.
 std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths);
 
+// The same reading of UTF-8 bytes (valid UTF-8: what a QString gives).
+std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths = {});
+
 // The value at a dotted path ("pageInfo.routeParams") under `from`; nullptr when `from` is null or
 // not an object, a member is missing, or a member on the way is not an object.
 const Value* Find(const Value* from, std::string_view dottedPath);
@@ -36,6 +42,9 @@ const Value* Find(const Value* from, std::string_view dottedPath);
 // Other numbers: the shortest text that reads back to the same double (std::to_chars), exponent
 // form only where shorter: 40.5 -> "40.5", 1.0 -> "1", 1e3 -> "1000", 1e21 -> "1e+21".
 QString TextOf(const Value* value);
+
+// The text TextOf gives for a number that is not an integer.
+QString TextOfDouble(double value);
 
 // Integer of a value: integers as they are, other numbers rounded half to even, a string that
 // spells a whole number (else 0), true/false 1/0; null, object, array and nullptr 0.

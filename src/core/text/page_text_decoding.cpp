@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 namespace kadrum {
 namespace {
 
@@ -30,13 +32,27 @@ QByteArray CharsetValueAt(QByteArrayView lowered, qsizetype pos) {
 }
 
 QString DecodeWithCharset(QByteArrayView body, const QByteArray& charset) {
-    if (charset == "windows-1251" || charset == "cp1251" || charset == "x-cp1251")
-        return DecodeCp1251(body);
+    if (IsCp1251Name(charset)) return DecodeCp1251(body);
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
         if (decoder.isValid()) return decoder.decode(body);
     }
     return QString::fromLatin1(body);
+}
+
+// Where "</head" begins, in any letter case; the size of the text when it is not there.
+qsizetype HeadEnd(QByteArrayView html) {
+    const char* const begin = html.data();
+    const char* const end = begin + html.size();
+    for (const char* at = begin; end - at >= 6; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at - 5)));
+        if (at == nullptr) break;
+        // Lowering an ASCII letter sets its bit 0x20, and no other byte lowers to one.
+        if (at[1] == '/' && (at[2] | 0x20) == 'h' && (at[3] | 0x20) == 'e' && (at[4] | 0x20) == 'a' &&
+            (at[5] | 0x20) == 'd')
+            return at - begin;
+    }
+    return html.size();
 }
 
 bool IsHtml(QByteArrayView contentType) {
@@ -58,9 +74,9 @@ QByteArray CharsetOfContentType(QByteArrayView contentType) {
 }
 
 QByteArray CharsetOfMetaTags(QByteArrayView html) {
-    QByteArray lowered = html.toByteArray().toLower();
-    const qsizetype headEnd = lowered.indexOf("</head");
-    if (headEnd >= 0) lowered.truncate(headEnd);  // meta tags of the body are text, not settings
+    // Only the head is lowered: meta tags of the body are text, not settings, and a card runs to
+    // hundreds of KB after its head.
+    const QByteArray lowered = html.first(HeadEnd(html)).toByteArray().toLower();
 
     for (qsizetype tag = lowered.indexOf("<meta"); tag >= 0; tag = lowered.indexOf("<meta", tag + 1)) {
         qsizetype tagEnd = lowered.indexOf('>', tag);
@@ -75,11 +91,19 @@ QByteArray CharsetOfMetaTags(QByteArrayView html) {
     return {};
 }
 
-QString DecodePageText(QByteArrayView body, QByteArrayView contentType) {
+QByteArray CharsetOfPage(QByteArrayView body, QByteArrayView contentType) {
     QByteArray charset;
     if (IsHtml(contentType)) charset = CharsetOfMetaTags(body);
     if (charset.isEmpty()) charset = CharsetOfContentType(contentType);
-    return DecodeWithCharset(body, charset);
+    return charset;
+}
+
+bool IsCp1251Name(QByteArrayView charset) {
+    return charset == "windows-1251" || charset == "cp1251" || charset == "x-cp1251";
+}
+
+QString DecodePageText(QByteArrayView body, QByteArrayView contentType) {
+    return DecodeWithCharset(body, CharsetOfPage(body, contentType));
 }
 
 }  // namespace kadrum

@@ -1,0 +1,109 @@
+#include "text/json_fast_reader.h"
+
+#include "text/json_reader.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kadrum::json {
+namespace {
+
+// Larger texts go to the reference reader, which keeps only the parts looked up: simdjson's
+// document takes about fourteen bytes of memory a byte of text, and the parser keeps its memory
+// for the next page. The board's states are under 1 MB.
+constexpr std::size_t kMaxFastBytes = std::size_t{2} << 20;
+// The parser grows in steps of this size, so that pages of similar size reuse its memory.
+constexpr std::size_t kCapacityStep = std::size_t{64} << 10;
+
+simdjson::dom::parser* ThreadParser() {
+    thread_local simdjson::dom::parser parser(kMaxFastBytes);
+    thread_local const bool ready = [] {
+        parser.threaded = false;  // one batch holds the whole text: no stage-1 thread is wanted
+        return parser.allocate(kCapacityStep, kMaxDepth) == simdjson::SUCCESS;
+    }();
+    return ready ? &parser : nullptr;
+}
+
+}  // namespace
+
+FastValue FastValue::Find(std::string_view dottedPath) const {
+    if (!present_) return {};
+    simdjson::dom::element current = element_;
+    while (true) {
+        if (!current.is_object()) return {};
+        const std::size_t dot = dottedPath.find('.');
+        const std::string_view name = dottedPath.substr(0, dot);
+        bool found = false;
+        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(current)) {
+            if (member.key == name) {
+                current = member.value;
+                found = true;
+            }
+        }
+        if (!found) return {};
+        if (dot == std::string_view::npos) return FastValue(current);
+        dottedPath.remove_prefix(dot + 1);
+    }
+}
+
+QString FastValue::Text() const {
+    if (!present_) return {};
+    switch (element_.type()) {
+        case simdjson::dom::element_type::STRING: {
+            const std::string_view s = element_.get_string().value_unsafe();
+            return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        }
+        case simdjson::dom::element_type::INT64:
+            return QString::number(element_.get_int64().value_unsafe());
+        case simdjson::dom::element_type::UINT64:
+            return QString::number(element_.get_uint64().value_unsafe());
+        case simdjson::dom::element_type::DOUBLE:
+            return TextOfDouble(element_.get_double().value_unsafe());
+        case simdjson::dom::element_type::BOOL:
+            return element_.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+        case simdjson::dom::element_type::NULL_VALUE:
+            return QStringLiteral("null");
+        case simdjson::dom::element_type::ARRAY:
+        case simdjson::dom::element_type::OBJECT:
+            break;
+    }
+    throw NeedsReferenceReader{};
+}
+
+std::vector<FastValue> FastValue::Items() const {
+    std::vector<FastValue> items;
+    if (IsArray()) {
+        for (const simdjson::dom::element element : simdjson::dom::array(element_)) items.emplace_back(element);
+    } else if (IsObject()) {
+        std::vector<simdjson::dom::key_value_pair> members;
+        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element_)) members.push_back(member);
+        // By name as std::map orders them (bytewise, unsigned), a name's later member last.
+        std::stable_sort(members.begin(), members.end(),
+                         [](const auto& a, const auto& b) { return a.key < b.key; });
+        items.reserve(members.size());
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+            items.emplace_back(members[i].value);
+        }
+    }
+    return items;
+}
+
+std::optional<FastValue> ReadPrefixFast(std::string_view utf8) {
+    if (utf8.empty() || utf8.size() > kMaxFastBytes) return std::nullopt;
+    simdjson::dom::parser* const parser = ThreadParser();
+    if (parser == nullptr) return std::nullopt;
+    // A stream of documents whose first one is the value: the stream reads it without asking
+    // that nothing follow it (a single document must be alone in its text).
+    const std::size_t batch = (utf8.size() + kCapacityStep - 1) / kCapacityStep * kCapacityStep;
+    simdjson::dom::document_stream stream;
+    if (parser->parse_many(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size(), batch).get(stream))
+        return std::nullopt;
+    auto first = stream.begin();
+    if (!(first != stream.end())) return std::nullopt;
+    simdjson::dom::element root;
+    if ((*first).get(root)) return std::nullopt;
+    return FastValue(root);
+}
+
+}  // namespace kadrum::json

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The page state read with simdjson, giving what json_reader gives: the same values found by the
+// same dotted paths, the same texts, the same members in the same order. Where simdjson cannot give
+// the same answer, it says so, and the caller reads the state with json::ReadUtf8Prefix instead.
+namespace kadrum::json {
+
+// Thrown by FastValue::Text for an object or an array, whose compact JSON text only the reference
+// reader's document gives exactly (its member order and number forms). Not a std::exception: it
+// is an instruction to the page reader, never a failure of the run.
+struct NeedsReferenceReader {};
+
+// A value of a document read by ReadPrefixFast, or nothing (as a null pointer is for json::Value).
+class FastValue {
+public:
+    FastValue() = default;
+    explicit FastValue(simdjson::dom::element element) : element_(element), present_(true) {}
+
+    explicit operator bool() const { return present_; }
+    bool IsObject() const { return present_ && element_.is_object(); }
+    bool IsArray() const { return present_ && element_.is_array(); }
+
+    // As json::Find: the value at a dotted path; where an object names a member twice, the later
+    // one counts.
+    FastValue Find(std::string_view dottedPath) const;
+    // As json::TextOf; throws NeedsReferenceReader for an object or an array.
+    QString Text() const;
+    // As json::Items: an object's members by name, bytewise, each name once (its later value); an
+    // array's elements in order.
+    std::vector<FastValue> Items() const;
+
+private:
+    simdjson::dom::element element_;
+    bool present_ = false;
+};
+
+// The first JSON value at the start of `utf8`, ignoring what follows it, read as ReadUtf8Prefix
+// reads it; nothing when simdjson cannot tell, which includes every text ReadUtf8Prefix cannot read.
+// `utf8` is valid UTF-8 followed by at least simdjson::SIMDJSON_PADDING readable bytes.
+// The value lives until the next call on the same thread: each thread keeps one parser, so its
+// memory is reused from page to page.
+std::optional<FastValue> ReadPrefixFast(std::string_view utf8);
+
+}  // namespace kadrum::json

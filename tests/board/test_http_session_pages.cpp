@@ -1,0 +1,69 @@
+// GetPage against the demo board over real TLS: the page as received, with the same failures as
+// Get, and one page buffer reused from answer to answer without anything of one page in the next.
+#include "board_test_support.h"
+#include "page_builder.h"
+#include "text/byte_text.h"
+#include "text/cp1251.h"
+#include "text/page_text_decoding.h"
+
+#include <gtest/gtest.h>
+
+namespace kadrum {
+namespace {
+
+using testing::FailureOf;
+using testing::TrustingBoard;
+constexpr auto RepeatLast = demo::BoardScript::WhenUsedUp::RepeatLast;
+
+class HttpSessionPagesTest : public ::testing::Test {
+protected:
+    QString Url(const std::string& pathAndQuery) const { return testing::UrlOf(board, pathAndQuery); }
+
+    demo::DemoBoard board;
+    HttpSession session{TrustingBoard(board)};
+};
+
+TEST_F(HttpSessionPagesTest, PagesOneAfterAnotherInOnePageObject) {
+    const pages::DemoVacancy card = board.Site().Catalogue().first();
+    // A card, then shorter answers in other charsets, then the card again: each page holds its
+    // own bytes and text only.
+    board.Script().Set("/cp1251", {demo::PageAnswer(EncodeCp1251(QStringLiteral("Кладовщик")).toStdString(),
+                                                    "text/html; charset=windows-1251")},
+                       RepeatLast);
+    board.Script().Set("/short", {demo::PageAnswer("short", "text/plain; charset=utf-8")}, RepeatLast);
+    PageBytes page;
+    for (const std::string& path : {card.path.toStdString(), std::string("/cp1251"), std::string("/short"),
+                                    std::string("/vakansii/?page=1"), card.path.toStdString()}) {
+        SCOPED_TRACE(path);
+        session.GetPage(Url(path), page);
+        ASSERT_TRUE(page.HasUtf8());
+        EXPECT_EQ(TextOfUtf8(page.Utf8()), session.Get(Url(path)));
+    }
+    EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
+    EXPECT_EQ(page.Charset(), "utf-8");
+}
+
+TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithGetsMessage) {
+    PageBytes page;
+    session.GetPage(Url(demo::kLoginPath), page);
+    ASSERT_FALSE(page.Utf8().empty());
+
+    board.Script().Set("/gone", {demo::StatusAnswer(404)}, RepeatLast);
+    EXPECT_EQ(FailureOf([&] { session.GetPage(Url("/gone"), page); }), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(page.Utf8().empty());
+    EXPECT_TRUE(page.Bytes().isEmpty());
+    EXPECT_EQ(FailureOf([&] { session.GetPage(QStringLiteral("file:///etc/passwd"), page); }),
+              FailureOf([&] { session.Get(QStringLiteral("file:///etc/passwd")); }));
+}
+
+TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage) {
+    board.Script().Set("/final", {demo::PageAnswer("the final page", "text/html")}, RepeatLast);
+    board.Script().SetRedirectChain("/chain", 15, "/final");
+    PageBytes page;
+    session.GetPage(Url(demo::kLoginPath), page);
+    EXPECT_NO_THROW(session.GetPage(Url("/chain"), page));
+    EXPECT_TRUE(page.Utf8().empty());
+}
+
+}  // namespace
+}  // namespace kadrum
