@@ -8,7 +8,7 @@
 namespace kadrum {
 
 // The run's front end on a terminal: the run log goes to `out` as UTF-8, a line a line; a one-line
-// progress display goes to `progress` when that is a terminal.
+// progress display (pages, vacancies, the pause) goes to `progress` when that is a terminal.
 class ConsoleFrontEnd : public FrontEnd {
 public:
     ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* progress, bool openResults);
@@ -22,6 +22,8 @@ public:
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
     void ProcessPendingEvents() override;
+    void ShowPause(const PauseState& pause) override;
+    bool OpensResultsFiles() const override { return openResults_; }
     void OpenResultsFile(const QString& path) override;
 
     QString LastResultsFile() const { return lastResultsFile_; }
@@ -38,6 +40,7 @@ private:
     bool openResults_;
     ProgressBarState vacancyBar_;
     ProgressBarState pageBar_;
+    PauseState pause_;
     bool progressShown_ = false;
     QString lastResultsFile_;
 };

@@ -44,6 +44,8 @@ void MainWindow::GreetOnFirstShow()
     controller_.Log().AddNote(kGreeting);
 }
 
+// QPlainTextEdit's append scrolls to a new line only while the log's last line is in view: the log
+// follows at its end and stays put while the user reads further up.
 void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText(entry.Lines().join(u'\n')); }
 
 QString MainWindow::LogText() const { return logView_->toPlainText(); }
@@ -71,6 +73,12 @@ void MainWindow::ZeroBarPositions()
 }
 
 void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void MainWindow::ShowPause(const PauseState& pause)
+{
+    const QString text = PauseText(pause);
+    setWindowTitle(text.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(" — ") + text);
+}
 
 void MainWindow::OpenResultsFile(const QString& path) { services_.openFile(path); }
 

@@ -85,7 +85,7 @@ void RunBridge::ReportFinished(const QList<VacancyRow>& rows)
     log_.AddEvent(QStringLiteral("Сохраняем данные в файл Excel: ") + fileName);
     const QString path = QDir(options_.outputFolder).absoluteFilePath(fileName);
     WriteResultsFile(path, rows);
-    log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
+    if (frontEnd_.OpensResultsFiles()) log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
     frontEnd_.OpenResultsFile(path);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/http_session.h"
+#include "board/account.h"
 #include "board/search_paging.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kadrum {
 
@@ -20,6 +22,7 @@ struct RunOptions {
     int retryPauseMs = 30000;                   // how long an error report pauses the run
     QString outputFolder;                       // results and log files
     QString accountFolder = QDir::currentPath(); // where account.txt is looked up
+    std::optional<Account> accountWhenFileMissing;  // the demo board's own; never over a file that exists
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     std::function<std::int64_t()> uptimeMs;     // empty: the system's uptime
 };
