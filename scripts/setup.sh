@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
-# Idempotent: asks apt only for what is missing. Needs root (or sudo) when something is missing.
+# Installs the Debian packages the build, the tests and the demo need, and those named as arguments
+# (a script's own tools). Idempotent: asks apt only for what is missing. Needs root (or sudo) when
+# something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-wine
+  "$@"
 )
 
 missing=()

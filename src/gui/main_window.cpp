@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kadrum {
 
@@ -96,7 +97,12 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A smaller log keeps its top line, which would leave it short of its end and no longer
+    // following new lines: a log at its end stays there.
+    QScrollBar* logScroll = logView_->verticalScrollBar();
+    const bool logAtEnd = logScroll->value() == logScroll->maximum();
     PlaceControls();
+    if (logAtEnd) logScroll->setValue(logScroll->maximum());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -111,8 +111,8 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     EXPECT_GE(controls.logView->viewport()->height(), 5 * lineHeight) << "the log shows at least five lines";
 }
 
-// New lines scroll the log while it is at its end; once the user scrolls up to read, even by one
-// line, it stays put, and follows again from the end.
+// New lines scroll the log while it is at its end, also after the window was made smaller; once the
+// user scrolls up to read, even by one line, it stays put, and follows again from the end.
 TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
 {
     form_.show();
@@ -137,6 +137,13 @@ TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
     scroll->setValue(scroll->maximum());
     addLines(10);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows again once back at the end";
+
+    // Making the window smaller shows fewer lines: the log stays at its end and goes on following.
+    form_.resize(form_.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "still at the end after the window shrank";
+    addLines(10);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows after the window shrank";
 }
 
 TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)
