@@ -24,11 +24,11 @@ esac
 "$root/scripts/setup.sh"
 (cd "$root" && cmake --preset default >/dev/null && cmake --build --preset default -j "$(nproc)" --target kadrum-cli kadrum)
 
-# The demo board takes the demo account; its files go to a folder of their own.
+# The demo's files go to a folder of their own; without account.txt there, --demo signs in with the
+# demo board's own account.
 prepare_demo_folder() {
   demo_dir="$build/demo-run"
   mkdir -p "$demo_dir"
-  printf 'login=demo@example.org\r\npassword=demo\r\n' > "$demo_dir/account.txt"
 }
 
 case "${1:-}" in

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need.
-# Idempotent: asks apt only for what is missing. Needs root (or sudo) when something is missing.
+# Installs the Debian packages the build, the tests and the demo need, and those named as arguments
+# (a script's own tools). Idempotent: asks apt only for what is missing. Needs root (or sudo) when
+# something is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +17,7 @@ PACKAGES=(
   nginx
   # the package: dpkg-shlibdeps, the manual pages, the installed window on a virtual display
   dpkg-dev man-db desktop-file-utils xvfb xauth x11-utils
+  "$@"
 )
 
 missing=()

@@ -50,6 +50,12 @@ void ConsoleFrontEnd::ZeroBarPositions()
 
 void ConsoleFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
+void ConsoleFrontEnd::ShowPause(const PauseState& pause)
+{
+    pause_ = pause;
+    DrawProgress();
+}
+
 void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 {
     // The path goes to the opener as one argument, never through a shell.
@@ -57,15 +63,25 @@ void ConsoleFrontEnd::OpenResultsFile(const QString& path)
         out_.write(QStringLiteral("Не удалось открыть файл результатов: нет программы xdg-open (пакет xdg-utils)\n").toUtf8());
 }
 
+// "страница 1 из 3, вакансия 2 из 20 — пауза, продолжим через 28 с"; the pages and vacancies once
+// the number of pages is known, the pause whenever there is one.
 void ConsoleFrontEnd::DrawProgress()
 {
-    if (!progress_ || pageBar_.Maximum() == 0) return;
-    const QString text = QStringLiteral("\r\x1b[2Kстраница %1 из %2, вакансия %3 из %4")
-                             .arg(pageBar_.Position())
-                             .arg(pageBar_.Maximum())
-                             .arg(vacancyBar_.Position())
-                             .arg(vacancyBar_.Maximum());
-    progress_->write(text.toUtf8());
+    if (!progress_) return;
+    QStringList parts;
+    if (pageBar_.Maximum() > 0) {
+        parts.append(QStringLiteral("страница %1 из %2, вакансия %3 из %4")
+                         .arg(pageBar_.Position())
+                         .arg(pageBar_.Maximum())
+                         .arg(vacancyBar_.Position())
+                         .arg(vacancyBar_.Maximum()));
+    }
+    if (pause_.paused) parts.append(PauseText(pause_));
+    if (parts.isEmpty()) {
+        FinishProgress();
+        return;
+    }
+    progress_->write((QStringLiteral("\r\x1b[2K") + parts.join(QStringLiteral(" — "))).toUtf8());
     progressShown_ = true;
 }
 

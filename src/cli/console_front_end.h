@@ -9,7 +9,7 @@
 namespace kadrum {
 
 // The run's front end on a terminal: the run log goes to `out` as UTF-8, a line a line; a one-line
-// progress display goes to `progress` when that is a terminal.
+// progress display (pages, vacancies, the pause) goes to `progress` when that is a terminal.
 class ConsoleFrontEnd : public FrontEnd {
 public:
     ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* progress, bool openResults);
@@ -23,6 +23,8 @@ public:
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
     void ProcessPendingEvents() override;
+    void ShowPause(const PauseState& pause) override;
+    bool OpensResultsFiles() const override { return openResults_; }
     void ResultsFileSaved(const QString& path) override { savedFiles_.append(path); }
     void OpenResultsFile(const QString& path) override;
 
@@ -41,6 +43,7 @@ private:
     bool openResults_;
     ProgressBarState vacancyBar_;
     ProgressBarState pageBar_;
+    PauseState pause_;
     bool progressShown_ = false;
     QStringList savedFiles_;
 };

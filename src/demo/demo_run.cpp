@@ -6,9 +6,13 @@ namespace kadrum {
 
 std::unique_ptr<demo::DemoBoard> StartDemoBoard(RunOptions& run, QString& searchAddress)
 {
-    auto board = std::make_unique<demo::DemoBoard>();
+    const demo::BoardOptions options;
+    auto board = std::make_unique<demo::DemoBoard>(options);
     run.siteBaseAddress = QString::fromStdString(board->BaseUrl());
     run.http.caFile = QString::fromStdString(board->CaFile());
+    // The demo needs no account file; one that exists is still read.
+    run.accountWhenFileMissing = Account{QString::fromStdString(options.account.login),
+                                         QString::fromStdString(options.account.password)};
     searchAddress = QString::fromStdString(board->SearchUrl());
     return board;
 }

@@ -55,8 +55,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // No display name: the window system would append it to every title, the paused one too.
     QApplication::setApplicationName(QStringLiteral("kadrum"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Парсер Kadrum"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrum"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kadrum/kadrum.png")));
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kadrum {
 
@@ -44,6 +45,8 @@ void MainWindow::GreetOnFirstShow()
     controller_.Log().AddNote(kGreeting);
 }
 
+// QPlainTextEdit's append scrolls to a new line only while the log's last line is in view: the log
+// follows at its end and stays put while the user reads further up.
 void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText(entry.Lines().join(u'\n')); }
 
 QString MainWindow::LogText() const { return logView_->toPlainText(); }
@@ -72,6 +75,12 @@ void MainWindow::ZeroBarPositions()
 
 void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
+void MainWindow::ShowPause(const PauseState& pause)
+{
+    const QString text = PauseText(pause);
+    setWindowTitle(text.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(" — ") + text);
+}
+
 void MainWindow::OpenResultsFile(const QString& path) { services_.openFile(path); }
 
 // ---- Window events ------------------------------------------------------------------------------
@@ -88,7 +97,12 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A smaller log keeps its top line, which would leave it short of its end and no longer
+    // following new lines: a log at its end stays there.
+    QScrollBar* logScroll = logView_->verticalScrollBar();
+    const bool logAtEnd = logScroll->value() == logScroll->maximum();
     PlaceControls();
+    if (logAtEnd) logScroll->setValue(logScroll->maximum());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -13,6 +13,9 @@
 
 namespace kadrum {
 
+// The window's title; a pause adds to it.
+inline const QString kWindowTitle = QStringLiteral("Парсер Kadrum");
+
 // The program's window: the search address, START, пауза, стоп, the log and the two bars. It is the
 // run's front end and shows the run log; START, пауза, стоп and the resume timer act on the run
 // through RunController. Its controls carry object names (addressEdit, startButton, pauseButton,
@@ -37,6 +40,9 @@ public:
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
     void ProcessPendingEvents() override;
+    // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title.
+    void ShowPause(const PauseState& pause) override;
+    bool OpensResultsFiles() const override { return true; }
     void OpenResultsFile(const QString& path) override;
 
 protected:

@@ -9,6 +9,10 @@ namespace kadrum {
 namespace {
 
 const QSize kDesignClient(644, 417);
+// The smallest client area: the widest control that keeps its place (СТАРТ, up to x 485) with the
+// address field's right margin of 8 beside it, and the log 100 pixels tall (five lines and more
+// beside its scroll bar) between the fixed controls above (down to y 176) and the bars below (40).
+const QSize kMinimumClient(485 + 8, 176 + 100 + 40);
 constexpr int kBarHeight = 17;
 const QString kSearchPathExample =
     QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73");
@@ -29,7 +33,7 @@ QPushButton* FlatButton(const QString& caption, QWidget* parent)
 
 void MainWindow::CreateControls(const QString& siteBaseAddress)
 {
-    setWindowTitle(QStringLiteral("Парсер Kadrum"));
+    setWindowTitle(kWindowTitle);
     setFont(TahomaFont(11));
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
@@ -69,6 +73,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(stopButton_, logView_);
     addressEdit_->setFocus();
 
+    setMinimumSize(kMinimumClient);
     resize(kDesignClient);
     move(screen()->availableGeometry().topLeft());
     PlaceControls();

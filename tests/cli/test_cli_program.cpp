@@ -93,6 +93,7 @@ TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
     EXPECT_TRUE(out_.endsWith(QStringLiteral("Файл результатов: %1\nФайл Excel: %2\n").arg(csv, csv.chopped(4) + ".xlsx")))
         << out_.toStdString();
     EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
+    EXPECT_FALSE(out_.contains(QStringLiteral("Открываем файл с результатами"))) << "without --open nothing is opened";
     // stderr is no terminal here: no progress display, nothing else either.
     EXPECT_TRUE(err_.isEmpty()) << err_.toStdString();
 }
@@ -125,6 +126,7 @@ TEST_F(CliProgram, OpenHandsTheResultsFileToXdgOpen)
         ASSERT_EQ(Finish(), kadrum::kExitOk) << out_.toStdString();
         const QStringList results = Files(QStringLiteral("results-*.csv"));
         ASSERT_EQ(results.size(), 1);
+        EXPECT_TRUE(out_.contains(QStringLiteral(": Открываем файл с результатами\n"))) << out_.toStdString();
         const QString missing = QStringLiteral("Не удалось открыть файл результатов");
         if (withOpener) {
             QFile opened(record);

@@ -21,21 +21,26 @@ HarvestRun::HarvestRun(kadrum::demo::DemoBoard& board)
 
 void HarvestRun::WriteAccount(const QByteArray& bytes)
 {
-    QFile file(QDir(dir_.path()).filePath(QStringLiteral("account.txt")));
+    QFile file(AccountPath());
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(bytes);
 }
+
+void HarvestRun::RemoveAccount() { QFile::remove(AccountPath()); }
+
+QString HarvestRun::AccountPath() const { return QDir(dir_.path()).filePath(QStringLiteral("account.txt")); }
 
 int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringList&)>& whileRunning, int limitMs)
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // account.txt is read from the current folder
     out_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    progress_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
     kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
     run.http.readTimeoutSeconds = readTimeoutSeconds;
     run.localClock = &ClockTime;
-    kadrum::CliHarvest harvest(options, run, out_, nullptr);
+    kadrum::CliHarvest harvest(options, run, out_, progressDisplay ? &progress_ : nullptr);
     bool finished = false;
     int exitCode = -1;
     QObject::connect(&harvest, &kadrum::CliHarvest::Finished, [&](int code) {
@@ -54,6 +59,7 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
     // Let the finished worker dispose of itself.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     out_.close();
+    progress_.close();
     QDir::setCurrent(previous);
     return finished ? exitCode : -1;
 }
@@ -68,6 +74,14 @@ QStringList HarvestRun::LogLines() const
         lines.append(line.startsWith(stamp) ? line.mid(stamp.size()) : line);
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
+}
+
+QStringList HarvestRun::ProgressStates() const
+{
+    // Each drawing starts by returning to the line's start and erasing it.
+    QStringList states = QString::fromUtf8(progress_.data()).split(QStringLiteral("\r\x1b[2K"));
+    states.removeFirst();  // what came before the first drawing: nothing
+    return states;
 }
 
 QStringList HarvestRun::Files(const QString& pattern) const

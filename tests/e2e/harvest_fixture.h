@@ -21,11 +21,15 @@ public:
     // The command line of the run (site, CA, address and output already point at the board).
     kadrum::CommandLine options;
     int readTimeoutSeconds = 30;  // no command-line option: tests shorten it
+    bool progressDisplay = false;  // give the run a progress display, as on a terminal
 
     // Every log line is stamped with this time (the run's clock is set to it).
     static QDateTime ClockTime();
 
     void WriteAccount(const QByteArray& bytes);
+    void RemoveAccount();
+    // Where the run looks for account.txt.
+    QString AccountPath() const;
     // Runs to the end (at most `limitMs`); `whileRunning` is called every 10 ms with the log so
     // far and may stop the run. Returns the exit code.
     int Run(const std::function<void(kadrum::CliHarvest&, const QStringList& log)>& whileRunning = {},
@@ -33,6 +37,8 @@ public:
 
     // The log as printed, each line's date-time text (that of ClockTime()) taken off.
     QStringList LogLines() const;
+    // Each state the progress display drew, in order (an empty one where it cleared its line).
+    QStringList ProgressStates() const;
     QStringList Files(const QString& pattern) const;
     QByteArray ReadFile(const QString& name) const;
     QString Folder() const { return dir_.path(); }
@@ -40,6 +46,7 @@ public:
 private:
     QTemporaryDir dir_;
     QBuffer out_;
+    QBuffer progress_;
 };
 
 // The rows the board's cards give, in this order (card addresses on this board, contacts shown).

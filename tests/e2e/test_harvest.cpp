@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using kadrum::demo::BoardOptions;
 using kadrum::demo::BoardRequest;
 using kadrum::demo::DemoBoard;
@@ -264,4 +266,129 @@ TEST(Harvest, ValuesWithQuotesSemicolonsLineBreaksAndCharactersOutsideCp1251)
     EXPECT_EQ(file, ExpectedResultsFile(ExpectedRows(board, catalogue)));
     EXPECT_TRUE(file.contains("\"\xA8\xEB\xEE\xF7\xED\xE8\xEA \xB8\xEB\xEE\xEA ?\"")) << "Ё A8, ё B8, 中 as ?";
     EXPECT_TRUE(file.contains(kadrum::EncodeCp1251(QStringLiteral("\"монтаж \"\"под ключ\"\"; сдача\nобъекта\""))));
+}
+
+// What is wrong with account.txt is told right after the run starts, before the board is
+// contacted; the sign-in still goes ahead and the board's refusal ends the run.
+TEST(Harvest, AccountFileProblemsAreToldBeforeTheSignIn)
+{
+    enum class Made { Nothing, Folder, File };
+    const struct {
+        const char* what;
+        Made made;
+        QByteArray bytes;
+        QString note;        // "PATH" stands for the file's full path
+        bool reasonFollows;  // the note is followed by the system's reason
+        QString login;       // as the refusal names it
+    } cases[] = {
+        {"missing", Made::Nothing, {}, QStringLiteral("Файл account.txt не найден: PATH"), false, {}},
+        {"a folder in its place", Made::Folder, {}, QStringLiteral("Не удалось прочитать account.txt: PATH: "), true, {}},
+        {"no login line", Made::File, "password=demo\r\n", QStringLiteral("В файле account.txt нет строки login=..."), false, {}},
+        {"no password line", Made::File, "login=demo@example.org\r\n", QStringLiteral("В файле account.txt нет строки password=..."),
+         false, QStringLiteral("demo@example.org")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBoard board;
+        HarvestRun run(board);
+        run.RemoveAccount();
+        if (c.made == Made::Folder) {
+            ASSERT_TRUE(QDir().mkdir(run.AccountPath()));
+        }
+        if (c.made == Made::File) run.WriteAccount(c.bytes);
+        EXPECT_EQ(run.Run(), kadrum::kExitRefused);
+
+        QStringList log = run.LogLines();
+        ASSERT_GE(log.size(), 2) << log.join(u'\n').toStdString();
+        const QString note = QString(c.note).replace(QStringLiteral("PATH"), run.AccountPath());
+        if (c.reasonFollows) {
+            EXPECT_TRUE(log[1].startsWith(note)) << log[1].toStdString();
+            EXPECT_GT(log[1].size(), note.size()) << "a reason follows the path";
+        } else {
+            EXPECT_EQ(log[1], note);
+        }
+        log.removeAt(1);
+        const QStringList rest = {kadrum::test::kStartingLine, QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
+                                  QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + c.login,
+                                  kadrum::test::kFinishedLine};
+        EXPECT_EQ(log, rest);
+        EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
+    }
+}
+
+// --demo in a folder without account.txt signs in with the demo board's own account and never
+// shows its password; an account.txt that exists is read as always.
+TEST(Harvest, DemoSignsInWithItsOwnAccountOnlyWithoutAnAccountFile)
+{
+    const QString login = QStringLiteral("demo@example.org");
+    const struct {
+        const char* what;
+        std::optional<QByteArray> account;
+        int exitCode;
+        QStringList linesAfterStart;  // "PATH" stands for the file's full path
+    } cases[] = {
+        {"no account.txt", std::nullopt, kadrum::kExitOk,
+         {QStringLiteral("Файл account.txt не найден: PATH"), QStringLiteral("Входим с учётной записью по умолчанию: ") + login,
+          QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
+          QStringLiteral("Запускаем поиск ссылок на карточки вакансий")}},
+        {"an account.txt with another password", QByteArray("login=demo@example.org\npassword=wrong\n"), kadrum::kExitRefused,
+         {QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
+          QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + login}},
+        {"an account.txt with another login", QByteArray("login=someone@example.org\npassword=demo\n"), kadrum::kExitRefused,
+         {QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
+          QStringLiteral("ОШИБКА - не удалось авторизоваться с логином someone@example.org")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DemoBoard unused;  // the run starts the demo board of its own
+        HarvestRun run(unused);
+        run.options.demo = true;
+        run.options.site.clear();
+        run.options.caFile.clear();
+        run.options.url.clear();
+        run.RemoveAccount();
+        if (c.account) run.WriteAccount(*c.account);
+        EXPECT_EQ(run.Run(), c.exitCode);
+
+        const QStringList log = run.LogLines();
+        QStringList expected = c.linesAfterStart;
+        expected.replaceInStrings(QStringLiteral("PATH"), run.AccountPath());
+        EXPECT_EQ(log.mid(1, expected.size()), expected) << log.join(u'\n').toStdString();
+        EXPECT_EQ(run.Files(QStringLiteral("results-*.csv")).size(), c.exitCode == kadrum::kExitOk ? 1 : 0);
+        EXPECT_TRUE(unused.Requests().empty());
+
+        // The password "demo" shows nowhere: not in the printed log, nor in the log file.
+        const QStringList logFiles = run.Files(QStringLiteral("log-*.txt"));
+        ASSERT_EQ(logFiles.size(), 1);
+        const QStringList saved = kadrum::DecodeCp1251(run.ReadFile(logFiles.first())).split(QStringLiteral("\r\n"));
+        for (QString line : log + saved) {
+            EXPECT_FALSE(line.remove(login).contains(QStringLiteral("demo"))) << line.toStdString();
+        }
+    }
+}
+
+// On a terminal the progress line shows the automatic pause and counts its seconds down; it goes
+// back to the pages and vacancies when the run goes on.
+TEST(Harvest, ProgressLineCountsDownTheAutomaticPause)
+{
+    BoardOptions options;
+    options.vacancies = 3;
+    DemoBoard board(options);
+    board.Script().Set(board.Site().Catalogue().first().path.toStdString(), {kadrum::demo::StatusAnswer(500)});
+    HarvestRun run(board);
+    run.options.retryPauseSeconds = 2;
+    run.progressDisplay = true;
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+    EXPECT_TRUE(run.LogLines().contains(kadrum::test::kPauseOf2Seconds));
+
+    const QStringList states = run.ProgressStates();
+    const QStringList paused = states.filter(QStringLiteral("пауза"));
+    ASSERT_EQ(paused.size(), 2) << states.join(u'\n').toStdString();
+    const qsizetype first = states.indexOf(paused.first());
+    ASSERT_LT(first + 2, states.size());
+    const QString goingOn = states[first + 2];
+    EXPECT_TRUE(goingOn.startsWith(QStringLiteral("страница 1 из "))) << goingOn.toStdString();
+    EXPECT_EQ(states.mid(first, 2), QStringList({goingOn + QStringLiteral(" — пауза, продолжим через 2 с"),
+                                                 goingOn + QStringLiteral(" — пауза, продолжим через 1 с")}));
+    EXPECT_TRUE(states.last().isEmpty()) << "the run ends with the line cleared";
 }

@@ -21,8 +21,8 @@ TEST(RunWorkbook, HoldsEveryRowOfTheRunAsText)
     const QStringList log = run.LogLines();
     const qsizetype csvLine = log.indexOf(QStringLiteral("Сохраняем данные в файл Excel: ") + kResultsName);
     ASSERT_GE(csvLine, 0) << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.mid(csvLine + 1, 2), (QStringList{QStringLiteral("Сохраняем данные в файл Excel: ") + kWorkbookName,
-                                                    QStringLiteral("Открываем файл с результатами")}));
+    EXPECT_EQ(log.mid(csvLine + 1), (QStringList{QStringLiteral("Сохраняем данные в файл Excel: ") + kWorkbookName,
+                                                 QStringLiteral("Работа завершена")}));
 
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadBack(QDir(run.Folder()).filePath(kWorkbookName), sheet));
@@ -53,8 +53,7 @@ TEST(RunWorkbook, AFolderThatRefusesItStillEndsWithTheResultsFile)
     ASSERT_EQ(errors.size(), 1) << log.join(u'\n').toStdString();
     EXPECT_TRUE(errors[0].contains(kWorkbookName)) << errors[0].toStdString();
     EXPECT_TRUE(log.filter(QStringLiteral("Включаем паузу")).isEmpty()) << "nothing is tried again";
-    EXPECT_EQ(log.mid(log.indexOf(errors[0]) + 1),
-              (QStringList{QStringLiteral("Открываем файл с результатами"), QStringLiteral("Работа завершена")}));
+    EXPECT_EQ(log.mid(log.indexOf(errors[0]) + 1), QStringList{QStringLiteral("Работа завершена")});
     EXPECT_TRUE(run.Files(QStringLiteral("partial-*")).isEmpty()) << "the results file holds every row";
 }
 

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -49,8 +50,9 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {8, 157, 24, 13}, {8, 176, 632, 201}, {0, 383, 644, 17}, {0, 400, 644, 17}},
         {{800, 500}, {8, 8, 474, 13}, {4, 27, 788, 21}, {640, 54, 75, 25}, {721, 54, 75, 25}, {127, 110, 358, 37},
          {8, 157, 24, 13}, {8, 176, 788, 284}, {0, 466, 800, 17}, {0, 483, 800, 17}},
-        {{300, 250}, {8, 8, 474, 13}, {4, 27, 288, 21}, {140, 54, 75, 25}, {221, 54, 75, 25}, {127, 110, 358, 37},
-         {8, 157, 24, 13}, {8, 176, 288, 34}, {0, 216, 300, 17}, {0, 233, 300, 17}},
+        // The smallest the window gets.
+        {{493, 316}, {8, 8, 474, 13}, {4, 27, 481, 21}, {333, 54, 75, 25}, {414, 54, 75, 25}, {127, 110, 358, 37},
+         {8, 157, 24, 13}, {8, 176, 481, 100}, {0, 282, 493, 17}, {0, 299, 493, 17}},
     };
     form_.show();
     for (const auto& c : cases) {
@@ -68,6 +70,80 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         EXPECT_EQ(test::Controls(form_).vacancyBar->geometry(), c.bar);
         EXPECT_EQ(test::Controls(form_).pageBar->geometry(), c.stagesBar);
     }
+}
+
+// Below its minimum the window keeps the minimum on that side; at the minimum every control lies
+// inside the window, no two overlap, and the log still shows several lines.
+TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
+{
+    form_.show();
+    const QSize minimum = form_.minimumSize();
+    const struct {
+        QSize asked;
+        QSize got;
+    } cases[] = {
+        {{200, 150}, minimum},
+        {{200, 600}, {minimum.width(), 600}},
+        {{900, 150}, {900, minimum.height()}},
+        {minimum, minimum},
+    };
+    for (const auto& c : cases) {
+        form_.resize(c.asked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form_.size(), c.got) << c.asked.width() << "x" << c.asked.height();
+    }
+
+    form_.resize(minimum);
+    QCoreApplication::processEvents();
+    const test::Controls controls(form_);
+    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton, controls.stopButton, controls.startButton,
+                            controls.logLabel,     controls.logView,     controls.vacancyBar,  controls.pageBar};
+    for (const QWidget* control : all) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_FALSE(control->geometry().isEmpty());
+        EXPECT_TRUE(form_.rect().contains(control->geometry())) << ::testing::PrintToString(control->geometry());
+        for (const QWidget* other : all) {
+            if (other == control) continue;
+            EXPECT_FALSE(control->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+    }
+    const int lineHeight = controls.logView->fontMetrics().lineSpacing();
+    EXPECT_GE(controls.logView->viewport()->height(), 5 * lineHeight) << "the log shows at least five lines";
+}
+
+// New lines scroll the log while it is at its end, also after the window was made smaller; once the
+// user scrolls up to read, even by one line, it stays put, and follows again from the end.
+TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
+{
+    form_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    QScrollBar* scroll = test::Controls(form_).logView->verticalScrollBar();
+    const auto addLines = [&](int count) {
+        const int maximum = scroll->maximum();
+        for (int i = 0; i < count; ++i) form_.Run().Log().AddEvent(QStringLiteral("Загружаем вакансию: %1").arg(i));
+        QCoreApplication::processEvents();
+        EXPECT_GT(scroll->maximum(), maximum) << "the log grew past its view";
+    };
+    addLines(100);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "followed the first lines";
+
+    for (const int linesUp : {1, 40}) {
+        const int readingAt = scroll->maximum() - linesUp;
+        scroll->setValue(readingAt);
+        addLines(10);
+        EXPECT_EQ(scroll->value(), readingAt) << "stays where the user reads, " << linesUp << " lines up";
+    }
+
+    scroll->setValue(scroll->maximum());
+    addLines(10);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows again once back at the end";
+
+    // Making the window smaller shows fewer lines: the log stays at its end and goes on following.
+    form_.resize(form_.minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "still at the end after the window shrank";
+    addLines(10);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows after the window shrank";
 }
 
 TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)

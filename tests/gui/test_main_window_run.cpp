@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ const QString& kPauseOn = test::kPauseOnLine;
 const QString& kPauseOff = test::kPauseOffLine;
 const QString& kStopping = test::kStoppingLine;
 const QString kLoadingCard = QStringLiteral(": Загружаем вакансию: ");
+const QString kTitle = QStringLiteral("Парсер Kadrum");
+const QString kPausedTitle = QStringLiteral("Парсер Kadrum — пауза");
 
 int CountLinesWith(const MainWindow& form, const QString& part)
 {
@@ -94,6 +97,7 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral(": ") + kStarting)) << "the greeting is cleared away";
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral(": ") + kFinished));
     EXPECT_EQ(CountLogLines(form, kCollected), 1);
+    EXPECT_EQ(CountLogLines(form, QStringLiteral("Открываем файл с результатами")), 1) << "the window opens its results";
     EXPECT_EQ(CountLinesWith(form, kLoadingCard), run.Board().Site().Catalogue().size());
     ExpectIdleControls(form);
     ExpectResultsOfWholeBoard(run);
@@ -192,13 +196,16 @@ TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     ASSERT_NE(Form().CurrentWorker(), nullptr);
     EXPECT_TRUE(Form().CurrentWorker()->IsPaused());
+    EXPECT_EQ(Form().windowTitle(), kPausedTitle);
     QTest::qWait(300);  // a hand-off already asked for may still run
     const QString held = Form().LogText();
     QTest::qWait(600);
     EXPECT_EQ(Form().LogText(), held) << "a paused run makes no progress";
+    EXPECT_EQ(Form().windowTitle(), kPausedTitle) << "a pause by hand has no countdown";
 
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
+    EXPECT_EQ(Form().windowTitle(), kTitle);
     ASSERT_TRUE(run_.WaitUntilIdle());
     ExpectResultsOfWholeBoard(run_);
 }
@@ -225,8 +232,11 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)
 {
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
+    ASSERT_EQ(Form().windowTitle(), kPausedTitle);
     QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
+    EXPECT_EQ(Form().windowTitle(), kTitle) << "стоп ends the pause";
     ASSERT_TRUE(run_.WaitUntilIdle());
+    EXPECT_EQ(Form().windowTitle(), kTitle);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     EXPECT_EQ(CountLogLines(Form(), kStopping), 1);
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 0);
@@ -244,6 +254,7 @@ protected:
         const QString firstCard = run_->Board().Site().Catalogue().first().path;
         run_->Board().Script().Set(firstCard.toStdString(), {demo::StatusAnswer(500)});
         run_->Show();
+        titles_ = std::make_unique<QSignalSpy>(&Form(), &QWidget::windowTitleChanged);
         Form().Run().Start();
         ASSERT_TRUE(WaitForLogLine(Form(), pauseLine_));
     }
@@ -255,8 +266,17 @@ protected:
         return found == lines.end() ? -1 : int(found - lines.begin());
     }
 
+    // Every title the window took since the run started.
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (const QList<QVariant>& change : *titles_) titles.append(change.at(0).toString());
+        return titles;
+    }
+
     std::unique_ptr<DemoRun> run_;
     QString pauseLine_;
+    std::unique_ptr<QSignalSpy> titles_;
 };
 
 TEST_F(MainWindowErrorPause, TheTimerEndsThePauseAndTheRunGoesOn)
@@ -274,12 +294,27 @@ TEST_F(MainWindowErrorPause, TheTimerResumesARunThatTheUserPausedAgain)
 {
     StartWithOneFailingCard(2000, test::kPauseOf2Seconds);
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // resumes
+    EXPECT_EQ(Form().windowTitle(), kTitle);
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // and pauses again
+    EXPECT_TRUE(Form().windowTitle().startsWith(kPausedTitle + QStringLiteral(", продолжим через ")))
+        << "the timer still ends this pause: " << Form().windowTitle().toStdString();
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     ASSERT_TRUE(run_->WaitUntilIdle());
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 2) << "the timer's own resume line";
+    EXPECT_EQ(Form().windowTitle(), kTitle);
     ExpectResultsOfWholeBoard(*run_);
+}
+
+// The automatic pause shows in the title and counts its seconds down; the timer's firing ends it.
+TEST_F(MainWindowErrorPause, TheTitleCountsDownTheAutomaticPause)
+{
+    StartWithOneFailingCard(3000, test::kPauseOf3Seconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().windowTitle() == kTitle; }, 10000)) << Titles().join(u'\n').toStdString();
+    const QString countdown = kPausedTitle + QStringLiteral(", продолжим через %1 с");
+    EXPECT_EQ(Titles(), QStringList({countdown.arg(3), countdown.arg(2), countdown.arg(1), kTitle}));
+    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
+    ASSERT_TRUE(run_->WaitUntilIdle());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ inline const QString kStoppingLine = QStringLiteral("Останавливаем 
 // The automatic pause's line for the pauses the tests use.
 inline const QString kPauseOf0Seconds = QStringLiteral("Включаем паузу на 0 секунд");
 inline const QString kPauseOf2Seconds = QStringLiteral("Включаем паузу на 2 секунды");
+inline const QString kPauseOf3Seconds = QStringLiteral("Включаем паузу на 3 секунды");
 inline const QString kPauseOf60Seconds = QStringLiteral("Включаем паузу на 60 секунд");
 
 }  // namespace kadrum::test

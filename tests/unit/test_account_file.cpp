@@ -1,5 +1,4 @@
 #include "files/account_file.h"
-#include "text/scrape_error.h"
 
 #include "byte_literal.h"
 #include "qt_printers.h"
@@ -10,6 +9,7 @@
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 
 using kadrum::Account;
@@ -119,32 +119,67 @@ TEST(AccountFile, OddLengthUtf16DoesNotCrash)
     EXPECT_EQ(account.login.left(1), QStringLiteral("x"));
 }
 
-TEST(AccountFile, MissingFileGivesEmptyAccountAndUnreadableOneFails)
+// What the run is told about the file beside the account it signs in with; a missing file falls
+// back to the given account, a file that exists never does.
+TEST(AccountFile, ReadingTellsWhatIsWrongWithTheFile)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const Account none = kadrum::ReadAccountFile(dir.path());
-    EXPECT_TRUE(none.login.isEmpty());
-    EXPECT_TRUE(none.password.isEmpty());
-
-    // A folder of that name exists but cannot be read as a file.
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("account.txt")));
-    try {
-        kadrum::ReadAccountFile(dir.path());
-        FAIL() << "an unreadable account file must fail";
-    } catch (const kadrum::ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("account.txt"))) << e.what();
+    enum class Made { None, Folder, File };
+    const Account fallback{QStringLiteral("demo@example.org"), QStringLiteral("demo")};
+    const struct {
+        const char* what;
+        Made made;
+        QByteArray bytes;
+        std::optional<Account> whenMissing;
+        QString login;
+        QString password;
+        QStringList notes;  // "PATH" stands for the file's full path
+    } cases[] = {
+        {"both lines", Made::File, "login=me\npassword=secret!\n", std::nullopt, "me", "secret!", {}},
+        {"both lines, the fallback unused", Made::File, "login=me\npassword=secret!\n", fallback, "me", "secret!", {}},
+        {"empty values are lines all the same", Made::File, "login=\npassword=\n", std::nullopt, "", "", {}},
+        {"missing", Made::None, {}, std::nullopt, "", "", {QStringLiteral("Файл account.txt не найден: PATH")}},
+        {"missing, with a fallback", Made::None, {}, fallback, "demo@example.org", "demo",
+         {QStringLiteral("Файл account.txt не найден: PATH"),
+          QStringLiteral("Входим с учётной записью по умолчанию: demo@example.org")}},
+        {"no login line", Made::File, "password=secret!\n", fallback, "", "secret!",
+         {QStringLiteral("В файле account.txt нет строки login=...")}},
+        {"no password line", Made::File, "LOGIN=me", fallback, "me", "",
+         {QStringLiteral("В файле account.txt нет строки password=...")}},
+        {"an empty file", Made::File, "", fallback, "", "",
+         {QStringLiteral("В файле account.txt нет строки login=..."),
+          QStringLiteral("В файле account.txt нет строки password=...")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = QDir(dir.path()).absoluteFilePath(QStringLiteral("account.txt"));
+        if (c.made == Made::File) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.bytes);
+        }
+        const kadrum::AccountReading reading = kadrum::ReadAccountFile(dir.path(), c.whenMissing);
+        EXPECT_EQ(reading.account.login, c.login);
+        EXPECT_EQ(reading.account.password, c.password);
+        QStringList notes = c.notes;
+        notes.replaceInStrings(QStringLiteral("PATH"), path);
+        EXPECT_EQ(reading.notes, notes);
+        for (const QString& note : reading.notes) EXPECT_FALSE(note.contains(QStringLiteral("secret!"))) << "no password is told";
     }
 }
 
-TEST(AccountFile, ReadsFromTheGivenFolder)
+// A folder named account.txt exists but cannot be read: the run is told why, with the path, and
+// gets an empty account rather than the fallback.
+TEST(AccountFile, AnUnreadableFileIsToldWithItsReason)
 {
     QTemporaryDir dir;
-    QFile file(QDir(dir.path()).filePath(QStringLiteral("account.txt")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("login=me\npassword=pw\n");
-    file.close();
-    const Account account = kadrum::ReadAccountFile(dir.path());
-    EXPECT_EQ(account.login, QStringLiteral("me"));
-    EXPECT_EQ(account.password, QStringLiteral("pw"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("account.txt")));
+    const QString prefix = QStringLiteral("Не удалось прочитать account.txt: %1: ").arg(dir.filePath(QStringLiteral("account.txt")));
+    const kadrum::AccountReading reading = kadrum::ReadAccountFile(dir.path(), Account{QStringLiteral("a"), QStringLiteral("b")});
+    ASSERT_EQ(reading.notes.size(), 1) << reading.notes.join(u'\n').toStdString();
+    EXPECT_TRUE(reading.notes.first().startsWith(prefix)) << reading.notes.first().toStdString();
+    EXPECT_GT(reading.notes.first().size(), prefix.size()) << "the reason follows the path";
+    EXPECT_TRUE(reading.account.login.isEmpty());
+    EXPECT_TRUE(reading.account.password.isEmpty());
 }

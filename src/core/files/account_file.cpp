@@ -1,10 +1,10 @@
 #include "files/account_file.h"
 
 #include "text/cp1251.h"
-#include "text/scrape_error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace kadrum {
@@ -22,17 +22,20 @@ QString DecodeAccountText(const QByteArray& bytes)
     return DecodeCp1251(bytes);
 }
 
-}  // namespace
-
-Account ParseAccountFile(const QByteArray& bytes)
-{
-    const QString text = DecodeAccountText(bytes);
+// The account and which of its lines the file has (a line may have an empty value).
+struct AccountEntries {
     Account account;
     bool haveLogin = false;
     bool havePassword = false;
+};
+
+AccountEntries ReadEntries(const QByteArray& bytes)
+{
+    const QString text = DecodeAccountText(bytes);
+    AccountEntries entries;
 
     qsizetype lineStart = 0;
-    while (lineStart <= text.size() && !(haveLogin && havePassword)) {
+    while (lineStart <= text.size() && !(entries.haveLogin && entries.havePassword)) {
         qsizetype lineEnd = lineStart;
         while (lineEnd < text.size() && text[lineEnd] != u'\r' && text[lineEnd] != u'\n') ++lineEnd;
         const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
@@ -41,12 +44,12 @@ Account ParseAccountFile(const QByteArray& bytes)
         if (equals >= 0) {
             const QStringView name = line.left(equals);
             const QString value = line.mid(equals + 1).toString();
-            if (!haveLogin && name.compare(u"login", Qt::CaseInsensitive) == 0) {
-                account.login = value;
-                haveLogin = true;
-            } else if (!havePassword && name.compare(u"password", Qt::CaseInsensitive) == 0) {
-                account.password = value;
-                havePassword = true;
+            if (!entries.haveLogin && name.compare(u"login", Qt::CaseInsensitive) == 0) {
+                entries.account.login = value;
+                entries.haveLogin = true;
+            } else if (!entries.havePassword && name.compare(u"password", Qt::CaseInsensitive) == 0) {
+                entries.account.password = value;
+                entries.havePassword = true;
             }
         }
 
@@ -54,21 +57,39 @@ Account ParseAccountFile(const QByteArray& bytes)
         // CR LF is one line end; a lone CR or LF is one too.
         lineStart = lineEnd + ((text[lineEnd] == u'\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == u'\n') ? 2 : 1);
     }
-    return account;
+    return entries;
 }
 
-Account ReadAccountFile(const QString& folder)
+}  // namespace
+
+Account ParseAccountFile(const QByteArray& bytes) { return ReadEntries(bytes).account; }
+
+AccountReading ReadAccountFile(const QString& folder, const std::optional<Account>& whenMissing)
 {
-    QFile file(QDir(folder).filePath(QStringLiteral("account.txt")));
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ScrapeError(QStringLiteral("Не удалось открыть файл %1: %2").arg(file.fileName(), file.errorString()));
+    const QString path = QFileInfo(QDir(folder), QStringLiteral("account.txt")).absoluteFilePath();
+    AccountReading reading;
+    QFile file(path);
+    if (!file.exists()) {
+        reading.notes.append(QStringLiteral("Файл account.txt не найден: ") + path);
+        if (whenMissing) {
+            reading.account = *whenMissing;
+            reading.notes.append(QStringLiteral("Входим с учётной записью по умолчанию: ") + whenMissing->login);
+        }
+        return reading;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw ScrapeError(QStringLiteral("Не удалось прочитать файл %1: %2").arg(file.fileName(), file.errorString()));
+    // Not opened (a folder of that name, no permission) or not read: the file's error says why.
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        reading.notes.append(QStringLiteral("Не удалось прочитать account.txt: %1: %2").arg(path, file.errorString()));
+        return reading;
     }
-    return ParseAccountFile(bytes);
+
+    const AccountEntries entries = ReadEntries(bytes);
+    reading.account = entries.account;
+    if (!entries.haveLogin) reading.notes.append(QStringLiteral("В файле account.txt нет строки login=..."));
+    if (!entries.havePassword) reading.notes.append(QStringLiteral("В файле account.txt нет строки password=..."));
+    return reading;
 }
 
 }  // namespace kadrum

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace kadrum {
 
@@ -13,8 +16,16 @@ namespace kadrum {
 // else code page 1251.
 Account ParseAccountFile(const QByteArray& bytes);
 
-// Reads "account.txt" from `folder`. A missing file gives an empty account; a file that exists but
-// cannot be read throws ScrapeError.
-Account ReadAccountFile(const QString& folder);
+// What reading account.txt gave: the account to sign in with, and the log lines that tell the user
+// what was wrong with the file (none when it was read and held both lines).
+struct AccountReading {
+    Account account;
+    QStringList notes;
+};
+
+// Reads "account.txt" from `folder`. A missing file gives `whenMissing` when set, else an empty
+// account; a file that cannot be read gives an empty account; a file without a login or password
+// line gives what it holds. Each of these says so in the notes, the first two with the full path.
+AccountReading ReadAccountFile(const QString& folder, const std::optional<Account>& whenMissing = std::nullopt);
 
 }  // namespace kadrum

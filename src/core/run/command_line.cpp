@@ -29,7 +29,8 @@ const QList<OptionSpec>& Options()
         {{QStringLiteral("retry-pause")}, QStringLiteral("SECONDS"), QStringLiteral("пауза после ошибки, в секундах (по умолчанию 30; 0 - без паузы)"), true, true},
         {{QStringLiteral("out-dir")}, QStringLiteral("DIR"), QStringLiteral("папка для файлов результатов и лога (по умолчанию папка программы)"), true, true},
         {{QStringLiteral("open")}, {}, QStringLiteral("открыть файл результатов программой по умолчанию"), false, true},
-        {{QStringLiteral("demo")}, {}, QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file)"), true, true},
+        {{QStringLiteral("demo")}, {}, QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file); "
+                                                            "без account.txt входить с его учётной записью demo@example.org"), true, true},
         {{QStringLiteral("resume")}, QStringLiteral("FILE"), QStringLiteral("продолжить сбор: строки этого файла результатов (partial-results-....csv) идут первыми, их вакансии не загружаются снова"), true, true},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("эта справка"), true, true},
         {{QStringLiteral("version")}, {}, QStringLiteral("версия программы"), true, true},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/pause_state.h"
 #include "run/progress_bar_state.h"
 
 #include <QString>
@@ -24,9 +25,13 @@ public:
     virtual void ZeroBarPositions() = 0;
     // Lets pending user input (clicks) be handled before the run goes on.
     virtual void ProcessPendingEvents() = 0;
+    // The pause as it changes: paused or going on, and the seconds left of an automatic pause.
+    virtual void ShowPause(const PauseState& pause) = 0;
 
     // A results file (the CSV, then the workbook) has been written.
     virtual void ResultsFileSaved(const QString& path) { Q_UNUSED(path); }
+    // Whether OpenResultsFile hands the file to the desktop, so that the log says it opens it.
+    virtual bool OpensResultsFiles() const = 0;
     // Hands a finished results file to the desktop's default program, if the front end does so.
     virtual void OpenResultsFile(const QString& path) = 0;
 };

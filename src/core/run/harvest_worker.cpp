@@ -43,8 +43,11 @@ HarvestWorker::~HarvestWorker()
 
 void HarvestWorker::Pause()
 {
-    std::lock_guard lock(pauseMutex_);
-    paused_ = true;
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = true;
+    }
+    emit PauseChanged();
 }
 
 void HarvestWorker::Resume()
@@ -54,6 +57,7 @@ void HarvestWorker::Resume()
         paused_ = false;
     }
     pauseChanged_.notify_all();
+    emit PauseChanged();
 }
 
 bool HarvestWorker::IsPaused() const
@@ -271,9 +275,12 @@ void HarvestWorker::Execute()
         try {
             if (Terminated()) throw EarlyFinish{};
             try {
-                const Account account = ReadAccountFile(options_.accountFolder);
-                login_ = account.login;
-                SignInPhase(*http, account);
+                // What is wrong with account.txt is told as soon as it is read, before the board is
+                // contacted; the sign-in still goes ahead, and a refusal ends the run as always.
+                const AccountReading reading = ReadAccountFile(options_.accountFolder, options_.accountWhenFileMissing);
+                for (const QString& note : reading.notes) Log(note);
+                login_ = reading.account.login;
+                SignInPhase(*http, reading.account);
 
                 Log(QStringLiteral("Запускаем поиск ссылок на карточки вакансий"));
                 const QStringList pages = PageCountPhase();

@@ -60,6 +60,8 @@ signals:
     void RunFinished(kadrum::HarvestWorker* worker, kadrum::RunOutcome outcome);
     // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
     void HandOffPending();
+    // Emitted on the main thread by Pause and Resume, also when an error report pauses the run.
+    void PauseChanged();
 
 protected:
     void run() override;

@@ -91,7 +91,7 @@ QString RunBridge::SaveResults(const QList<VacancyRow>& rows)
 
 void RunBridge::OpenResults(const QString& path)
 {
-    log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
+    if (frontEnd_.OpensResultsFiles()) log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
     frontEnd_.OpenResultsFile(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "run/front_end.h"
 #include "run/harvest_worker.h"
+#include "run/pause_state.h"
 #include "run/run_log.h"
 #include "run/run_options.h"
 
@@ -12,7 +13,8 @@
 namespace kadrum {
 
 // The run control shared by the window and the console: START, пауза, стоп and the resume timer,
-// acting on the current worker, and the log of the runs. Lives on the main thread.
+// acting on the current worker, and the log of the runs. It tells the front end whether the run is
+// paused, and during an automatic pause counts the seconds down. Lives on the main thread.
 class RunController : public QObject {
     Q_OBJECT
 public:
@@ -47,11 +49,16 @@ signals:
 
 private:
     void OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome);
+    // Shows the pause as it stands now when it differs from what is shown, and times the next
+    // change of the seconds left.
+    void ShowPause();
 
     FrontEnd& frontEnd_;
     RunOptions options_;
     RunLog log_;
     QTimer resumeTimer_;
+    QTimer countdown_;  // fires when the whole seconds left of an automatic pause go down by one
+    PauseState shownPause_;
     QPointer<HarvestWorker> currentWorker_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "board/vacancy_extraction.h"
 #include "net/http_session.h"
+#include "board/account.h"
 #include "board/search_paging.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace kadrum {
 
@@ -21,6 +23,7 @@ struct RunOptions {
     int retryPauseMs = 30000;                   // how long an error report pauses the run
     QString outputFolder;                       // results and log files
     QString accountFolder = QDir::currentPath(); // where account.txt is looked up
+    std::optional<Account> accountWhenFileMissing;  // the demo board's own; never over a file that exists
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     std::function<std::int64_t()> uptimeMs;     // empty: the system's uptime
     QList<VacancyRow> resumedRows;              // rows of an earlier harvest: first rows, cards not loaded again
