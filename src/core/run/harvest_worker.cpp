@@ -183,6 +183,16 @@ void HarvestWorker::ShowPageBar()
     HandOff([this, bar = pageBar_] { bridge_.ShowPageBar(bar.position, bar.maximum); });
 }
 
+void HarvestWorker::StepVacancyBar(const QString& line)
+{
+    ++vacancyBar_.position;
+    // One hand-off for the bar and the line: a card costs the main thread one wake-up, not two.
+    HandOff([this, bar = vacancyBar_, line] {
+        bridge_.ShowVacancyBar(bar.position, bar.maximum);
+        bridge_.Log(line);
+    });
+}
+
 void HarvestWorker::KeepRow(const VacancyRow& row)
 {
     if (partialFailed_) return;
@@ -438,13 +448,11 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
         ShowVacancyBar();
 
         for (const QString& link : links) {
-            ++vacancyBar_.position;
-            ShowVacancyBar();
             if (resumedCards_.contains(link)) {
-                Log(QStringLiteral("Уже собрано: ") + link);
+                StepVacancyBar(QStringLiteral("Уже собрано: ") + link);
                 continue;
             }
-            Log(QStringLiteral("Загружаем вакансию: ") + link);
+            StepVacancyBar(QStringLiteral("Загружаем вакансию: ") + link);
             const bool loaded = TryFiveTimes([&] {
                 http.GetPage(link, page);
                 if (Terminated()) throw EarlyFinish{};

@@ -103,6 +103,8 @@ private:
     void ReportError(const std::exception& failure);
     void ShowVacancyBar();
     void ShowPageBar();
+    // The next card: the vacancy bar one step on and its log line.
+    void StepVacancyBar(const QString& line);
 
     void OnThreadFinished();
 
