@@ -172,11 +172,14 @@ TEST(CommandLine, HelpAndVersionEndWithoutARun)
 
 TEST(CommandLine, RunOptionsFollowTheCommandLine)
 {
-    const kadrum::RunOptions defaults = kadrum::MakeRunOptions(CommandLine{}, QStringLiteral("/opt/kadrum"));
+    QTemporaryDir programFolder;
+    const kadrum::RunOptions defaults = kadrum::MakeRunOptions(CommandLine{}, programFolder.path());
     EXPECT_EQ(defaults.siteBaseAddress, QStringLiteral("https://www.kadrum.ru"));
     EXPECT_TRUE(defaults.http.caFile.isEmpty());
     EXPECT_EQ(defaults.retryPauseMs, 30000);
-    EXPECT_EQ(defaults.outputFolder, QStringLiteral("/opt/kadrum"));
+    EXPECT_EQ(defaults.outputFolder, programFolder.path()) << "beside the program";
+    EXPECT_EQ(kadrum::MakeRunOptions(CommandLine{}, QStringLiteral("/nonexistent/bin")).outputFolder, QDir::currentPath())
+        << "a program folder that cannot take the files: the current folder";
 
     CommandLine line;
     line.site = QStringLiteral("https://127.0.0.1:8443");

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace kadrum {
 namespace {
@@ -131,6 +132,13 @@ CommandLineParse Checked(Program program, const QCommandLineParser& parser)
     return {line, 0, {}};
 }
 
+// The files go beside the program, as users of a portable copy expect; an installed program's
+// folder (/usr/bin) is not writable, and there they go to the folder it was started in.
+QString DefaultOutputFolder(const QString& programFolder)
+{
+    return QFileInfo(programFolder).isWritable() ? programFolder : QDir::currentPath();
+}
+
 }  // namespace
 
 CommandLineParse ParseCommandLine(Program program, const QStringList& arguments)
@@ -161,7 +169,7 @@ RunOptions MakeRunOptions(const CommandLine& line, const QString& programFolder)
     if (!line.site.isEmpty()) run.siteBaseAddress = line.site;
     run.http.caFile = line.caFile;
     run.retryPauseMs = line.retryPauseSeconds * 1000;
-    run.outputFolder = QDir(line.outDir.isEmpty() ? programFolder : line.outDir).absolutePath();
+    run.outputFolder = QDir(line.outDir.isEmpty() ? DefaultOutputFolder(programFolder) : line.outDir).absolutePath();
     run.resumedRows = line.resumedRows;
     return run;
 }

@@ -36,7 +36,8 @@ struct CommandLineParse {
 CommandLineParse ParseCommandLine(Program program, const QStringList& arguments);
 
 // The run options the command line gives; the files go to `programFolder` unless --out-dir says
-// otherwise. The demo board's address and CA are the caller's to fill in.
+// otherwise, or to the current folder when the program's folder is not writable (an installed
+// program). The demo board's address and CA are the caller's to fill in.
 RunOptions MakeRunOptions(const CommandLine& line, const QString& programFolder);
 
 }  // namespace kadrum

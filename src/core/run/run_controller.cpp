@@ -89,6 +89,8 @@ void RunController::Shutdown()
 void RunController::OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome)
 {
     if (currentWorker_ == worker) currentWorker_ = nullptr;
+    // An automatic pause ends with its run: its timer must not end a pause of the next one.
+    resumeTimer_.stop();
     ShowPause();
     emit RunFinished(outcome);
 }
