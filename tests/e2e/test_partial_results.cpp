@@ -1,10 +1,12 @@
 // Nothing collected is lost: the rows of a stopped or failed run stay in the partial results file,
 // and a later run goes on from it without loading a card twice. (A stop mid-walk: test_harvest.cpp.)
+#include "files/results_file.h"
 #include "files/results_reader.h"
 #include "harvest_fixture.h"
 #include "log_texts.h"
 #include "page_builder.h"
 #include "qt_printers.h"
+#include "workbook_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,21 @@ TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
         if (!log.filter(QRegularExpression(QStringLiteral("^Загружаем страницу списка: .*&page=2$"))).isEmpty()) harvest.Stop();
     }), kadrum::kExitStopped);
     ASSERT_EQ(stopped.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, catalogue.first(firstPage))));
+
+    // The partial file as a spreadsheet opens it: the header and every row, cell for cell.
+    Sheet sheet;
+    ASSERT_NO_FATAL_FAILURE(ReadCsvThroughLibreOffice(QDir(stopped.Folder()).filePath(kPartialName), sheet));
+    const QList<QStringList> expected = QList<QStringList>{kadrum::ResultsHeader()} + ExpectedRows(board, catalogue.first(firstPage));
+    ASSERT_EQ(sheet.RowCount(), expected.size());
+    for (qsizetype r = 0; r < expected.size(); ++r) {
+        for (int c = 0; c < 7; ++c) {
+            if (expected[r][c].isEmpty()) {
+                EXPECT_TRUE(sheet.Empty(int(r), c)) << r << "," << c;
+            } else {
+                EXPECT_EQ(sheet.Value(int(r), c).toString(), expected[r][c]) << r << "," << c;
+            }
+        }
+    }
 
     HarvestRun resumed(board);
     resumed.options.resumedRows = kadrum::ReadResultsFile(QDir(stopped.Folder()).filePath(kPartialName));

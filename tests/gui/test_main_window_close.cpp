@@ -1,10 +1,14 @@
 // Closing the window in the middle of a run: the run ends at once, quietly, and so does the
 // program's event loop; no worker outlives its window.
+#include "files/results_file.h"
+#include "files/results_reader.h"
 #include "gui_test_support.h"
 #include "log_texts.h"
 #include "qt_printers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -60,7 +64,7 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler_); }
 
-    // The program ended promptly, the run made no more reports, and left no files.
+    // The program ended promptly, the run made no more reports, and left no results or log file.
     static void ExpectClosedQuietly(test::DemoRun& run, const LoopEnd& end)
     {
         EXPECT_EQ(end.exitCode, 0) << "the event loop ends when the window has closed";
@@ -85,6 +89,30 @@ TEST_F(MainWindowClose, WhileACardTransferStalls)
     const LoopEnd end = RunApplicationClosingWhen(
         run.Form(), [&] { return HasLineWith(run.Form(), QStringLiteral("Загружаем вакансию: ")); });
     ExpectClosedQuietly(run, end);
+}
+
+TEST_F(MainWindowClose, AfterSomeCardsKeepsTheirRowsInThePartialFile)
+{
+    test::DemoRun run;
+    const QList<pages::DemoVacancy> catalogue = run.Board().Site().Catalogue();
+    run.Board().Script().Set(catalogue[2].path.toStdString(), {demo::StalledAnswer()});
+    run.Show();
+    run.Form().Run().Start();
+    const LoopEnd end = RunApplicationClosingWhen(run.Form(), [&] {
+        return HasLineWith(run.Form(), QStringLiteral("Загружаем вакансию: %1%2").arg(run.Board().BaseUrl().c_str(), catalogue[2].path));
+    });
+    ExpectClosedQuietly(run, end);
+
+    const QStringList partial = QDir(run.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
+    ASSERT_EQ(partial.size(), 1);
+    QFile file(QDir(run.OutputFolder()).filePath(partial[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<VacancyRow> rows = ParseResultsFile(file.readAll());
+    ASSERT_EQ(rows.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ResultsFields(rows[i]),
+                  pages::ExpectedRowValues(catalogue[i], QString::fromStdString(run.Board().BaseUrl()) + catalogue[i].path, true));
+    }
 }
 
 TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)

@@ -212,6 +212,7 @@ TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
 
 TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLinesWith(Form(), kLoadingCard) >= 3; }, 20000)) << "two cards loaded";
     const int pages = test::Controls(Form()).pageBar->State().Maximum();
     const int cardsOnPage = test::Controls(Form()).vacancyBar->State().Maximum();
     QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
@@ -227,6 +228,11 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
     EXPECT_TRUE(run_.ResultsFiles().isEmpty());
     EXPECT_EQ(run_.LogFiles().size(), 1);
     ExpectIdleControls(Form());
+
+    // The cards loaded before стоп are kept, and the log says where.
+    const QStringList partial = QDir(run_.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_EQ(CountLinesWith(Form(), QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: ").arg(partial[0])), 1);
 }
 
 TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)

@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // The sheet as python3-openpyxl reads it (tests/support/read_workbook.py).
@@ -43,3 +45,23 @@ inline void ReadBack(const QString& path, Sheet& sheet)
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
 }
 
+
+// A results file (code page 1251, ";", every column as text) opened by LibreOffice, as a user's
+// spreadsheet opens it, and read back through its workbook. LibreOffice runs with a profile of its
+// own, so that tests running at the same time do not share one.
+inline void ReadCsvThroughLibreOffice(const QString& csvPath, Sheet& sheet)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString filter = QStringLiteral("CSV:59,34,34,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2");
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                  QStringLiteral("--infilter=") + filter, QStringLiteral("--outdir"), work.path(), csvPath});
+    ASSERT_TRUE(office.waitForStarted()) << "soffice did not start; scripts/setup.sh installs libreoffice-calc-nogui";
+    ASSERT_TRUE(office.waitForFinished(180000)) << "LibreOffice did not finish";
+    const QString converted = work.filePath(QFileInfo(csvPath).completeBaseName() + QStringLiteral(".xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(converted)) << office.readAllStandardError().toStdString();
+    ReadBack(converted, sheet);
+}
