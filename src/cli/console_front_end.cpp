@@ -48,8 +48,6 @@ void ConsoleFrontEnd::ZeroBarPositions()
     DrawProgress();
 }
 
-void ConsoleFrontEnd::ProcessPendingEvents() { QCoreApplication::processEvents(); }
-
 void ConsoleFrontEnd::ShowPause(const PauseState& pause)
 {
     pause_ = pause;

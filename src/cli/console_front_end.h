@@ -18,11 +18,9 @@ public:
     void Show(const RunLog& log);
 
     QString AddressText() const override { return address_; }
-    void SetInputEnabled(bool) override {}
     void ShowVacancyBar(const ProgressBarState& bar) override;
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
-    void ProcessPendingEvents() override;
     void ShowPause(const PauseState& pause) override;
     bool OpensResultsFiles() const override { return openResults_; }
     void ResultsFileSaved(const QString& path) override { savedFiles_.append(path); }

@@ -73,8 +73,6 @@ void MainWindow::ZeroBarPositions()
     pageBar_->SetPosition(0);
 }
 
-void MainWindow::ProcessPendingEvents() { QCoreApplication::processEvents(); }
-
 void MainWindow::ShowPause(const PauseState& pause)
 {
     const QString text = PauseText(pause);

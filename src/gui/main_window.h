@@ -39,7 +39,6 @@ public:
     void ShowVacancyBar(const ProgressBarState& bar) override;
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
-    void ProcessPendingEvents() override;
     // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title.
     void ShowPause(const PauseState& pause) override;
     bool OpensResultsFiles() const override { return true; }

@@ -3,6 +3,7 @@
 #include "run/pause_state.h"
 #include "run/progress_bar_state.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace kadrum {
@@ -15,16 +16,17 @@ public:
 
     // The search address the user entered.
     virtual QString AddressText() const = 0;
-    // The address field and START: disabled for the length of a run.
-    virtual void SetInputEnabled(bool enabled) = 0;
+    // The address field and START: disabled for the length of a run. A front end without them
+    // (the console) has nothing to do.
+    virtual void SetInputEnabled(bool enabled) { Q_UNUSED(enabled); }
 
     // The two bars, their values already kept in range; the front end shows them and their hints.
     virtual void ShowVacancyBar(const ProgressBarState& bar) = 0;
     virtual void ShowPageBar(const ProgressBarState& bar) = 0;
     // стоп: both bars go to position 0; their maxima and hints stay.
     virtual void ZeroBarPositions() = 0;
-    // Lets pending user input (clicks) be handled before the run goes on.
-    virtual void ProcessPendingEvents() = 0;
+    // Lets pending user input (clicks, signals) be handled before the run goes on.
+    virtual void ProcessPendingEvents() { QCoreApplication::processEvents(); }
     // The pause as it changes: paused or going on, and the seconds left of an automatic pause.
     virtual void ShowPause(const PauseState& pause) = 0;
 
