@@ -6,9 +6,9 @@
 //
 // The argument is the number of vacancy blocks (links) or the card size in KB. bytes_per_second
 // counts the page's UTF-8 bytes, as the board sends them.
-#include "page_builder.h"
 #include "board/search_paging.h"
 #include "board/vacancy_extraction.h"
+#include "page_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,8 @@
 namespace {
 
 // 100 blocks make a result page of about 1 MB; 400 blocks show that the time grows linearly.
-void BM_CutVacancyLinks(benchmark::State& state) {
+void BM_CutVacancyLinks(benchmark::State& state)
+{
     const int blocks = static_cast<int>(state.range(0));
     const QString page = kadrum::pages::SearchPage(kadrum::pages::DemoCatalogue(blocks), blocks * 10, blocks);
     for (auto _ : state) {
@@ -36,7 +37,8 @@ void BM_CutVacancyLinks(benchmark::State& state) {
 BENCHMARK(BM_CutVacancyLinks)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // One card with contacts, of 400 KB (and 100 / 1600 KB to show the growth).
-void BM_ExtractVacancy(benchmark::State& state) {
+void BM_ExtractVacancy(benchmark::State& state)
+{
     const kadrum::pages::DemoVacancy vacancy = kadrum::pages::DemoCatalogue(1).first();
     kadrum::pages::CardOptions options;
     options.withContacts = true;
@@ -57,7 +59,8 @@ BENCHMARK(BM_ExtractVacancy)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMi
 // The same cards as a run reads them now: the answer's bytes land in the transfer buffer, the page
 // takes them (charset, UTF-8 check) and the row is taken from the bytes. 460 KB is the board's
 // usual card.
-void BM_ExtractVacancyFromBytes(benchmark::State& state) {
+void BM_ExtractVacancyFromBytes(benchmark::State& state)
+{
     const kadrum::pages::DemoVacancy vacancy = kadrum::pages::DemoCatalogue(1).first();
     kadrum::pages::CardOptions options;
     options.withContacts = true;
@@ -79,7 +82,8 @@ void BM_ExtractVacancyFromBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractVacancyFromBytes)->Arg(100)->Arg(460)->Arg(1600)->Unit(benchmark::kMillisecond);
 
-void BM_CutVacancyLinksFromBytes(benchmark::State& state) {
+void BM_CutVacancyLinksFromBytes(benchmark::State& state)
+{
     const int blocks = static_cast<int>(state.range(0));
     const QByteArray answer =
         kadrum::pages::SearchPage(kadrum::pages::DemoCatalogue(blocks), blocks * 10, blocks).toUtf8();

@@ -4,9 +4,9 @@
 //   build/bench/bench_results_files
 //
 // The argument is the number of rows; 2,000 is a large search, 8,000 shows the growth.
-#include "page_builder.h"
 #include "files/results_file.h"
 #include "files/results_workbook.h"
+#include "page_builder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +20,8 @@ QList<kadrum::VacancyRow> DemoRows(int count)
 {
     QList<kadrum::VacancyRow> rows;
     for (const kadrum::pages::DemoVacancy& vacancy : kadrum::pages::DemoCatalogue(count)) {
-        const QStringList v = kadrum::pages::ExpectedRowValues(
-            vacancy, QStringLiteral("https://www.kadrum.ru") + vacancy.path, true);
+        const QStringList v =
+            kadrum::pages::ExpectedRowValues(vacancy, QStringLiteral("https://www.kadrum.ru") + vacancy.path, true);
         rows.append({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
     }
     return rows;

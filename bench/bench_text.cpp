@@ -29,7 +29,8 @@ constexpr qsizetype kMegabyte = 1 << 20;
 // A description fragment as cards carry it: list items, paragraphs, line breaks, Cyrillic text,
 // named and numeric references, semicolons and line feeds; about 50,000 tags and 50,000
 // references in 1 MB of UTF-8.
-const QString& HtmlFragment() {
+const QString& HtmlFragment()
+{
     static const QString fragment = [] {
         const QString pieces[] = {
             QStringLiteral("<li>Приёмка &quot;товара&quot;;</li>\r\n"),
@@ -54,22 +55,23 @@ const QString& HtmlFragment() {
 // escaped strings, numbers of every kind; then the rest of the script. `members` is the size of
 // each collection, `descriptionRepeat` how many times the description's list is repeated in each
 // of the members/3 detail entries. Both variants below are about 1 MB of UTF-8.
-QString BuildPageState(int members, int descriptionRepeat) {
+QString BuildPageState(int members, int descriptionRepeat)
+{
     std::string s = R"({"pageInfo":{"routeParams":{"vacancyId":"100500","slug":"kladovshchik"},)"
                     R"("title":"Вакансия","flags":[true,false,null]},"entities":{)";
     s += R"("vacancyMainInfo":{)";
     for (int i = 0; i < members; ++i) {
         const std::string id = std::to_string(100000 + i * 7);
-        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",\"type\":\"vacancyMainInfo\",") +
-             R"("attributes":{"profession":"Кладовщик \"склад\" №)" + std::to_string(i) +
-             R"(","maxSalary":)" + std::to_string(40000 + i) + R"(,"minSalary":3.5e4,"rating":4.25}})";
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",\"type\":\"vacancyMainInfo\",")
+             + R"("attributes":{"profession":"Кладовщик \"склад\" №)" + std::to_string(i) + R"(","maxSalary":)"
+             + std::to_string(40000 + i) + R"(,"minSalary":3.5e4,"rating":4.25}})";
     }
     s += R"(},"vacancyDetailInfo":{)";
     for (int i = 0; i < members / 3; ++i) {
         const std::string id = std::to_string(100000 + i * 7);
-        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":" + id + ",") +
-             R"("attributes":{"duties":null,"fullText":"\u003Cp\u003E\u003Cb\u003EОбязанности:)"
-             R"(\u003C/b\u003E\u003C/p\u003E\u003Cul\u003E)";
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":" + id + ",")
+             + R"("attributes":{"duties":null,"fullText":"\u003Cp\u003E\u003Cb\u003EОбязанности:)"
+               R"(\u003C/b\u003E\u003C/p\u003E\u003Cul\u003E)";
         for (int k = 0; k < descriptionRepeat; ++k)
             s += R"(\u003Cli\u003Eприёмка товара;\u003C/li\u003E\n\u003Cli\u003Eучёт\u003C/li\u003E)";
         s += R"(\u003C/ul\u003E\t\"quoted\" \\ slash \/ end"}})";
@@ -77,42 +79,46 @@ QString BuildPageState(int members, int descriptionRepeat) {
     s += R"(},"vacancyContactInfo":{)";
     for (int i = 0; i < members; ++i) {
         const std::string id = std::to_string(100000 + i * 7);
-        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",") +
-             R"("relationships":{"contacts":{"data":[{"id":")" + std::to_string(2 * i) +
-             R"(","type":"contact"},{"id":")" + std::to_string(2 * i + 1) + R"(","type":"contact"}]}}})";
+        s += (i ? "," : "") + ("\"" + id + "\":{\"id\":\"" + id + "\",")
+             + R"("relationships":{"contacts":{"data":[{"id":")" + std::to_string(2 * i)
+             + R"(","type":"contact"},{"id":")" + std::to_string(2 * i + 1) + R"(","type":"contact"}]}}})";
     }
     s += R"(},"contact":{)";
     for (int i = 0; i < members; ++i) {
-        s += (i ? "," : "") + ("\"" + std::to_string(i) + "\":{\"id\":\"" + std::to_string(i) + "\",") +
-             R"("attributes":{"contactType":")" + (i % 2 ? "phone" : "name") + R"(","value":")" +
-             (i % 2 ? "8 900 000-00-" + std::to_string(i % 100) : "Отдел кадров") + R"("}})";
+        s += (i ? "," : "") + ("\"" + std::to_string(i) + "\":{\"id\":\"" + std::to_string(i) + "\",")
+             + R"("attributes":{"contactType":")" + (i % 2 ? "phone" : "name") + R"(","value":")"
+             + (i % 2 ? "8 900 000-00-" + std::to_string(i % 100) : "Отдел кадров") + R"("}})";
     }
     s += "}}};window.__INITIAL__=true;";
     return QString::fromStdString(s);
 }
 
 // Four collections of 2,200 members: about 100,000 values in 1 MB (dense, the harder case).
-const QString& PageState() {
+const QString& PageState()
+{
     static const QString state = BuildPageState(2200, 1);
     return state;
 }
 
 // Collections of 500 members and long descriptions: about 20,000 values in 1 MB.
-const QString& TextHeavyPageState() {
+const QString& TextHeavyPageState()
+{
     static const QString state = BuildPageState(500, 52);
     return state;
 }
 
-void SetThroughput(benchmark::State& state, qsizetype utf8Bytes) {
+void SetThroughput(benchmark::State& state, qsizetype utf8Bytes)
+{
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * utf8Bytes);
     // An inverted rate: seconds per MB, printed with its SI prefix ("2.5ms").
-    state.counters["time_per_MB"] = benchmark::Counter(
-        static_cast<double>(utf8Bytes) / kMegabyte,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_MB"] =
+        benchmark::Counter(static_cast<double>(utf8Bytes) / kMegabyte,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["MB"] = static_cast<double>(utf8Bytes) / kMegabyte;
 }
 
-void BM_DecodeHtmlEntities(benchmark::State& state) {
+void BM_DecodeHtmlEntities(benchmark::State& state)
+{
     const QString& text = HtmlFragment();
     for (auto _ : state) {
         QString result = kadrum::DecodeHtmlEntities(text);
@@ -122,7 +128,8 @@ void BM_DecodeHtmlEntities(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeHtmlEntities)->Unit(benchmark::kMillisecond);
 
-void BM_CleanHtmlText(benchmark::State& state) {
+void BM_CleanHtmlText(benchmark::State& state)
+{
     const QString& text = HtmlFragment();
     const QString cleaned = kadrum::CleanHtmlText(text);
     state.SetLabel(QStringLiteral("%1 tags, %2 references in, %3 KB out")
@@ -139,7 +146,8 @@ void BM_CleanHtmlText(benchmark::State& state) {
 BENCHMARK(BM_CleanHtmlText)->Unit(benchmark::kMillisecond);
 
 // One replacement on a text where the pattern occurs every few characters (CleanHtmlText's ";").
-void BM_ReplaceAllDense(benchmark::State& state) {
+void BM_ReplaceAllDense(benchmark::State& state)
+{
     const QString text = QStringLiteral("ab;cd;").repeated(kMegabyte / 6);
     for (auto _ : state) {
         QString result = kadrum::ReplaceAll(text, QStringLiteral(";"), QStringLiteral(", "));
@@ -151,7 +159,8 @@ BENCHMARK(BM_ReplaceAllDense)->Unit(benchmark::kMillisecond);
 
 // The page state read as the vacancy extraction reads it: QString -> UTF-8 -> document, and the
 // document released.
-void JsonReadPrefix(benchmark::State& state, const QString& text) {
+void JsonReadPrefix(benchmark::State& state, const QString& text)
+{
     const auto document = kadrum::json::ReadPrefix(text);
     if (!document) {
         state.SkipWithError("the page state did not read");
@@ -173,7 +182,8 @@ BENCHMARK(BM_JsonReadPrefixTextHeavy)->Unit(benchmark::kMillisecond);
 
 // The page state read with simdjson, as a run reads it: from the page's bytes, every member
 // checked, nothing built but simdjson's own document (reused from page to page).
-void JsonReadFast(benchmark::State& state, const QString& text) {
+void JsonReadFast(benchmark::State& state, const QString& text)
+{
     QByteArray utf8 = text.toUtf8();
     utf8.reserve(utf8.size() + simdjson::SIMDJSON_PADDING);
     const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -195,7 +205,8 @@ BENCHMARK(BM_JsonReadFastTextHeavy)->Unit(benchmark::kMillisecond);
 
 // Its parts, for comparison (dense state):
 // - the QString -> UTF-8 conversion alone;
-void BM_JsonPartToUtf8(benchmark::State& state) {
+void BM_JsonPartToUtf8(benchmark::State& state)
+{
     const QString& text = PageState();
     for (auto _ : state) {
         QByteArray utf8 = text.toUtf8();
@@ -221,7 +232,8 @@ struct NullSax {
     bool end_array() { return true; }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 };
-void BM_JsonPartLexOnly(benchmark::State& state) {
+void BM_JsonPartLexOnly(benchmark::State& state)
+{
     const QByteArray utf8 = PageState().toUtf8();
     for (auto _ : state) {
         NullSax sax;
@@ -235,7 +247,8 @@ BENCHMARK(BM_JsonPartLexOnly)->Unit(benchmark::kMillisecond);
 
 // - copying the finished document and releasing the copy: every allocation and release of the
 //   document without any parsing, the least that any reader producing nlohmann::json pays;
-void BM_JsonPartDocumentCopyAndRelease(benchmark::State& state) {
+void BM_JsonPartDocumentCopyAndRelease(benchmark::State& state)
+{
     const auto document = kadrum::json::ReadPrefix(PageState());
     for (auto _ : state) {
         auto copy = std::make_unique<nlohmann::json>(*document);
@@ -246,7 +259,8 @@ void BM_JsonPartDocumentCopyAndRelease(benchmark::State& state) {
 BENCHMARK(BM_JsonPartDocumentCopyAndRelease)->Unit(benchmark::kMillisecond);
 
 // - nlohmann's own strict parse of the UTF-8 (its internal DOM builder), for reference.
-void BM_JsonPartNlohmannParse(benchmark::State& state) {
+void BM_JsonPartNlohmannParse(benchmark::State& state)
+{
     const QByteArray utf8 = PageState().toUtf8();
     const char* begin = utf8.constData();
     const char* end = begin + utf8.indexOf(";window.");

@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kLimit = 50;
 
-bool Write(const QString& path, const QString& page) {
+bool Write(const QString& path, const QString& page)
+{
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile file(path);
     const QByteArray bytes = page.toUtf8();
@@ -30,18 +31,20 @@ bool Write(const QString& path, const QString& page) {
     return true;
 }
 
-bool ParseCount(std::string_view text, int lowest, int highest, int& count) {
+bool ParseCount(std::string_view text, int lowest, int highest, int& count)
+{
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     return error == std::errc() && end == text.data() + text.size() && count >= lowest && count <= highest;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int cards = 0;
     int kiloBytes = 460;
-    if ((argc != 3 && argc != 4) || !ParseCount(argv[2], 1, 100000, cards) ||
-        (argc == 4 && !ParseCount(argv[3], 8, 4096, kiloBytes))) {
+    if ((argc != 3 && argc != 4) || !ParseCount(argv[2], 1, 100000, cards)
+        || (argc == 4 && !ParseCount(argv[3], 8, 4096, kiloBytes))) {
         std::fprintf(stderr, "usage: kadrum-bench-site DIR CARDS [CARD_KB]   (CARDS 1..100000, CARD_KB 8..4096)\n");
         return 2;
     }
@@ -54,7 +57,8 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= pageCount && written; ++n)
         written = Write(root + QStringLiteral("/search/page-%1.html").arg(n),
                         kadrum::pages::SearchPage(catalogue.mid((n - 1) * kLimit, kLimit), cards, kLimit));
-    written = written && Write(root + QStringLiteral("/search/page-1000.html"), kadrum::pages::SearchPage({}, cards, kLimit));
+    written =
+        written && Write(root + QStringLiteral("/search/page-1000.html"), kadrum::pages::SearchPage({}, cards, kLimit));
 
     kadrum::pages::CardOptions options;
     options.withContacts = true;

@@ -10,7 +10,8 @@ using kadrum::fuzz::Require;
 
 namespace {
 
-Account Parse(const QByteArray& bytes) {
+Account Parse(const QByteArray& bytes)
+{
     try {
         return ParseAccountFile(bytes);
     } catch (...) {
@@ -19,11 +20,13 @@ Account Parse(const QByteArray& bytes) {
     return {};
 }
 
-bool HasByteOrderMark(const QByteArray& bytes) {
+bool HasByteOrderMark(const QByteArray& bytes)
+{
     return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-bool IsUtf8(const QByteArray& bytes) {
+bool IsUtf8(const QByteArray& bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);  // the decoding runs only when its result is taken
     return !decoder.hasError();
@@ -31,7 +34,8 @@ bool IsUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const Account account = Parse(bytes);
     for (const QString* value : {&account.login, &account.password})

@@ -16,13 +16,15 @@ namespace kadrum::fuzz {
 inline constexpr char16_t kSeparator = u'\x01';
 
 // The bytes as UTF-8 (invalid sequences become U+FFFD, as a page decoder would give them).
-inline QString Utf8Text(const std::uint8_t* data, std::size_t size) {
+inline QString Utf8Text(const std::uint8_t* data, std::size_t size)
+{
     return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
 // The bytes as raw UTF-16 code units in host order, a trailing odd byte dropped: reaches lone
 // surrogates and every other code unit that no UTF-8 decoder gives.
-inline QString Utf16Text(const std::uint8_t* data, std::size_t size) {
+inline QString Utf16Text(const std::uint8_t* data, std::size_t size)
+{
     QString text(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
     for (std::size_t i = 0; i + 1 < size; i += 2)
         text[static_cast<qsizetype>(i / 2)] = QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
@@ -30,14 +32,16 @@ inline QString Utf16Text(const std::uint8_t* data, std::size_t size) {
 }
 
 // The first byte chooses how the rest is read: odd as raw UTF-16, even as UTF-8.
-inline QString TextOfInput(const std::uint8_t* data, std::size_t size) {
+inline QString TextOfInput(const std::uint8_t* data, std::size_t size)
+{
     if (size == 0) return {};
     return (data[0] & 1) ? Utf16Text(data + 1, size - 1) : Utf8Text(data + 1, size - 1);
 }
 
 // The text cut at the separator: always `count` parts, missing ones empty, the last one keeping
 // any further separators.
-inline QStringList Arguments(const QString& text, int count) {
+inline QStringList Arguments(const QString& text, int count)
+{
     QStringList parts;
     qsizetype from = 0;
     for (int i = 0; i + 1 < count; ++i) {
@@ -52,7 +56,8 @@ inline QStringList Arguments(const QString& text, int count) {
 }
 
 // A property that must hold for every input; when it does not, the input is a finding.
-inline void Require(bool holds, const char* property) {
+inline void Require(bool holds, const char* property)
+{
     if (holds) return;
     std::fprintf(stderr, "fuzz property broken: %s\n", property);
     __builtin_trap();

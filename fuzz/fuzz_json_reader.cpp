@@ -15,7 +15,8 @@ namespace {
 
 // The integer a string spells, worked out independently of the reader: optional spaces, an
 // optional sign, decimal digits and nothing else, within 64 bits; otherwise 0.
-std::int64_t ExpectedSpelledInteger(const std::string& text) {
+std::int64_t ExpectedSpelledInteger(const std::string& text)
+{
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string::npos) return 0;
     bool negative = false;
@@ -27,14 +28,16 @@ std::int64_t ExpectedSpelledInteger(const std::string& text) {
     return error == std::errc() && end == digits.data() + digits.size() ? value : 0;
 }
 
-bool HasNonFiniteNumber(const json::Value& value) {
+bool HasNonFiniteNumber(const json::Value& value)
+{
     if (value.is_number_float()) return !std::isfinite(value.get<double>());
     for (const json::Value* item : json::Items(&value))
         if (HasNonFiniteNumber(*item)) return true;
     return false;
 }
 
-void CheckValue(const json::Value& value) {
+void CheckValue(const json::Value& value)
+{
     const std::int64_t integer = json::IntegerOf(&value);
     if (value.is_number_integer() && !value.is_number_unsigned())
         Require(integer == value.get<std::int64_t>(), "IntegerOf of an integer is the integer");
@@ -46,8 +49,9 @@ void CheckValue(const json::Value& value) {
     (void)json::Low32(integer);
 
     const QString text = json::TextOf(&value);
-    if (value.is_string()) Require(text.toUtf8().toStdString() == value.get_ref<const std::string&>(),
-                                   "TextOf of a string gives its characters");
+    if (value.is_string())
+        Require(text.toUtf8().toStdString() == value.get_ref<const std::string&>(),
+                "TextOf of a string gives its characters");
 
     const std::vector<const json::Value*> items = json::Items(&value);
     Require(items.size() == (value.is_structured() ? value.size() : 0), "Items visits every member or element");
@@ -60,7 +64,8 @@ void CheckValue(const json::Value& value) {
 
 // Walks down the first member of each object; the dotted path of the names walked must lead
 // Find to the same value (when no name holds a dot, which would split it).
-void CheckFirstMemberPath(const json::Value& root) {
+void CheckFirstMemberPath(const json::Value& root)
+{
     std::string path;
     const json::Value* at = &root;
     while (at->is_object() && !at->empty()) {
@@ -74,7 +79,8 @@ void CheckFirstMemberPath(const json::Value& root) {
 }
 
 // Reading with only some paths kept gives, at each kept path, what the full reading gives.
-void CheckKeptPaths(const QString& text, const std::optional<json::Value>& full) {
+void CheckKeptPaths(const QString& text, const std::optional<json::Value>& full)
+{
     static constexpr std::string_view kKept[] = {"pageInfo.routeParams", "entities.vacancyMainInfo", "entities.contact",
                                                  "total", "a.b"};
     const std::optional<json::Value> pruned = json::ReadPrefix(text, kKept);
@@ -90,7 +96,8 @@ void CheckKeptPaths(const QString& text, const std::optional<json::Value>& full)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QString text = kadrum::fuzz::TextOfInput(data, size);
     const std::optional<json::Value> document = json::ReadPrefix(text);
     CheckKeptPaths(text, document);

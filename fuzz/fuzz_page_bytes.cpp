@@ -14,11 +14,18 @@ using kadrum::fuzz::Require;
 namespace {
 
 const QByteArray kContentTypes[8] = {
-    "text/html; charset=utf-8", "",  "text/html", "text/html; charset=windows-1251", "application/json; charset=utf-8",
-    "text/html; charset=koi8-r", "text/html; charset=utf-16le", "text/html; charset=UTF8",
+    "text/html; charset=utf-8",
+    "",
+    "text/html",
+    "text/html; charset=windows-1251",
+    "application/json; charset=utf-8",
+    "text/html; charset=koi8-r",
+    "text/html; charset=utf-16le",
+    "text/html; charset=UTF8",
 };
 
-void CheckPage(const QByteArray& body, const QByteArray& contentType) {
+void CheckPage(const QByteArray& body, const QByteArray& contentType)
+{
     const PageBytes page(body, contentType);
     Require(paths::TextOfPage(page) == DecodePageText(body, contentType), "the page holds the decoder's text");
     const QString cardUrl = QStringLiteral("https://www.kadrum.ru/vakansii/kladovshhik-46012345.html");
@@ -29,7 +36,8 @@ void CheckPage(const QByteArray& body, const QByteArray& contentType) {
             "a result page gives the same links on both paths");
 }
 
-void CheckJson(const QByteArray& bytes) {
+void CheckJson(const QByteArray& bytes)
+{
     // The readers are given valid UTF-8, as every page's text is.
     QByteArray text = QString::fromUtf8(bytes).toUtf8();
     text.reserve(text.size() + PageBytes::kPadding);  // room after the text, as pages have
@@ -45,7 +53,8 @@ void CheckJson(const QByteArray& bytes) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size == 0) return 0;
     const QByteArray body(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     if (data[0] & 8)

@@ -1,8 +1,8 @@
 // From the address field to the search and probe addresses, and the page list read from a probe
 // page. Input: "address field \x01 probe page text" in UTF-8.
+#include "board/search_paging.h"
 #include "fuzz_input.h"
 #include "text/scrape_error.h"
-#include "board/search_paging.h"
 
 #include <exception>
 
@@ -11,11 +11,13 @@ using kadrum::fuzz::Require;
 
 namespace {
 
-bool TrimmedAtBothEnds(const QString& text) {
+bool TrimmedAtBothEnds(const QString& text)
+{
     return text.isEmpty() || (text.front().unicode() > 0x20 && text.back().unicode() > 0x20);
 }
 
-void CheckPageList(const QString& probePage, const QString& searchAddress) {
+void CheckPageList(const QString& probePage, const QString& searchAddress)
+{
     PageListResult list;
     try {
         list = BuildPageList(probePage, searchAddress);
@@ -35,15 +37,16 @@ void CheckPageList(const QString& probePage, const QString& searchAddress) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QStringList args = kadrum::fuzz::Arguments(kadrum::fuzz::Utf8Text(data, size), 2);
     const QString search = MakeSearchAddress(args[0], kDefaultSiteBaseAddress);
     Require(TrimmedAtBothEnds(search), "the search address is trimmed");
 
     const QString probe = MakeProbeAddress(search);
-    Require(probe.startsWith(search) && probe.endsWith(QStringLiteral("page=1000")) &&
-                probe.size() == search.size() + 10,
-            "the probe address is the search address with page=1000 added");
+    Require(
+        probe.startsWith(search) && probe.endsWith(QStringLiteral("page=1000")) && probe.size() == search.size() + 10,
+        "the probe address is the search address with page=1000 added");
 
     CheckPageList(args[1], search);
     return 0;

@@ -1,7 +1,7 @@
 // The results file's lines: CsvLine on any fields, and WriteResults of any table into memory.
 // Input: a mode byte, then the fields separated by \x01 (see fuzz_input.h).
-#include "fuzz_input.h"
 #include "files/results_file.h"
+#include "fuzz_input.h"
 
 #include <QBuffer>
 
@@ -15,7 +15,8 @@ namespace {
 
 // A minimal reader of one line in the results file's form: "field";"field" with a double quote
 // inside a field written twice. Nothing when the line is not of that form.
-std::optional<QStringList> ReadCsvLine(const QString& line) {
+std::optional<QStringList> ReadCsvLine(const QString& line)
+{
     QStringList fields;
     qsizetype at = 0;
     if (line.isEmpty()) return fields;
@@ -49,21 +50,24 @@ public:
     std::vector<qint64> writes;
 
 protected:
-    qint64 writeData(const char* data, qint64 size) override {
+    qint64 writeData(const char* data, qint64 size) override
+    {
         writes.push_back(size);
         return QBuffer::writeData(data, size);
     }
 };
 
 // The characters of a text as code page 1251 counts them: a surrogate pair is one character.
-qsizetype Characters(const QString& text) {
+qsizetype Characters(const QString& text)
+{
     qsizetype count = 0;
     for (qsizetype i = 0; i < text.size(); ++i, ++count)
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     return count;
 }
 
-void CheckWriteResults(const QStringList& values) {
+void CheckWriteResults(const QStringList& values)
+{
     QList<VacancyRow> table;
     for (qsizetype i = 0; i < values.size(); i += 7) {
         const QStringList v = values.mid(i, 7);
@@ -93,7 +97,8 @@ void CheckWriteResults(const QStringList& values) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QString text = kadrum::fuzz::TextOfInput(data, size);
     const QStringList fields = text.split(QChar(kadrum::fuzz::kSeparator));
 

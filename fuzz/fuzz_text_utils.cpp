@@ -9,25 +9,28 @@ using kadrum::fuzz::Require;
 
 namespace {
 
-bool NoneOf(const QString& text, QStringView characters) {
+bool NoneOf(const QString& text, QStringView characters)
+{
     for (const QChar c : characters)
         if (text.contains(c)) return false;
     return true;
 }
 
 // `result` is `original` with at most one contiguous piece taken out.
-bool OnePieceRemoved(const QString& original, const QString& result) {
+bool OnePieceRemoved(const QString& original, const QString& result)
+{
     if (result.size() > original.size()) return false;
     qsizetype prefix = 0;
     while (prefix < result.size() && result[prefix] == original[prefix]) ++prefix;
     qsizetype suffix = 0;
-    while (suffix < result.size() - prefix &&
-           result[result.size() - 1 - suffix] == original[original.size() - 1 - suffix])
+    while (suffix < result.size() - prefix
+           && result[result.size() - 1 - suffix] == original[original.size() - 1 - suffix])
         ++suffix;
     return prefix + suffix == result.size();
 }
 
-void CheckExtractBetween(const QString& text, const QString& start, const QString& second, const QString& end) {
+void CheckExtractBetween(const QString& text, const QString& start, const QString& second, const QString& end)
+{
     const QString result = ExtractBetween(text, start, second, end);
     Require(result.isEmpty() || text.contains(result), "ExtractBetween gives a piece of the text");
     // The end marker is its first occurrence after the anchor, so the piece cannot hold it.
@@ -36,7 +39,8 @@ void CheckExtractBetween(const QString& text, const QString& start, const QStrin
         Require(result == text, "ExtractBetween without markers gives the whole text");
 }
 
-void CheckRemoveUrlParam(const QString& address, const QString& name) {
+void CheckRemoveUrlParam(const QString& address, const QString& name)
+{
     const QString result = RemoveUrlParam(address, name);
     Require(result.size() <= address.size(), "RemoveUrlParam never lengthens the address");
     Require(OnePieceRemoved(address, result), "RemoveUrlParam takes out one piece");
@@ -44,7 +48,8 @@ void CheckRemoveUrlParam(const QString& address, const QString& name) {
     if (!present) Require(result == address, "RemoveUrlParam leaves an address without the parameter");
 }
 
-void CheckReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern) {
+void CheckReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern)
+{
     Require(ReplaceAll(text, QString(), newPattern) == text, "ReplaceAll with an empty old pattern is the identity");
     if (oldPattern.isEmpty()) return;
     // Qt's replace also works left to right on the original text without overlaps: same result.
@@ -52,7 +57,8 @@ void CheckReplaceAll(const QString& text, const QString& oldPattern, const QStri
             "ReplaceAll agrees with QString::replace");
 }
 
-void CheckDecodeAndClean(const QString& text) {
+void CheckDecodeAndClean(const QString& text)
+{
     const QString decoded = DecodeHtmlEntities(text);
     Require(decoded.size() <= text.size(), "DecodeHtmlEntities is never longer than its input");
     if (!text.contains(u'&') && !text.contains(QChar(u'\0')))
@@ -63,7 +69,8 @@ void CheckDecodeAndClean(const QString& text) {
     Require(NoneOf(clean, u"<\r\n;"), "CleanHtmlText leaves no '<', line break or ';'");
 }
 
-void CheckSmallOnes(const QString& text) {
+void CheckSmallOnes(const QString& text)
+{
     const QString plain = NullToEmpty(text);
     Require(text == u"null" ? plain.isEmpty() : plain == text, "NullToEmpty empties only \"null\"");
 
@@ -75,7 +82,8 @@ void CheckSmallOnes(const QString& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QStringList args = kadrum::fuzz::Arguments(kadrum::fuzz::TextOfInput(data, size), 4);
     const QString& text = args[0];
     CheckExtractBetween(text, args[1], args[2], args[3]);

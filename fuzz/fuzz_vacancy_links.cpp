@@ -1,11 +1,12 @@
 // Cutting the vacancy card links out of a result page. Input: the page text in UTF-8.
-#include "fuzz_input.h"
 #include "board/search_paging.h"
+#include "fuzz_input.h"
 
 using namespace kadrum;
 using kadrum::fuzz::Require;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const QString page = kadrum::fuzz::Utf8Text(data, size);
     const QStringList links = CutVacancyLinks(page, kDefaultSiteBaseAddress);
 

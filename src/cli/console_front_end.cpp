@@ -58,7 +58,8 @@ void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 {
     // The path goes to the opener as one argument, never through a shell.
     if (openResults_ && !QProcess::startDetached(QStringLiteral("xdg-open"), {path}))
-        out_.write(QStringLiteral("Не удалось открыть файл результатов: нет программы xdg-open (пакет xdg-utils)\n").toUtf8());
+        out_.write(
+            QStringLiteral("Не удалось открыть файл результатов: нет программы xdg-open (пакет xdg-utils)\n").toUtf8());
 }
 
 // "страница 1 из 3, вакансия 2 из 20 — пауза, продолжим через 28 с"; the pages and vacancies once

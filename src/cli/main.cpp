@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 
@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     QFile out;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
     QFile progress;
-    const bool progressOnTerminal = ::isatty(STDERR_FILENO) && progress.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool progressOnTerminal =
+        ::isatty(STDERR_FILENO) && progress.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
     kadrum::CliHarvest harvest(*parse.options, run, out, progressOnTerminal ? &progress : nullptr);
@@ -66,7 +67,9 @@ int main(int argc, char* argv[])
     QObject::connect(&harvest, &kadrum::CliHarvest::Finished, &app, [&](int code) {
         for (const QString& results : harvest.ResultsFiles()) {
             const bool workbook = results.endsWith(QStringLiteral(".xlsx"));
-            out.write((workbook ? QStringLiteral("Файл Excel: %1\n") : QStringLiteral("Файл результатов: %1\n")).arg(results).toUtf8());
+            out.write((workbook ? QStringLiteral("Файл Excel: %1\n") : QStringLiteral("Файл результатов: %1\n"))
+                          .arg(results)
+                          .toUtf8());
         }
         QCoreApplication::exit(code);
     });

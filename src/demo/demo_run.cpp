@@ -11,8 +11,8 @@ std::unique_ptr<demo::DemoBoard> StartDemoBoard(RunOptions& run, QString& search
     run.siteBaseAddress = QString::fromStdString(board->BaseUrl());
     run.http.caFile = QString::fromStdString(board->CaFile());
     // The demo needs no account file; one that exists is still read.
-    run.accountWhenFileMissing = Account{QString::fromStdString(options.account.login),
-                                         QString::fromStdString(options.account.password)};
+    run.accountWhenFileMissing =
+        Account{QString::fromStdString(options.account.login), QString::fromStdString(options.account.password)};
     searchAddress = QString::fromStdString(board->SearchUrl());
     return board;
 }

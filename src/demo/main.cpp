@@ -16,19 +16,21 @@ constexpr const char* kUsage =
     "  --vacancies N  число вакансий в каталоге (по умолчанию 40)\n"
     "  --limit N      вакансий на странице поиска (по умолчанию 20)\n";
 
-bool ParseNumber(std::string_view text, int lowest, int highest, int& number) {
+bool ParseNumber(std::string_view text, int lowest, int highest, int& number)
+{
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return error == std::errc() && end == text.data() + text.size() && number >= lowest && number <= highest;
 }
 
 // False (with a message) for anything but the known options with valid numbers.
-bool ParseOptions(int argc, char** argv, kadrum::demo::BoardOptions& options) {
+bool ParseOptions(int argc, char** argv, kadrum::demo::BoardOptions& options)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        int* target = option == "--port" ? &options.port
+        int* target = option == "--port"        ? &options.port
                       : option == "--vacancies" ? &options.vacancies
-                      : option == "--limit" ? &options.limit
-                                            : nullptr;
+                      : option == "--limit"     ? &options.limit
+                                                : nullptr;
         if (target == nullptr) {
             std::fprintf(stderr, "Неизвестный параметр: %s\n%s", argv[i], kUsage);
             return false;
@@ -46,7 +48,8 @@ bool ParseOptions(int argc, char** argv, kadrum::demo::BoardOptions& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return 0;

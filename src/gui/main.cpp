@@ -1,7 +1,7 @@
 // kadrum: the window of the Kadrum parser.
 #include "demo_board.h"
-#include "main_window.h"
 #include "demo_run.h"
+#include "main_window.h"
 #include "run/command_line.h"
 
 #include <QApplication>

@@ -87,12 +87,9 @@ void MainWindow::PlaceControls()
         Qt::Edges fixedTo;
     };
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
-        {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},
-        {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop},
-        {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop}, {logLabel_, {8, 157, 24, 13}, kLeftTop},
         {logView_, {8, 176, 632, 201}, kAllSides},
     };
     for (const Placement& placement : placements) {

@@ -37,8 +37,7 @@ QString StartupWarningText(StartupProblem problem)
         "Это можно сделать, кликнув правой кнопкой мыши на архиве и выбрав пункт меню \"Извлечь все\"");
     const QString crlf = QStringLiteral("\r\n");
     switch (problem) {
-    case StartupProblem::None:
-        return {};
+    case StartupProblem::None: return {};
     case StartupProblem::InsideArchive:
         return QStringLiteral("Вы запустили программу изнутри архива!") + crlf + lastLine;
     case StartupProblem::TemporaryFolder:

@@ -19,20 +19,23 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace kadrum::testing {
 
 // A session that trusts the board's own CA.
-inline HttpSettings TrustingBoard(const demo::DemoBoard& board, long readTimeoutSeconds = 30) {
+inline HttpSettings TrustingBoard(const demo::DemoBoard& board, long readTimeoutSeconds = 30)
+{
     HttpSettings settings;
     settings.caFile = QString::fromStdString(board.CaFile());
     settings.readTimeoutSeconds = readTimeoutSeconds;
     return settings;
 }
 
-inline QString UrlOf(const demo::DemoBoard& board, const std::string& pathAndQuery) {
+inline QString UrlOf(const demo::DemoBoard& board, const std::string& pathAndQuery)
+{
     return QString::fromStdString(board.BaseUrl() + pathAndQuery);
 }
 
 // The message of what `call` throws; "(no failure)" when it returns.
 template <typename Call>
-std::string FailureOf(Call&& call) {
+std::string FailureOf(Call&& call)
+{
     try {
         call();
     } catch (const std::exception& error) {
@@ -41,7 +44,8 @@ std::string FailureOf(Call&& call) {
     return "(no failure)";
 }
 
-inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -53,8 +57,11 @@ public:
         : watchdog_([this, &session, limit] {
               std::unique_lock lock(mutex_);
               if (!finished_.wait_for(lock, limit, [this] { return done_; })) session.Abort();
-          }) {}
-    ~AbortAfter() {
+          })
+    {
+    }
+    ~AbortAfter()
+    {
         {
             std::lock_guard lock(mutex_);
             done_ = true;

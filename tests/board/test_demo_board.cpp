@@ -19,18 +19,19 @@ using demo::DemoBoard;
 using demo::SignInOutcome;
 using pages::DemoVacancy;
 using testing::FailureOf;
-using testing::SecondsSince;
-using testing::TrustingBoard;
 using ::testing::HasSubstr;
+using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TrustingBoard;
 
 constexpr const char* kNoFailure = "(no failure)";
 const QString kSignedInMarker = QStringLiteral(R"("hasLogin":true)");
 const QString kHrMarker = QStringLiteral(R"("type":"hr")");
 
-QByteArray SignInBody(const QByteArray& login, const QByteArray& password) {
-    return R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":")" + login + R"(","password":")" + password +
-           R"("}}})";
+QByteArray SignInBody(const QByteArray& login, const QByteArray& password)
+{
+    return R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":")" + login + R"(","password":")" + password
+           + R"("}}})";
 }
 
 class DemoBoardTest : public ::testing::Test {
@@ -38,7 +39,8 @@ protected:
     QString Url(const std::string& pathAndQuery) const { return testing::UrlOf(board, pathAndQuery); }
 
     // The sign-in call the way the scraper makes it; the session follows redirects again after.
-    QString CallSignIn(HttpSession& session, const QByteArray& body, std::string& failure) {
+    QString CallSignIn(HttpSession& session, const QByteArray& body, std::string& failure)
+    {
         session.SetFollowRedirects(false);
         session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
         session.SetReferer(Url("/auth/login/?returnUrl=%2F"));
@@ -55,7 +57,8 @@ protected:
     HttpSession session{TrustingBoard(board)};
 };
 
-TEST_F(DemoBoardTest, TheSignInOutcomeDecidesWhatTheAnswerHoldsAndWhetherCardsShowContacts) {
+TEST_F(DemoBoardTest, TheSignInOutcomeDecidesWhatTheAnswerHoldsAndWhetherCardsShowContacts)
+{
     const struct {
         SignInOutcome outcome;
         bool redirected;
@@ -90,7 +93,8 @@ TEST_F(DemoBoardTest, TheSignInOutcomeDecidesWhatTheAnswerHoldsAndWhetherCardsSh
     }
 }
 
-TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected) {
+TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected)
+{
     const struct {
         const char* name;
         QByteArray body;
@@ -106,7 +110,8 @@ TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected) {
          "HTTP/1.1 400 Bad Request"},
         {"a form instead of JSON", "login=demo%40example.org&password=demo", "application/json", true,
          "HTTP/1.1 400 Bad Request"},
-        {"another call type", R"({"data":{"id":"","type":"other","attributes":{"login":"demo@example.org","password":"demo"}}})",
+        {"another call type",
+         R"({"data":{"id":"","type":"other","attributes":{"login":"demo@example.org","password":"demo"}}})",
          "application/json", true, "HTTP/1.1 400 Bad Request"},
     };
     for (const auto& c : cases) {
@@ -120,11 +125,13 @@ TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected) {
     }
 }
 
-TEST(DemoBoardAccountTest, TheBoardTakesTheAccountItIsGiven) {
+TEST(DemoBoardAccountTest, TheBoardTakesTheAccountItIsGiven)
+{
     BoardOptions options;
     options.account = {"seeker@example.org", "s3cret \"quoted\""};
     DemoBoard board(options);
-    const QByteArray rightBody = R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"seeker@example.org","password":"s3cret \"quoted\""}}})";
+    const QByteArray rightBody =
+        R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"seeker@example.org","password":"s3cret \"quoted\""}}})";
     const struct {
         QByteArray body;
         const char* failure;
@@ -133,18 +140,21 @@ TEST(DemoBoardAccountTest, TheBoardTakesTheAccountItIsGiven) {
         HttpSession session(TrustingBoard(board));
         session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
         session.SetContentType(QStringLiteral("application/json"));
-        EXPECT_EQ(FailureOf([&] { session.PostHttp10OnNewConnection(testing::UrlOf(board, demo::kSignInPath), c.body); }),
-                  c.failure);
+        EXPECT_EQ(
+            FailureOf([&] { session.PostHttp10OnNewConnection(testing::UrlOf(board, demo::kSignInPath), c.body); }),
+            c.failure);
     }
 }
 
-TEST_F(DemoBoardTest, TheLoginPageIsTheBuildersAndSetsAGuestCookie) {
+TEST_F(DemoBoardTest, TheLoginPageIsTheBuildersAndSetsAGuestCookie)
+{
     EXPECT_EQ(session.Get(Url(demo::kLoginPath)), pages::LoginPage());
     session.Get(Url(demo::kLoginPath));
     EXPECT_EQ(board.Requests().at(1).Header("Cookie"), "kd_guest=1");
 }
 
-TEST(DemoBoardSearchTest, AnySearchAddressGivesTheResultPageItAsksFor) {
+TEST(DemoBoardSearchTest, AnySearchAddressGivesTheResultPageItAsksFor)
+{
     BoardOptions options;
     options.vacancies = 45;
     options.limit = 20;
@@ -166,11 +176,13 @@ TEST(DemoBoardSearchTest, AnySearchAddressGivesTheResultPageItAsksFor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(session.Get(testing::UrlOf(board, c.address)), pages::SearchPage(catalogue.mid(c.first, c.count), 45, 20));
+        EXPECT_EQ(session.Get(testing::UrlOf(board, c.address)),
+                  pages::SearchPage(catalogue.mid(c.first, c.count), 45, 20));
     }
 }
 
-TEST_F(DemoBoardTest, ScriptedStatusesComeInOrderAndThenAsTheScriptEnds) {
+TEST_F(DemoBoardTest, ScriptedStatusesComeInOrderAndThenAsTheScriptEnds)
+{
     using demo::StatusAnswer;
     const struct {
         const char* name;
@@ -178,10 +190,14 @@ TEST_F(DemoBoardTest, ScriptedStatusesComeInOrderAndThenAsTheScriptEnds) {
         BoardScript::WhenUsedUp whenUsedUp;
         std::vector<int> statuses;
     } cases[] = {
-        {"two failures, then the board", {StatusAnswer(500), StatusAnswer(500)}, BoardScript::WhenUsedUp::BoardAnswers,
+        {"two failures, then the board",
+         {StatusAnswer(500), StatusAnswer(500)},
+         BoardScript::WhenUsedUp::BoardAnswers,
          {500, 500, 200, 200}},
         {"a fixed status", {StatusAnswer(503)}, BoardScript::WhenUsedUp::RepeatLast, {503, 503, 503}},
-        {"the board once, then failures", {demo::BoardAnswers(), StatusAnswer(404)}, BoardScript::WhenUsedUp::RepeatLast,
+        {"the board once, then failures",
+         {demo::BoardAnswers(), StatusAnswer(404)},
+         BoardScript::WhenUsedUp::RepeatLast,
          {200, 404, 404}},
     };
     for (const auto& c : cases) {
@@ -196,7 +212,8 @@ TEST_F(DemoBoardTest, ScriptedStatusesComeInOrderAndThenAsTheScriptEnds) {
     }
 }
 
-TEST_F(DemoBoardTest, ScriptedFaultsFailTheRequestAndTheNextOneWorks) {
+TEST_F(DemoBoardTest, ScriptedFaultsFailTheRequestAndTheNextOneWorks)
+{
     const struct {
         const char* name;
         demo::ScriptStep step;
@@ -217,14 +234,16 @@ TEST_F(DemoBoardTest, ScriptedFaultsFailTheRequestAndTheNextOneWorks) {
     }
 }
 
-TEST_F(DemoBoardTest, ASlowAnswerComesLateButWhole) {
+TEST_F(DemoBoardTest, ASlowAnswerComesLateButWhole)
+{
     board.Script().Set(demo::kLoginPath, {demo::SlowAnswer(std::chrono::milliseconds(400))});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(session.Get(Url(demo::kLoginPath)), pages::LoginPage());
     EXPECT_GE(SecondsSince(start), 0.4);
 }
 
-TEST_F(DemoBoardTest, EveryRequestIsRecordedAsItCameOverTheWire) {
+TEST_F(DemoBoardTest, EveryRequestIsRecordedAsItCameOverTheWire)
+{
     session.AddHeaderLine(QStringLiteral("X-Order: first"));
     session.AddHeaderLine(QStringLiteral("X-Trace:   padded  "));
     session.AddHeaderLine(QStringLiteral("X-Order: second"));
@@ -249,7 +268,8 @@ TEST_F(DemoBoardTest, EveryRequestIsRecordedAsItCameOverTheWire) {
     EXPECT_GT(request.connectionId, 0);
 }
 
-TEST_F(DemoBoardTest, StopCutsKeptConnectionsAndStalledAnswersAtOnce) {
+TEST_F(DemoBoardTest, StopCutsKeptConnectionsAndStalledAnswersAtOnce)
+{
     session.Get(Url(demo::kLoginPath));  // its connection stays open
     board.Script().Set("/stalled", {demo::StalledAnswer()});
     std::string stalledFailure;
@@ -270,7 +290,8 @@ TEST_F(DemoBoardTest, StopCutsKeptConnectionsAndStalledAnswersAtOnce) {
     EXPECT_EQ(board.OpenConnections(), 0);
 }
 
-TEST(DemoBoardStartTest, AChosenPortIsUsedAndBadOptionsAreRefused) {
+TEST(DemoBoardStartTest, AChosenPortIsUsedAndBadOptionsAreRefused)
+{
     int freePort = 0;
     {
         DemoBoard probe;
@@ -297,7 +318,8 @@ TEST(DemoBoardStartTest, AChosenPortIsUsedAndBadOptionsAreRefused) {
     EXPECT_THROW(DemoBoard(options([&](BoardOptions& o) { o.port = freePort; })), std::runtime_error);  // taken
 }
 
-TEST(DemoBoardStartTest, TheCaFileHoldsOnlyTheCaCertificateAndGoesWithTheBoard) {
+TEST(DemoBoardStartTest, TheCaFileHoldsOnlyTheCaCertificateAndGoesWithTheBoard)
+{
     std::string caFile;
     {
         DemoBoard board;

@@ -15,10 +15,10 @@ using demo::BoardReply;
 using demo::BoardRequest;
 using demo::BoardScript;
 using testing::FailureOf;
-using testing::SecondsSince;
-using testing::TrustingBoard;
 using ::testing::HasSubstr;
+using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TrustingBoard;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:100.0) Gecko/20100101 Firefox/100.0";
@@ -32,7 +32,8 @@ protected:
     HttpSession session{TrustingBoard(board)};
 };
 
-TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnection) {
+TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnection)
+{
     session.Get(Url("/vakansii/direktor.html?page=1"));
     session.Get(Url("/vakansii/direktor.html?page=2"));
     session.Get(Url("/user/login/"));
@@ -55,7 +56,8 @@ TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnectio
     EXPECT_EQ(board.ConnectionsAccepted(), 1);
 }
 
-TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived) {
+TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived)
+{
     const auto withReason = [](int status, std::string reason) {
         return [status, reason](const BoardRequest& request, const demo::OwnAnswer& own) {
             BoardReply reply = demo::StatusAnswer(status)(request, own);
@@ -73,7 +75,7 @@ TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived) {
         {demo::StatusAnswer(403), 403, "HTTP/1.1 403 Forbidden"},
         {withReason(404, "Vacancy Not Found Here"), 404, "HTTP/1.1 404 Vacancy Not Found Here"},
         {withReason(503, ""), 503, "HTTP/1.1 503 Service Unavailable"},
-        {demo::StatusAnswer(301), 301, "HTTP/1.1 301 Moved Permanently"},  // no Location to follow
+        {demo::StatusAnswer(301), 301, "HTTP/1.1 301 Moved Permanently"},       // no Location to follow
         {demo::RedirectAnswer("/status/gone"), 404, "HTTP/1.1 404 Not Found"},  // the last answer counts
     };
     board.Script().Set("/status/gone", {demo::StatusAnswer(404)}, RepeatLast);
@@ -86,7 +88,8 @@ TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived) {
     }
 }
 
-TEST_F(HttpSessionTest, FourteenRedirectsAreFollowedAndAFifteenthEndsWithAnEmptyPage) {
+TEST_F(HttpSessionTest, FourteenRedirectsAreFollowedAndAFifteenthEndsWithAnEmptyPage)
+{
     const struct {
         int redirects;
         QString pageText;
@@ -109,7 +112,8 @@ TEST_F(HttpSessionTest, FourteenRedirectsAreFollowedAndAFifteenthEndsWithAnEmpty
     }
 }
 
-TEST_F(HttpSessionTest, CookiesOfEveryAnswerRedirectsIncludedGoBack) {
+TEST_F(HttpSessionTest, CookiesOfEveryAnswerRedirectsIncludedGoBack)
+{
     board.Script().Set("/start", {demo::RedirectAnswer("/landing", 302, {{"Set-Cookie", "hop=1; Path=/"}})});
     session.Get(Url("/user/login/"));  // sets the guest cookie
     session.Get(Url("/start"));
@@ -125,18 +129,20 @@ TEST_F(HttpSessionTest, CookiesOfEveryAnswerRedirectsIncludedGoBack) {
     EXPECT_THAT(requests[3].Header("Cookie"), HasSubstr("kd_guest=1"));
 }
 
-TEST_F(HttpSessionTest, TheHttp10PostClosesTheOpenConnectionAndLaterRequestsReuseANewOne) {
+TEST_F(HttpSessionTest, TheHttp10PostClosesTheOpenConnectionAndLaterRequestsReuseANewOne)
+{
     // Connections the board still holds open while it takes the POST; the client closes its old
     // one just before, so the board may need a moment to notice.
     std::atomic<int> openAtPost{-1};
     board.Script().Set(demo::kSignInPath, {[&](const BoardRequest&, const demo::OwnAnswer& own) {
-        const auto start = std::chrono::steady_clock::now();
-        while (board.OpenConnections() > 1 && SecondsSince(start) < 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        openAtPost = board.OpenConnections();
-        return own();
-    }});
-    const QByteArray body = R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"demo@example.org","password":"demo"}}})";
+                           const auto start = std::chrono::steady_clock::now();
+                           while (board.OpenConnections() > 1 && SecondsSince(start) < 2)
+                               std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                           openAtPost = board.OpenConnections();
+                           return own();
+                       }});
+    const QByteArray body =
+        R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"demo@example.org","password":"demo"}}})";
 
     session.Get(Url("/user/login/"));
     session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
@@ -168,7 +174,8 @@ TEST_F(HttpSessionTest, TheHttp10PostClosesTheOpenConnectionAndLaterRequestsReus
     EXPECT_EQ(requests[3].connectionId, requests[2].connectionId);
 }
 
-TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn) {
+TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn)
+{
     static constexpr char kOddBytes[] = "login=a&b %41+\"quoted\"\\ \x01\xff?";
     const QByteArray body(kOddBytes, sizeof kOddBytes - 1);
     const QByteArray large(2 * 1024 * 1024, 'x');  // would otherwise wait for "100 Continue"
@@ -190,7 +197,8 @@ TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn) {
     EXPECT_FALSE(requests[2].HasHeader("Expect"));
 }
 
-TEST_F(HttpSessionTest, AddedHeaderLinesAndTheRefererStayUntilChanged) {
+TEST_F(HttpSessionTest, AddedHeaderLinesAndTheRefererStayUntilChanged)
+{
     const QString referer = Url("/auth/login/?returnUrl=%2F");
     session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
     session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
@@ -210,12 +218,14 @@ TEST_F(HttpSessionTest, AddedHeaderLinesAndTheRefererStayUntilChanged) {
     EXPECT_EQ(requests[0].HeaderValues("X-Requested-With"), twice);
     EXPECT_EQ(requests[1].HeaderValues("X-Requested-With"), twice);
     for (std::size_t i = 2; i < requests.size(); ++i) EXPECT_FALSE(requests[i].HasHeader("X-Requested-With")) << i;
-    for (const BoardRequest& request : requests) EXPECT_EQ(request.HeaderValues("Referer"), Strings{referer.toStdString()});
+    for (const BoardRequest& request : requests)
+        EXPECT_EQ(request.HeaderValues("Referer"), Strings{referer.toStdString()});
     EXPECT_EQ(requests[3].HeaderValues("Content-Type"), Strings{"application/json"});
     EXPECT_FALSE(requests[4].HasHeader("Content-Type"));
 }
 
-TEST_F(HttpSessionTest, AHeaderValueWithALineBreakIsRefused) {
+TEST_F(HttpSessionTest, AHeaderValueWithALineBreakIsRefused)
+{
     const QString smuggling = QStringLiteral("a\r\nX-Other: b");
     EXPECT_THROW(session.AddHeaderLine(QStringLiteral("X-Test: ") + smuggling), ScrapeError);
     EXPECT_THROW(session.SetReferer(smuggling), ScrapeError);
@@ -224,7 +234,8 @@ TEST_F(HttpSessionTest, AHeaderValueWithALineBreakIsRefused) {
     EXPECT_FALSE(board.Requests().at(0).HasHeader("X-Other"));
 }
 
-TEST_F(HttpSessionTest, WithFollowingOffARedirectFailsAndLeavesItsStatusAndLocation) {
+TEST_F(HttpSessionTest, WithFollowingOffARedirectFailsAndLeavesItsStatusAndLocation)
+{
     board.Script().Set("/moved", {demo::RedirectAnswer("/elsewhere/?a=1")}, RepeatLast);
     // libcurl tries a request once more when a kept connection ends before an answer.
     board.Script().Set("/dropped", {demo::DroppedConnection()}, RepeatLast);
@@ -245,7 +256,8 @@ TEST_F(HttpSessionTest, WithFollowingOffARedirectFailsAndLeavesItsStatusAndLocat
     EXPECT_EQ(board.Requests().back().target, "/elsewhere/?a=1");
 }
 
-TEST_F(HttpSessionTest, PageTextIsDecodedByTheCharsetTheAnswerNames) {
+TEST_F(HttpSessionTest, PageTextIsDecodedByTheCharsetTheAnswerNames)
+{
     const QString russian = QStringLiteral("Привет");
     const QByteArray utf8 = russian.toUtf8();
     const QByteArray cp1251 = EncodeCp1251(russian);
@@ -268,7 +280,8 @@ TEST_F(HttpSessionTest, PageTextIsDecodedByTheCharsetTheAnswerNames) {
         {"a meta tag in the body is text", "<head></head><meta charset=windows-1251>" + utf8,
          "text/html; charset=utf-8", "<head></head><meta charset=windows-1251>" + russian},
         {"no charset: a character per byte", "caf\xe9 \xcf", "text/html", QStringLiteral("café Ï")},
-        {"unknown charset: a character per byte", "caf\xe9", "text/html; charset=x-no-such-set", QStringLiteral("café")},
+        {"unknown charset: a character per byte", "caf\xe9", "text/html; charset=x-no-such-set",
+         QStringLiteral("café")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +290,8 @@ TEST_F(HttpSessionTest, PageTextIsDecodedByTheCharsetTheAnswerNames) {
     }
 }
 
-TEST_F(HttpSessionTest, OnlyWebAddressesAreFetched) {
+TEST_F(HttpSessionTest, OnlyWebAddressesAreFetched)
+{
     board.Script().Set("/to-file", {demo::RedirectAnswer("file:///etc/hostname")}, RepeatLast);
     const struct {
         QString url;
@@ -295,21 +309,23 @@ TEST_F(HttpSessionTest, OnlyWebAddressesAreFetched) {
     }
 }
 
-TEST_F(HttpSessionTest, TheReadTimeOutEndsAStalledAnswerButNotASlowOne) {
+TEST_F(HttpSessionTest, TheReadTimeOutEndsAStalledAnswerButNotASlowOne)
+{
     HttpSession impatient(TrustingBoard(board, 1));
     const testing::AbortAfter watchdog(impatient, std::chrono::seconds(15));
     board.Script().Set("/stalled", {demo::StalledAnswer()});
     board.Script().Set("/trickling", {[](const BoardRequest&, const demo::OwnAnswer&) {
-        BoardReply reply;
-        reply.body = "0123456789";  // ten pieces, 2.25 s in all: longer than the time-out
-        reply.delivery = demo::Delivery::Trickle;
-        reply.tricklePause = std::chrono::milliseconds(250);
-        reply.trickleBytes = 1;
-        return reply;
-    }});
+                           BoardReply reply;
+                           reply.body = "0123456789";  // ten pieces, 2.25 s in all: longer than the time-out
+                           reply.delivery = demo::Delivery::Trickle;
+                           reply.tricklePause = std::chrono::milliseconds(250);
+                           reply.trickleBytes = 1;
+                           return reply;
+                       }});
 
     auto start = std::chrono::steady_clock::now();
-    EXPECT_THAT(FailureOf([&] { impatient.Get(Url("/stalled")); }), StartsWith("Истекло время ожидания ответа сервера: "));
+    EXPECT_THAT(FailureOf([&] { impatient.Get(Url("/stalled")); }),
+                StartsWith("Истекло время ожидания ответа сервера: "));
     EXPECT_LT(SecondsSince(start), 5.0);
 
     start = std::chrono::steady_clock::now();
@@ -317,7 +333,8 @@ TEST_F(HttpSessionTest, TheReadTimeOutEndsAStalledAnswerButNotASlowOne) {
     EXPECT_GT(SecondsSince(start), 2.0);
 }
 
-TEST_F(HttpSessionTest, AbortFromAnotherThreadEndsAStalledRequestAndEveryLaterOne) {
+TEST_F(HttpSessionTest, AbortFromAnotherThreadEndsAStalledRequestAndEveryLaterOne)
+{
     board.Script().Set("/stalled", {demo::StalledAnswer()});
     std::thread aborter([&] {
         const auto start = std::chrono::steady_clock::now();
@@ -339,7 +356,8 @@ TEST_F(HttpSessionTest, AbortFromAnotherThreadEndsAStalledRequestAndEveryLaterOn
     EXPECT_EQ(board.ConnectionsAccepted(), connections);  // nothing even connects
 }
 
-TEST_F(HttpSessionTest, ABoardThatIsGoneFailsWithAClearMessage) {
+TEST_F(HttpSessionTest, ABoardThatIsGoneFailsWithAClearMessage)
+{
     const QString url = Url("/user/login/");
     board.Stop();
     EXPECT_THAT(FailureOf([&] { session.Get(url); }), StartsWith("Не удалось подключиться к серверу: "));

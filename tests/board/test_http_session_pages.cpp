@@ -23,13 +23,15 @@ protected:
     HttpSession session{TrustingBoard(board)};
 };
 
-TEST_F(HttpSessionPagesTest, PagesOneAfterAnotherInOnePageObject) {
+TEST_F(HttpSessionPagesTest, PagesOneAfterAnotherInOnePageObject)
+{
     const pages::DemoVacancy card = board.Site().Catalogue().first();
     // A card, then shorter answers in other charsets, then the card again: each page holds its
     // own bytes and text only.
-    board.Script().Set("/cp1251", {demo::PageAnswer(EncodeCp1251(QStringLiteral("Кладовщик")).toStdString(),
-                                                    "text/html; charset=windows-1251")},
-                       RepeatLast);
+    board.Script().Set(
+        "/cp1251",
+        {demo::PageAnswer(EncodeCp1251(QStringLiteral("Кладовщик")).toStdString(), "text/html; charset=windows-1251")},
+        RepeatLast);
     board.Script().Set("/short", {demo::PageAnswer("short", "text/plain; charset=utf-8")}, RepeatLast);
     PageBytes page;
     for (const std::string& path : {card.path.toStdString(), std::string("/cp1251"), std::string("/short"),
@@ -43,7 +45,8 @@ TEST_F(HttpSessionPagesTest, PagesOneAfterAnotherInOnePageObject) {
     EXPECT_EQ(page.Charset(), "utf-8");
 }
 
-TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithGetsMessage) {
+TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithGetsMessage)
+{
     PageBytes page;
     session.GetPage(Url(demo::kLoginPath), page);
     ASSERT_FALSE(page.Utf8().empty());
@@ -56,7 +59,8 @@ TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithGetsMessage) {
               FailureOf([&] { session.Get(QStringLiteral("file:///etc/passwd")); }));
 }
 
-TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage) {
+TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage)
+{
     board.Script().Set("/final", {demo::PageAnswer("the final page", "text/html")}, RepeatLast);
     board.Script().SetRedirectChain("/chain", 15, "/final");
     PageBytes page;

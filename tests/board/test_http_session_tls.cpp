@@ -18,15 +18,16 @@ using demo::DemoBoard;
 using demo::TlsVersions;
 namespace ossl = demo::ossl;
 using testing::FailureOf;
-using testing::TrustingBoard;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using testing::TrustingBoard;
 
 constexpr const char* kTlsFailure = "Ошибка защищённого соединения (TLS): ";
 
 // Whether this machine's OpenSSL can still make a TLS 1.1 connection to the board at all; if it
 // cannot, the board cannot show that the session refuses one.
-bool CanHandshakeWithTls11(int port) {
+bool CanHandshakeWithTls11(int port)
+{
     ossl::SslCtxPtr context(SSL_CTX_new(TLS_client_method()));
     if (!context) return false;
     SSL_CTX_set_security_level(context.get(), 0);
@@ -40,14 +41,15 @@ bool CanHandshakeWithTls11(int port) {
     bool agreed = false;
     if (connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         ossl::SslPtr ssl(SSL_new(context.get()));
-        agreed = ssl && SSL_set_fd(ssl.get(), socketFd) == 1 && SSL_connect(ssl.get()) == 1 &&
-                 SSL_version(ssl.get()) == TLS1_1_VERSION;
+        agreed = ssl && SSL_set_fd(ssl.get(), socketFd) == 1 && SSL_connect(ssl.get()) == 1
+                 && SSL_version(ssl.get()) == TLS1_1_VERSION;
     }
     close(socketFd);
     return agreed;
 }
 
-TEST(HttpSessionTlsTest, ABoardWhoseCaIsNotTrustedIsRefusedBeforeAnyRequest) {
+TEST(HttpSessionTlsTest, ABoardWhoseCaIsNotTrustedIsRefusedBeforeAnyRequest)
+{
     DemoBoard board;
     DemoBoard otherBoard;
     const struct {
@@ -69,7 +71,8 @@ TEST(HttpSessionTlsTest, ABoardWhoseCaIsNotTrustedIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(board.Requests().empty());
 }
 
-TEST(HttpSessionTlsTest, ACertificateForAnotherHostIsRefusedBeforeAnyRequest) {
+TEST(HttpSessionTlsTest, ACertificateForAnotherHostIsRefusedBeforeAnyRequest)
+{
     BoardOptions options;
     options.certificate = BoardOptions::Certificate::ForOtherHost;
     DemoBoard board(options);
@@ -79,7 +82,8 @@ TEST(HttpSessionTlsTest, ACertificateForAnotherHostIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(board.Requests().empty());
 }
 
-TEST(HttpSessionTlsTest, TheBoardIsReachedUnderEveryNameItsCertificateCarries) {
+TEST(HttpSessionTlsTest, TheBoardIsReachedUnderEveryNameItsCertificateCarries)
+{
     DemoBoard board;
     HttpSession session(TrustingBoard(board));
     const std::string port = std::to_string(board.Port());
@@ -90,7 +94,8 @@ TEST(HttpSessionTlsTest, TheBoardIsReachedUnderEveryNameItsCertificateCarries) {
     EXPECT_EQ(board.Requests().size(), 2u);
 }
 
-TEST(HttpSessionTlsTest, TheHighestVersionBothSidesSpeakIsUsedFromTls12Up) {
+TEST(HttpSessionTlsTest, TheHighestVersionBothSidesSpeakIsUsedFromTls12Up)
+{
     const struct {
         TlsVersions board;
         const char* negotiated;
@@ -110,7 +115,8 @@ TEST(HttpSessionTlsTest, TheHighestVersionBothSidesSpeakIsUsedFromTls12Up) {
     }
 }
 
-TEST(HttpSessionTlsTest, AServerOfferingOnlyTls11IsRefused) {
+TEST(HttpSessionTlsTest, AServerOfferingOnlyTls11IsRefused)
+{
     BoardOptions options;
     options.tlsVersions = TlsVersions::OnlyTls11;
     DemoBoard board(options);

@@ -6,7 +6,8 @@
 namespace kadrum::demo {
 namespace {
 
-TEST(HttpWireTest, ARequestHeadIsTakenAsItCame) {
+TEST(HttpWireTest, ARequestHeadIsTakenAsItCame)
+{
     std::string problem;
     const auto request = ParseRequestHead(
         "POST /jsapi3/0.1/nodejsauth/?a=%2F HTTP/1.0\r\n"
@@ -30,7 +31,8 @@ TEST(HttpWireTest, ARequestHeadIsTakenAsItCame) {
     EXPECT_EQ(ContentLengthOf(*request), 12u);
 }
 
-TEST(HttpWireTest, HeadsTheBoardDoesNotTakeAreRefusedWithAReason) {
+TEST(HttpWireTest, HeadsTheBoardDoesNotTakeAreRefusedWithAReason)
+{
     const struct {
         const char* name;
         const char* head;
@@ -54,7 +56,8 @@ TEST(HttpWireTest, HeadsTheBoardDoesNotTakeAreRefusedWithAReason) {
     }
 }
 
-TEST(HttpWireTest, TheConnectionEndsAfterHttp10UnlessKeptAliveAndAfterHttp11WhenAskedTo) {
+TEST(HttpWireTest, TheConnectionEndsAfterHttp10UnlessKeptAliveAndAfterHttp11WhenAskedTo)
+{
     const struct {
         const char* head;
         bool closes;
@@ -72,7 +75,8 @@ TEST(HttpWireTest, TheConnectionEndsAfterHttp10UnlessKeptAliveAndAfterHttp11When
     }
 }
 
-TEST(HttpWireTest, AnAnswerHeadCarriesTheStatusTheHeadersInOrderAndTheFraming) {
+TEST(HttpWireTest, AnAnswerHeadCarriesTheStatusTheHeadersInOrderAndTheFraming)
+{
     BoardReply reply;
     reply.status = 302;
     reply.headers = {{"Location", "/next"}, {"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2"}};

@@ -8,12 +8,12 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -74,7 +74,6 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-
     QTemporaryDir folder_;
     QProcess process_;
     QString out_;
@@ -90,7 +89,8 @@ TEST_F(CliProgram, DemoRunPrintsTheLogAndTheResultsFile)
     ASSERT_EQ(results.size(), 1);
     EXPECT_TRUE(out_.contains(QStringLiteral(": Работа завершена\n"))) << out_.toStdString();
     const QString csv = folder_.filePath(results.first());
-    EXPECT_TRUE(out_.endsWith(QStringLiteral("Файл результатов: %1\nФайл Excel: %2\n").arg(csv, csv.chopped(4) + ".xlsx")))
+    EXPECT_TRUE(
+        out_.endsWith(QStringLiteral("Файл результатов: %1\nФайл Excel: %2\n").arg(csv, csv.chopped(4) + ".xlsx")))
         << out_.toStdString();
     EXPECT_EQ(Files(QStringLiteral("log-*.txt")).size(), 1);
     EXPECT_FALSE(out_.contains(QStringLiteral("Открываем файл с результатами"))) << "without --open nothing is opened";
@@ -177,7 +177,8 @@ TEST_F(CliProgram, StopSignalsEndTheRunWithItsLogSaved)
         const QStringList partial = Files(QStringLiteral("partial-results-*.csv"));
         ASSERT_EQ(partial.size(), 1);
         EXPECT_EQ(ReadFile(partial[0]), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(2))));
-        EXPECT_TRUE(out_.contains(QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: 2)\n").arg(partial[0])))
+        EXPECT_TRUE(out_.contains(
+            QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: 2)\n").arg(partial[0])))
             << out_.toStdString();
         QFile::remove(folder_.filePath(partial[0]));
     }
@@ -214,7 +215,8 @@ TEST_F(CliProgram, ABadResumeFileIsAUsageErrorAndNothingIsFetched)
         SCOPED_TRACE(file.toStdString());
         DemoBoard board;
         Start({QStringLiteral("--resume"), file, QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()),
-               QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()), QString::fromStdString(board.SearchUrl())});
+               QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()),
+               QString::fromStdString(board.SearchUrl())});
         ASSERT_EQ(Finish(), kadrum::kExitUsage);
         EXPECT_TRUE(err_.startsWith(QStringLiteral("--resume: Файл ") + file)) << err_.toStdString();
         EXPECT_TRUE(out_.isEmpty());

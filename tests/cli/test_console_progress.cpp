@@ -3,8 +3,8 @@
 
 #include "qt_printers.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
+#include <QBuffer>
 
 namespace kadrum {
 namespace {
@@ -27,10 +27,18 @@ TEST(ConsoleProgress, ShowsThePauseBesideThePagesAndClearsItWhenTheRunGoesOn)
         PauseState pause;
         QString shown;
     } cases[] = {
-        {"an automatic pause before the pages are known", false, {true, 30}, QStringLiteral("пауза, продолжим через 30 с")},
-        {"an automatic pause during the walk", true, {true, 5},
+        {"an automatic pause before the pages are known",
+         false,
+         {true, 30},
+         QStringLiteral("пауза, продолжим через 30 с")},
+        {"an automatic pause during the walk",
+         true,
+         {true, 5},
          QStringLiteral("страница 1 из 3, вакансия 2 из 20 — пауза, продолжим через 5 с")},
-        {"a pause without the resume timer", true, {true, std::nullopt}, QStringLiteral("страница 1 из 3, вакансия 2 из 20 — пауза")},
+        {"a pause without the resume timer",
+         true,
+         {true, std::nullopt},
+         QStringLiteral("страница 1 из 3, вакансия 2 из 20 — пауза")},
         {"going on before the pages are known: the line is cleared", false, {}, QString()},
         {"going on during the walk", true, {}, QStringLiteral("страница 1 из 3, вакансия 2 из 20")},
     };

@@ -96,7 +96,8 @@ QByteArray HarvestRun::ReadFile(const QString& name) const
     return file.readAll();
 }
 
-QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board, const QList<kadrum::pages::DemoVacancy>& vacancies)
+QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board,
+                                const QList<kadrum::pages::DemoVacancy>& vacancies)
 {
     QList<QStringList> rows;
     for (const kadrum::pages::DemoVacancy& v : vacancies)

@@ -20,7 +20,7 @@ public:
 
     // The command line of the run (site, CA, address and output already point at the board).
     kadrum::CommandLine options;
-    int readTimeoutSeconds = 30;  // no command-line option: tests shorten it
+    int readTimeoutSeconds = 30;   // no command-line option: tests shorten it
     bool progressDisplay = false;  // give the run a progress display, as on a terminal
 
     // Every log line is stamped with this time (the run's clock is set to it).
@@ -50,7 +50,8 @@ private:
 };
 
 // The rows the board's cards give, in this order (card addresses on this board, contacts shown).
-QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board, const QList<kadrum::pages::DemoVacancy>& vacancies);
+QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board,
+                                const QList<kadrum::pages::DemoVacancy>& vacancies);
 
 // Expected file bytes of the results for these rows (header first), in code page 1251.
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows);

@@ -1,11 +1,11 @@
 // What a broken or hostile board can do to a run: every case asserts what the log shows, that the
 // run goes on or ends as the retry rules say, and that every card that eventually answers is in
 // the results exactly once, in order.
-#include "text/cp1251.h"
 #include "harvest_fixture.h"
 #include "log_texts.h"
 #include "page_builder.h"
 #include "qt_printers.h"
+#include "text/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,10 @@ void Fail(DemoBoard& board, const std::string& path, ScriptStep fault, int times
     board.Script().Set(path, std::vector<ScriptStep>(times, std::move(fault)));
 }
 
-std::string RawHead(const std::string& extra) { return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extra + "\r\n"; }
+std::string RawHead(const std::string& extra)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n" + extra + "\r\n";
+}
 
 }  // namespace
 
@@ -89,8 +92,7 @@ TEST(FaultMatrix, StalledResultPageTimesOutAndIsFetchedAgain)
 {
     DemoBoard board(SmallBoard(25));
     auto stalls = std::make_shared<int>(0);
-    board.Script().Set("/vakansii/direktor.html",
-                       {[stalls](const BoardRequest& r, const OwnAnswer& own) {
+    board.Script().Set("/vakansii/direktor.html", {[stalls](const BoardRequest& r, const OwnAnswer& own) {
                            if (r.target.ends_with("&page=2") && (*stalls)++ == 0) return StalledAnswer()(r, own);
                            return own();
                        }},
@@ -131,7 +133,8 @@ TEST(FaultMatrix, OddButSuccessfulAnswersGiveOneRowEach)
         EXPECT_EQ(CardUrlsInResults(run), AllCardUrls(board)) << c.what;
 
         const QString title = board.Site().Catalogue().at(1).title;
-        const bool titleFound = kadrum::DecodeCp1251(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0))).contains(title);
+        const bool titleFound =
+            kadrum::DecodeCp1251(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0))).contains(title);
         EXPECT_EQ(titleFound, c.valuesKept) << c.what;
     }
 }
@@ -153,7 +156,8 @@ TEST(FaultMatrix, SetCookieStormDoesNotStopTheRun)
     board.Script().Set(kLoginPath, {[](const BoardRequest&, const OwnAnswer& own) {
                            BoardReply reply = own();
                            for (int i = 0; i < 400; ++i) {
-                               reply.headers.emplace_back("Set-Cookie", "storm" + std::to_string(i) + "=" + std::string(40, 'x') + "; Path=/");
+                               reply.headers.emplace_back(
+                                   "Set-Cookie", "storm" + std::to_string(i) + "=" + std::string(40, 'x') + "; Path=/");
                            }
                            return reply;
                        }});
@@ -165,10 +169,12 @@ TEST(FaultMatrix, SetCookieStormDoesNotStopTheRun)
 TEST(FaultMatrix, HugeSignInAnswerWithoutTheMarkerIsARefusal)
 {
     DemoBoard board(SmallBoard());
-    board.Script().Set(kSignInPath, {PageAnswer("{\"data\":\"" + std::string(1 << 20, 'a') + "\"}", "application/json")});
+    board.Script().Set(kSignInPath,
+                       {PageAnswer("{\"data\":\"" + std::string(1 << 20, 'a') + "\"}", "application/json")});
     HarvestRun run(board);
     EXPECT_EQ(run.Run(), kadrum::kExitRefused) << run.LogLines().join(u'\n').toStdString();
-    EXPECT_TRUE(run.LogLines().contains(QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org")));
+    EXPECT_TRUE(
+        run.LogLines().contains(QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org")));
     EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
 }
 
@@ -179,9 +185,9 @@ TEST(FaultMatrix, ResultPageWithTenThousandBlocks)
     QList<DemoVacancy> blocks(10000, only);
     for (int i = 0; i < blocks.size(); ++i) blocks[i].path = QStringLiteral("/vakansii/card-%1.html").arg(i);
     const std::string bigPage = kadrum::pages::SearchPage(blocks, 1, 20).toStdString();
-    board.Script().Set("/vakansii/direktor.html",
-                       {[bigPage](const BoardRequest& r, const OwnAnswer& own) {
-                           if (r.target.ends_with("&page=1")) return PageAnswer(bigPage, "text/html; charset=utf-8")(r, own);
+    board.Script().Set("/vakansii/direktor.html", {[bigPage](const BoardRequest& r, const OwnAnswer& own) {
+                           if (r.target.ends_with("&page=1"))
+                               return PageAnswer(bigPage, "text/html; charset=utf-8")(r, own);
                            return own();
                        }},
                        BoardScript::WhenUsedUp::RepeatLast);
@@ -210,7 +216,8 @@ TEST(FaultMatrix, OnlyWebAddressesAreFetched)
     QStringList expected = AllCardUrls(board);
     expected.removeAt(1);
     EXPECT_EQ(CardUrlsInResults(run), expected);
-    EXPECT_FALSE(kadrum::DecodeCp1251(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0))).contains(QStringLiteral("root:")));
+    EXPECT_FALSE(kadrum::DecodeCp1251(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)))
+                     .contains(QStringLiteral("root:")));
 
     HarvestRun fileRun(board);
     fileRun.options.url = QStringLiteral("file:///etc/passwd");

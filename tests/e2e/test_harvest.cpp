@@ -1,9 +1,9 @@
 // Whole runs of kadrum-cli against the demo board over real TLS.
-#include "text/cp1251.h"
 #include "harvest_fixture.h"
 #include "log_texts.h"
 #include "page_builder.h"
 #include "qt_printers.h"
+#include "text/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,8 @@ TEST(Harvest, SignInBy200Or302LeavesTheHeadersTheBoardSaw)
         EXPECT_EQ(run.Files(QStringLiteral("results-*.csv")).size(), 1);
 
         const std::vector<BoardRequest> all = board.Requests();
-        const auto call = std::find_if(all.begin(), all.end(), [](const BoardRequest& r) { return r.method == "POST"; });
+        const auto call =
+            std::find_if(all.begin(), all.end(), [](const BoardRequest& r) { return r.method == "POST"; });
         ASSERT_NE(call, all.end());
         EXPECT_EQ(call->httpVersion, "HTTP/1.0");
         EXPECT_EQ(call->Header("Content-Type"), "application/json");
@@ -104,10 +105,14 @@ TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
         std::string password;  // as the sign-in call must carry it; empty: none
         QStringList expectedLines;
     } cases[] = {
-        {SignInOutcome::Refused, "login=demo@example.org\npassword=wrong\n", "wrong",
+        {SignInOutcome::Refused,
+         "login=demo@example.org\npassword=wrong\n",
+         "wrong",
          {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org")}},
         {SignInOutcome::SignedInJson, "", "", {QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ")}},
-        {SignInOutcome::HrAccount, "login=demo@example.org\npassword=demo\n", "demo",
+        {SignInOutcome::HrAccount,
+         "login=demo@example.org\npassword=demo\n",
+         "demo",
          {QStringLiteral("ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!"),
           QStringLiteral("Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!"), QString()}},
     };
@@ -145,8 +150,7 @@ TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
     DemoBoard board;
     const std::string searchPath = "/vakansii/direktor.html";
     auto misses = std::make_shared<int>(0);
-    board.Script().Set(searchPath,
-                       {[misses](const BoardRequest& r, const kadrum::demo::OwnAnswer& own) {
+    board.Script().Set(searchPath, {[misses](const BoardRequest& r, const kadrum::demo::OwnAnswer& own) {
                            if (r.target.ends_with("&page=1")) {
                                ++*misses;
                                return kadrum::demo::StatusAnswer(404)(r, own);
@@ -161,11 +165,13 @@ TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
     const QStringList log = run.LogLines();
     EXPECT_EQ(CountLines(log, QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found")), 5);
     EXPECT_EQ(CountLines(log, kPauseLine), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Загружаем страницу списка: ") + run.options.url + QStringLiteral("&page=2")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Загружаем страницу списка: ") + run.options.url + QStringLiteral("&page=2")));
 
     const QList<DemoVacancy> catalogue = board.Site().Catalogue();
     const QList<DemoVacancy> pageTwo = catalogue.mid(board.Site().Limit());
-    EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)), ExpectedResultsFile(ExpectedRows(board, pageTwo)));
+    EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+              ExpectedResultsFile(ExpectedRows(board, pageTwo)));
 }
 
 TEST(Harvest, CardFailuresPauseAndRetryUpToFiveAttempts)
@@ -193,7 +199,8 @@ TEST(Harvest, CardFailuresPauseAndRetryUpToFiveAttempts)
         }
         const QList<DemoVacancy> expected =
             c.rowKept ? board.Site().Catalogue() : CatalogueWithout(board.Site().Catalogue(), flaky.path);
-        EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)), ExpectedResultsFile(ExpectedRows(board, expected)))
+        EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+                  ExpectedResultsFile(ExpectedRows(board, expected)))
             << c.failures << " failures";
     }
 }
@@ -282,10 +289,20 @@ TEST(Harvest, AccountFileProblemsAreToldBeforeTheSignIn)
         QString login;       // as the refusal names it
     } cases[] = {
         {"missing", Made::Nothing, {}, QStringLiteral("Файл account.txt не найден: PATH"), false, {}},
-        {"a folder in its place", Made::Folder, {}, QStringLiteral("Не удалось прочитать account.txt: PATH: "), true, {}},
-        {"no login line", Made::File, "password=demo\r\n", QStringLiteral("В файле account.txt нет строки login=..."), false, {}},
-        {"no password line", Made::File, "login=demo@example.org\r\n", QStringLiteral("В файле account.txt нет строки password=..."),
-         false, QStringLiteral("demo@example.org")},
+        {"a folder in its place",
+         Made::Folder,
+         {},
+         QStringLiteral("Не удалось прочитать account.txt: PATH: "),
+         true,
+         {}},
+        {"no login line",
+         Made::File,
+         "password=demo\r\n",
+         QStringLiteral("В файле account.txt нет строки login=..."),
+         false,
+         {}},
+        {"no password line", Made::File, "login=demo@example.org\r\n",
+         QStringLiteral("В файле account.txt нет строки password=..."), false, QStringLiteral("demo@example.org")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,9 +325,9 @@ TEST(Harvest, AccountFileProblemsAreToldBeforeTheSignIn)
             EXPECT_EQ(log[1], note);
         }
         log.removeAt(1);
-        const QStringList rest = {kadrum::test::kStartingLine, QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
-                                  QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + c.login,
-                                  kadrum::test::kFinishedLine};
+        const QStringList rest = {
+            kadrum::test::kStartingLine, QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
+            QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + c.login, kadrum::test::kFinishedLine};
         EXPECT_EQ(log, rest);
         EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
     }
@@ -327,14 +344,20 @@ TEST(Harvest, DemoSignsInWithItsOwnAccountOnlyWithoutAnAccountFile)
         int exitCode;
         QStringList linesAfterStart;  // "PATH" stands for the file's full path
     } cases[] = {
-        {"no account.txt", std::nullopt, kadrum::kExitOk,
-         {QStringLiteral("Файл account.txt не найден: PATH"), QStringLiteral("Входим с учётной записью по умолчанию: ") + login,
-          QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
-          QStringLiteral("Запускаем поиск ссылок на карточки вакансий")}},
-        {"an account.txt with another password", QByteArray("login=demo@example.org\npassword=wrong\n"), kadrum::kExitRefused,
+        {"no account.txt",
+         std::nullopt,
+         kadrum::kExitOk,
+         {QStringLiteral("Файл account.txt не найден: PATH"),
+          QStringLiteral("Входим с учётной записью по умолчанию: ") + login, QStringLiteral("Заходим на сайт"),
+          QStringLiteral("Авторизуемся..."), QStringLiteral("Запускаем поиск ссылок на карточки вакансий")}},
+        {"an account.txt with another password",
+         QByteArray("login=demo@example.org\npassword=wrong\n"),
+         kadrum::kExitRefused,
          {QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
           QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + login}},
-        {"an account.txt with another login", QByteArray("login=someone@example.org\npassword=demo\n"), kadrum::kExitRefused,
+        {"an account.txt with another login",
+         QByteArray("login=someone@example.org\npassword=demo\n"),
+         kadrum::kExitRefused,
          {QStringLiteral("Заходим на сайт"), QStringLiteral("Авторизуемся..."),
           QStringLiteral("ОШИБКА - не удалось авторизоваться с логином someone@example.org")}},
     };

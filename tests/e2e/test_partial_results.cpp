@@ -58,7 +58,8 @@ TEST(PartialResults, AStopBeforeAnyRowLeavesNothing)
     HarvestRun run(board);
     ASSERT_EQ(run.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
         if (!log.filter(QStringLiteral("Загружаем вакансию: ")).isEmpty()) harvest.Stop();
-    }), kadrum::kExitStopped);
+    }),
+              kadrum::kExitStopped);
     EXPECT_TRUE(run.Files(QStringLiteral("*.csv")).isEmpty());
     EXPECT_TRUE(run.LogLines().filter(QStringLiteral("Собранные до остановки")).isEmpty());
 }
@@ -87,8 +88,7 @@ TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
     const QList<DemoVacancy> catalogue = board.Site().Catalogue();
     const qsizetype firstPage = board.Site().Limit();
     auto slowPageTwo = std::make_shared<bool>(true);
-    board.Script().Set("/vakansii/direktor.html",
-                       {[slowPageTwo](const BoardRequest& r, const OwnAnswer& own) {
+    board.Script().Set("/vakansii/direktor.html", {[slowPageTwo](const BoardRequest& r, const OwnAnswer& own) {
                            if (*slowPageTwo && r.target.ends_with("&page=2")) {
                                *slowPageTwo = false;
                                return kadrum::demo::SlowAnswer(std::chrono::milliseconds(1500))(r, own);
@@ -99,14 +99,17 @@ TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
 
     HarvestRun stopped(board);
     ASSERT_EQ(stopped.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
-        if (!log.filter(QRegularExpression(QStringLiteral("^Загружаем страницу списка: .*&page=2$"))).isEmpty()) harvest.Stop();
-    }), kadrum::kExitStopped);
+        if (!log.filter(QRegularExpression(QStringLiteral("^Загружаем страницу списка: .*&page=2$"))).isEmpty())
+            harvest.Stop();
+    }),
+              kadrum::kExitStopped);
     ASSERT_EQ(stopped.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, catalogue.first(firstPage))));
 
     // The partial file as a spreadsheet opens it: the header and every row, cell for cell.
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadCsvThroughLibreOffice(QDir(stopped.Folder()).filePath(kPartialName), sheet));
-    const QList<QStringList> expected = QList<QStringList>{kadrum::ResultsHeader()} + ExpectedRows(board, catalogue.first(firstPage));
+    const QList<QStringList> expected =
+        QList<QStringList>{kadrum::ResultsHeader()} + ExpectedRows(board, catalogue.first(firstPage));
     ASSERT_EQ(sheet.RowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
         for (int c = 0; c < 7; ++c) {

@@ -21,7 +21,8 @@ struct RecordedServices {
 };
 
 // Services that write into `record`; the start-up tests look at `executableFolder`.
-WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder = QStringLiteral("/opt/kadrum"));
+WindowServices RecordingServices(RecordedServices& record,
+                                 const QString& executableFolder = QStringLiteral("/opt/kadrum"));
 
 // Two result pages of three vacancies each.
 demo::BoardOptions SmallBoard();
@@ -31,7 +32,8 @@ public:
     // Makes the window; tests may put a subclass in its place.
     using FormFactory = std::function<std::unique_ptr<MainWindow>(RunOptions, WindowServices)>;
 
-    explicit DemoRun(int retryPauseMs = 0, demo::BoardOptions boardOptions = SmallBoard(), const FormFactory& makeForm = {});
+    explicit DemoRun(int retryPauseMs = 0, demo::BoardOptions boardOptions = SmallBoard(),
+                     const FormFactory& makeForm = {});
     ~DemoRun();
 
     demo::DemoBoard& Board() { return *board_; }

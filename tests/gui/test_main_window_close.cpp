@@ -99,11 +99,14 @@ TEST_F(MainWindowClose, AfterSomeCardsKeepsTheirRowsInThePartialFile)
     run.Show();
     run.Form().Run().Start();
     const LoopEnd end = RunApplicationClosingWhen(run.Form(), [&] {
-        return HasLineWith(run.Form(), QStringLiteral("Загружаем вакансию: %1%2").arg(run.Board().BaseUrl().c_str(), catalogue[2].path));
+        return HasLineWith(
+            run.Form(),
+            QStringLiteral("Загружаем вакансию: %1%2").arg(run.Board().BaseUrl().c_str(), catalogue[2].path));
     });
     ExpectClosedQuietly(run, end);
 
-    const QStringList partial = QDir(run.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
+    const QStringList partial =
+        QDir(run.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
     ASSERT_EQ(partial.size(), 1);
     QFile file(QDir(run.OutputFolder()).filePath(partial[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -111,7 +114,8 @@ TEST_F(MainWindowClose, AfterSomeCardsKeepsTheirRowsInThePartialFile)
     ASSERT_EQ(rows.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ResultsFields(rows[i]),
-                  pages::ExpectedRowValues(catalogue[i], QString::fromStdString(run.Board().BaseUrl()) + catalogue[i].path, true));
+                  pages::ExpectedRowValues(catalogue[i],
+                                           QString::fromStdString(run.Board().BaseUrl()) + catalogue[i].path, true));
     }
 }
 
@@ -121,8 +125,8 @@ TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)
     run.Board().Script().Set(run.Board().Site().Catalogue().first().path.toStdString(), {demo::StatusAnswer(500)});
     run.Show();
     run.Form().Run().Start();
-    const LoopEnd end = RunApplicationClosingWhen(
-        run.Form(), [&] { return HasLineWith(run.Form(), test::kPauseOf60Seconds); });
+    const LoopEnd end =
+        RunApplicationClosingWhen(run.Form(), [&] { return HasLineWith(run.Form(), test::kPauseOf60Seconds); });
     ExpectClosedQuietly(run, end);
 }
 

@@ -46,13 +46,37 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         QSize client;
         QRect label1, urlEdit, pause, stop, start, label2, logs, bar, stagesBar;
     } cases[] = {
-        {{644, 417}, {8, 8, 474, 13}, {4, 27, 632, 21}, {484, 54, 75, 25}, {565, 54, 75, 25}, {127, 110, 358, 37},
-         {8, 157, 24, 13}, {8, 176, 632, 201}, {0, 383, 644, 17}, {0, 400, 644, 17}},
-        {{800, 500}, {8, 8, 474, 13}, {4, 27, 788, 21}, {640, 54, 75, 25}, {721, 54, 75, 25}, {127, 110, 358, 37},
-         {8, 157, 24, 13}, {8, 176, 788, 284}, {0, 466, 800, 17}, {0, 483, 800, 17}},
+        {{644, 417},
+         {8, 8, 474, 13},
+         {4, 27, 632, 21},
+         {484, 54, 75, 25},
+         {565, 54, 75, 25},
+         {127, 110, 358, 37},
+         {8, 157, 24, 13},
+         {8, 176, 632, 201},
+         {0, 383, 644, 17},
+         {0, 400, 644, 17}},
+        {{800, 500},
+         {8, 8, 474, 13},
+         {4, 27, 788, 21},
+         {640, 54, 75, 25},
+         {721, 54, 75, 25},
+         {127, 110, 358, 37},
+         {8, 157, 24, 13},
+         {8, 176, 788, 284},
+         {0, 466, 800, 17},
+         {0, 483, 800, 17}},
         // The smallest the window gets.
-        {{493, 316}, {8, 8, 474, 13}, {4, 27, 481, 21}, {333, 54, 75, 25}, {414, 54, 75, 25}, {127, 110, 358, 37},
-         {8, 157, 24, 13}, {8, 176, 481, 100}, {0, 282, 493, 17}, {0, 299, 493, 17}},
+        {{493, 316},
+         {8, 8, 474, 13},
+         {4, 27, 481, 21},
+         {333, 54, 75, 25},
+         {414, 54, 75, 25},
+         {127, 110, 358, 37},
+         {8, 157, 24, 13},
+         {8, 176, 481, 100},
+         {0, 282, 493, 17},
+         {0, 299, 493, 17}},
     };
     form_.show();
     for (const auto& c : cases) {
@@ -96,8 +120,9 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     form_.resize(minimum);
     QCoreApplication::processEvents();
     const test::Controls controls(form_);
-    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton, controls.stopButton, controls.startButton,
-                            controls.logLabel,     controls.logView,     controls.vacancyBar,  controls.pageBar};
+    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton,
+                            controls.stopButton,   controls.startButton, controls.logLabel,
+                            controls.logView,      controls.vacancyBar,  controls.pageBar};
     for (const QWidget* control : all) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(control->geometry().isEmpty());
@@ -181,13 +206,17 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
 {
     EXPECT_EQ(test::Controls(form_).addressLabel->text(),
               QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"));
-    EXPECT_EQ(test::Controls(form_).addressEdit->text(),
-              kSite + QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73"));
+    EXPECT_EQ(
+        test::Controls(form_).addressEdit->text(),
+        kSite
+            + QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73"));
     EXPECT_EQ(test::Controls(form_).logLabel->text(), QStringLiteral("Логи"));
     const struct {
         QPushButton* button;
         const char* caption;
-    } buttons[] = {{test::Controls(form_).pauseButton, "пауза"}, {test::Controls(form_).stopButton, "стоп"}, {test::Controls(form_).startButton, "СТАРТ"}};
+    } buttons[] = {{test::Controls(form_).pauseButton, "пауза"},
+                   {test::Controls(form_).stopButton, "стоп"},
+                   {test::Controls(form_).startButton, "СТАРТ"}};
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_TRUE(b.button->isFlat()) << b.caption;
@@ -208,10 +237,12 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
 
 TEST_F(MainWindowLayout, ControlsUseTahomaOf11PixelsAndStartOf19)
 {
-    const bool tahomaAvailable =
-        QFontDatabase::hasFamily(QStringLiteral("Tahoma")) || QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
-    for (QWidget* control : std::initializer_list<QWidget*>{test::Controls(form_).addressLabel, test::Controls(form_).addressEdit, test::Controls(form_).pauseButton, test::Controls(form_).stopButton,
-                                                             test::Controls(form_).startButton, test::Controls(form_).logLabel, test::Controls(form_).logView}) {
+    const bool tahomaAvailable = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                                 || QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"));
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             test::Controls(form_).addressLabel, test::Controls(form_).addressEdit, test::Controls(form_).pauseButton,
+             test::Controls(form_).stopButton, test::Controls(form_).startButton, test::Controls(form_).logLabel,
+             test::Controls(form_).logView}) {
         SCOPED_TRACE(control->metaObject()->className());
         EXPECT_EQ(control->font().pixelSize(), control == test::Controls(form_).startButton ? 19 : 11);
         if (tahomaAvailable) {
@@ -227,7 +258,9 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopAndTheLog)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     test::Controls(form_).addressEdit->setFocus();
     ASSERT_TRUE(test::Controls(form_).addressEdit->hasFocus());
-    const QWidget* expected[] = {test::Controls(form_).startButton, test::Controls(form_).pauseButton, test::Controls(form_).stopButton, test::Controls(form_).logView, test::Controls(form_).addressEdit};
+    const QWidget* expected[] = {test::Controls(form_).startButton, test::Controls(form_).pauseButton,
+                                 test::Controls(form_).stopButton, test::Controls(form_).logView,
+                                 test::Controls(form_).addressEdit};
     for (const QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
@@ -241,7 +274,8 @@ TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)
     // The second click lands inside the selection, where a field would normally drop it.
     for (int click = 0; click < 2; ++click) {
         QTest::mouseClick(test::Controls(form_).addressEdit, Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(test::Controls(form_).addressEdit->selectedText(), test::Controls(form_).addressEdit->text()) << "click " << click;
+        EXPECT_EQ(test::Controls(form_).addressEdit->selectedText(), test::Controls(form_).addressEdit->text())
+            << "click " << click;
     }
 }
 
@@ -274,7 +308,8 @@ TEST(GradientProgressBar, PaintsTheGradientUpToThePosition)
     GradientProgressBar bar(start, end);
     bar.resize(200, 17);
     const auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 && std::abs(a.blue() - b.blue()) <= 8;
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+               && std::abs(a.blue() - b.blue()) <= 8;
     };
     const struct {
         int maximum, position;

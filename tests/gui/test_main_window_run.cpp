@@ -1,10 +1,10 @@
 // Runs driven from the window against the demo board: START, Enter in the field, пауза, стоп and
 // the resume timer.
-#include "text/cp1251.h"
 #include "gui_test_support.h"
 #include "log_texts.h"
 #include "qt_printers.h"
 #include "startup_checks.h"
+#include "text/cp1251.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,8 @@ void ExpectResultsOfWholeBoard(DemoRun& run)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = DecodeCp1251(file.readAll());
-    EXPECT_TRUE(text.startsWith(QStringLiteral("\"Карточка вакансии\";\"Название вакансии\""))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\"Карточка вакансии\";\"Название вакансии\"")))
+        << text.left(80).toStdString();
     for (const pages::DemoVacancy& vacancy : run.Board().Site().Catalogue()) {
         EXPECT_TRUE(text.contains(vacancy.path)) << vacancy.path.toStdString();
     }
@@ -97,12 +98,14 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     EXPECT_TRUE(lines.first().endsWith(QStringLiteral(": ") + kStarting)) << "the greeting is cleared away";
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral(": ") + kFinished));
     EXPECT_EQ(CountLogLines(form, kCollected), 1);
-    EXPECT_EQ(CountLogLines(form, QStringLiteral("Открываем файл с результатами")), 1) << "the window opens its results";
+    EXPECT_EQ(CountLogLines(form, QStringLiteral("Открываем файл с результатами")), 1)
+        << "the window opens its results";
     EXPECT_EQ(CountLinesWith(form, kLoadingCard), run.Board().Site().Catalogue().size());
     ExpectIdleControls(form);
     ExpectResultsOfWholeBoard(run);
     EXPECT_EQ(run.LogFiles().size(), 1);
-    EXPECT_EQ(test::Controls(form).pageBar->State().Maximum(), CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
+    EXPECT_EQ(test::Controls(form).pageBar->State().Maximum(),
+              CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
     EXPECT_EQ(test::Controls(form).pageBar->State().Position(), 0) << "the run ends with empty bars";
     EXPECT_EQ(test::Controls(form).vacancyBar->State().Position(), 0);
 
@@ -212,7 +215,8 @@ TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
 
 TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLinesWith(Form(), kLoadingCard) >= 3; }, 20000)) << "two cards loaded";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLinesWith(Form(), kLoadingCard) >= 3; }, 20000))
+        << "two cards loaded";
     const int pages = test::Controls(Form()).pageBar->State().Maximum();
     const int cardsOnPage = test::Controls(Form()).vacancyBar->State().Maximum();
     QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
@@ -230,9 +234,12 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
     ExpectIdleControls(Form());
 
     // The cards loaded before стоп are kept, and the log says where.
-    const QStringList partial = QDir(run_.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
+    const QStringList partial =
+        QDir(run_.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
     ASSERT_EQ(partial.size(), 1);
-    EXPECT_EQ(CountLinesWith(Form(), QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: ").arg(partial[0])), 1);
+    EXPECT_EQ(CountLinesWith(
+                  Form(), QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: ").arg(partial[0])),
+              1);
 }
 
 TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)
@@ -268,7 +275,8 @@ protected:
     int LineIndex(const QString& text)
     {
         const QStringList lines = LogLines(Form());
-        const auto found = std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(": " + text); });
+        const auto found =
+            std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.endsWith(": " + text); });
         return found == lines.end() ? -1 : int(found - lines.begin());
     }
 
@@ -316,7 +324,8 @@ TEST_F(MainWindowErrorPause, TheTimerResumesARunThatTheUserPausedAgain)
 TEST_F(MainWindowErrorPause, TheTitleCountsDownTheAutomaticPause)
 {
     StartWithOneFailingCard(3000, test::kPauseOf3Seconds);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().windowTitle() == kTitle; }, 10000)) << Titles().join(u'\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().windowTitle() == kTitle; }, 10000))
+        << Titles().join(u'\n').toStdString();
     const QString countdown = kPausedTitle + QStringLiteral(", продолжим через %1 с");
     EXPECT_EQ(Titles(), QStringList({countdown.arg(3), countdown.arg(2), countdown.arg(1), kTitle}));
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);

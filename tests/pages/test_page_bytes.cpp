@@ -19,7 +19,8 @@
 namespace kadrum {
 namespace paths {
 
-void PrintTo(const CardReading& r, std::ostream* os) {
+void PrintTo(const CardReading& r, std::ostream* os)
+{
     *os << "{row ";
     ::PrintTo(r.row, os);
     *os << ", contact ids ";
@@ -31,27 +32,30 @@ void PrintTo(const CardReading& r, std::ostream* os) {
 
 namespace {
 
-using paths::CardReading;
 using pages::CardOptions;
 using pages::CompanyPlace;
 using pages::DemoVacancy;
+using paths::CardReading;
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443");
 const QString kCardUrl = kBase + QStringLiteral("/vakansii/kladovshhik-46012345.html");
 const QByteArray kUtf8Html = "text/html; charset=utf-8";
 
 // Both paths over one answer; the failure message names the case.
-void ExpectSameCard(const QByteArray& body, const QByteArray& contentType, const std::string& name) {
+void ExpectSameCard(const QByteArray& body, const QByteArray& contentType, const std::string& name)
+{
     const CardReading asText = paths::ReadCardAsText(body, contentType, kCardUrl);
     EXPECT_EQ(paths::ReadCardAsBytes(body, contentType, kCardUrl), asText) << name;
 }
 
-void ExpectSameLinks(const QByteArray& body, const QByteArray& contentType, const std::string& name) {
+void ExpectSameLinks(const QByteArray& body, const QByteArray& contentType, const std::string& name)
+{
     EXPECT_EQ(paths::LinksAsBytes(body, contentType, kBase), paths::LinksAsText(body, contentType, kBase)) << name;
 }
 
 // The page in code page 1251, saying so in its head as the board's older pages do.
-QByteArray InCp1251(const QString& page) {
+QByteArray InCp1251(const QString& page)
+{
     QString text = page;
     text.replace(QStringLiteral("<meta charset=\"utf-8\">"), QStringLiteral("<meta charset=\"windows-1251\">"));
     return EncodeCp1251(text);
@@ -62,7 +66,8 @@ QByteArray InCp1251(const QString& page) {
 
 const QList<DemoVacancy> kCatalogue = pages::DemoCatalogue(36);
 
-TEST(BytePathBuilderPagesTest, EveryCatalogueCardGivesTheBuildersRowOnBothPaths) {
+TEST(BytePathBuilderPagesTest, EveryCatalogueCardGivesTheBuildersRowOnBothPaths)
+{
     for (const DemoVacancy& v : kCatalogue) {
         const QString url = kBase + v.path;
         for (const bool withContacts : {false, true}) {
@@ -85,7 +90,8 @@ void PrintTo(const CharsetCase& c, std::ostream* os) { *os << c.name; }
 class BytePathCharsetTest : public testing::TestWithParam<CharsetCase> {};
 
 // Cards and result pages of every shape, sent in each way a page names (or leaves out) its charset.
-TEST_P(BytePathCharsetTest, CardsAndResultPagesReadAlike) {
+TEST_P(BytePathCharsetTest, CardsAndResultPagesReadAlike)
+{
     const CharsetCase& c = GetParam();
     const CompanyPlace places[] = {CompanyPlace::Heading, CompanyPlace::Location, CompanyPlace::Organisation,
                                    CompanyPlace::ClientLink};
@@ -103,29 +109,35 @@ TEST_P(BytePathCharsetTest, CardsAndResultPagesReadAlike) {
 
 INSTANTIATE_TEST_SUITE_P(
     Charsets, BytePathCharsetTest,
-    testing::Values(
-        CharsetCase{"UTF-8 as the board sends it", [](const QString& p) { return p.toUtf8(); }, kUtf8Html},
-        CharsetCase{"UTF-8 after a byte order mark", [](const QString& p) { return "\xEF\xBB\xBF" + p.toUtf8(); },
-                    kUtf8Html},
-        CharsetCase{"UTF-8 without a Content-Type", [](const QString& p) { return p.toUtf8(); }, QByteArray()},
-        CharsetCase{"code page 1251 named in the head", InCp1251, kUtf8Html},
-        CharsetCase{"code page 1251 named only in the header",
-                    [](const QString& p) { return EncodeCp1251(QString(p).remove(QStringLiteral("<meta charset=\"utf-8\">"))); },
-                    "text/html; charset=windows-1251"},
-        CharsetCase{"no charset anywhere: a character a byte",
-                    [](const QString& p) { return QString(p).remove(QStringLiteral("<meta charset=\"utf-8\">")).toUtf8(); },
-                    "text/html"},
-        CharsetCase{"a charset the decoder does not know",
-                    [](const QString& p) { return p.toUtf8(); }, "application/json; charset=x-unknown"},
-        CharsetCase{"KOI8-R, decoded by the system's converter",
-                    [](const QString& p) {
-                        QString text = p;
-                        text.replace(QStringLiteral("charset=\"utf-8\""), QStringLiteral("charset=\"koi8-r\""));
-                        return QByteArray(QStringEncoder("koi8-r").encode(text));
-                    },
-                    kUtf8Html}));
+    testing::Values(CharsetCase{"UTF-8 as the board sends it", [](const QString& p) { return p.toUtf8(); }, kUtf8Html},
+                    CharsetCase{"UTF-8 after a byte order mark",
+                                [](const QString& p) { return "\xEF\xBB\xBF" + p.toUtf8(); }, kUtf8Html},
+                    CharsetCase{"UTF-8 without a Content-Type", [](const QString& p) { return p.toUtf8(); },
+                                QByteArray()},
+                    CharsetCase{"code page 1251 named in the head", InCp1251, kUtf8Html},
+                    CharsetCase{"code page 1251 named only in the header",
+                                [](const QString& p) {
+                                    return EncodeCp1251(QString(p).remove(QStringLiteral("<meta charset=\"utf-8\">")));
+                                },
+                                "text/html; charset=windows-1251"},
+                    CharsetCase{"no charset anywhere: a character a byte",
+                                [](const QString& p) {
+                                    return QString(p).remove(QStringLiteral("<meta charset=\"utf-8\">")).toUtf8();
+                                },
+                                "text/html"},
+                    CharsetCase{"a charset the decoder does not know", [](const QString& p) { return p.toUtf8(); },
+                                "application/json; charset=x-unknown"},
+                    CharsetCase{"KOI8-R, decoded by the system's converter",
+                                [](const QString& p) {
+                                    QString text = p;
+                                    text.replace(QStringLiteral("charset=\"utf-8\""),
+                                                 QStringLiteral("charset=\"koi8-r\""));
+                                    return QByteArray(QStringEncoder("koi8-r").encode(text));
+                                },
+                                kUtf8Html}));
 
-TEST(BytePathBuilderPagesTest, CardsOfTheBoardsUsualSizeAndBeyondReadAlike) {
+TEST(BytePathBuilderPagesTest, CardsOfTheBoardsUsualSizeAndBeyondReadAlike)
+{
     CardOptions options;
     options.withContacts = true;
     // The usual card, and one whose state the simdjson reader leaves to the reference reader.
@@ -142,20 +154,23 @@ TEST(BytePathBuilderPagesTest, CardsOfTheBoardsUsualSizeAndBeyondReadAlike) {
 // ---------------------------------------------------------------------------------------------
 // The fuzz corpora: pages found at the edges of the rules
 
-QStringList CorpusFiles(const char* target) {
+QStringList CorpusFiles(const char* target)
+{
     const QDir folder(QStringLiteral(KADRUM_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(target));
     QStringList files;
     for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) files << folder.filePath(name);
     return files;
 }
 
-QByteArray Contents(const QString& path) {
+QByteArray Contents(const QString& path)
+{
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
-TEST(BytePathCorpusTest, CardCorpusReadsAlike) {
+TEST(BytePathCorpusTest, CardCorpusReadsAlike)
+{
     const QStringList files = CorpusFiles("fuzz_vacancy_extraction");
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files)
@@ -163,7 +178,8 @@ TEST(BytePathCorpusTest, CardCorpusReadsAlike) {
             ExpectSameCard(Contents(file), contentType, file.toStdString());
 }
 
-TEST(BytePathCorpusTest, ResultPageCorpusReadsAlike) {
+TEST(BytePathCorpusTest, ResultPageCorpusReadsAlike)
+{
     const QStringList files = CorpusFiles("fuzz_vacancy_links");
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) ExpectSameLinks(Contents(file), kUtf8Html, file.toStdString());
@@ -174,15 +190,18 @@ TEST(BytePathCorpusTest, ResultPageCorpusReadsAlike) {
 // reference reader read differently unless the byte path takes care
 
 // A card around a state: heading, state, script after it.
-QByteArray Card(const QByteArray& state, const QByteArray& heading = "ООО Север") {
-    return "<html><head><title>Вакансия</title></head><body><h2 class=\"_185V- t\">" + heading +
-           "</h2>\n<script>window.APP_STATE=" + state + ";window.__CONFIG__={\"a\":\"b\"};</script></body></html>";
+QByteArray Card(const QByteArray& state, const QByteArray& heading = "ООО Север")
+{
+    return "<html><head><title>Вакансия</title></head><body><h2 class=\"_185V- t\">" + heading
+           + "</h2>\n<script>window.APP_STATE=" + state + ";window.__CONFIG__={\"a\":\"b\"};</script></body></html>";
 }
 
 // A state for vacancy 501 whose main info has the given attributes, with `more` inside "entities".
-QByteArray State(const QByteArray& attributes, const QByteArray& more = {}) {
+QByteArray State(const QByteArray& attributes, const QByteArray& more = {})
+{
     return R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"vacancyMainInfo":{"501":{"id":"501",)"
-           R"("attributes":)" + attributes + "}}" + more + "}}";
+           R"("attributes":)"
+           + attributes + "}}" + more + "}}";
 }
 
 const QByteArray kContacts =
@@ -200,7 +219,8 @@ void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class BytePathEdgeTest : public testing::TestWithParam<EdgeCase> {};
 
-TEST_P(BytePathEdgeTest, ReadsAlike) {
+TEST_P(BytePathEdgeTest, ReadsAlike)
+{
     const EdgeCase& c = GetParam();
     ExpectSameCard(c.body, c.contentType, c.name);
     ExpectSameLinks(c.body, c.contentType, c.name);
@@ -249,35 +269,43 @@ INSTANTIATE_TEST_SUITE_P(
                       R"("501":{"id":"501","attributes":{"profession":"Позже"}}},"vacancyContactInfo":{)"
                       R"("501":{"id":"501","relationships":{"contacts":{"data":[{"id":"7"}]}}},)"
                       R"("501":{"id":"501","relationships":{"contacts":{"data":[{"id":"8"}]}}}}}})")},
-        EdgeCase{"items visited by key, not in the page's order",
-                 Card(R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"vacancyMainInfo":{)"
-                      R"("b":{"id":"501","attributes":{"profession":"Б"}},"a":{"id":"501","attributes":{"profession":"А"}},)"
-                      R"("\u00e9":{"id":"501","attributes":{"profession":"é"}},"B":{"id":"501","attributes":{"profession":"Z"}}}}})")},
-        EdgeCase{"escaped member names", Card(R"({"pageInfo":{"route\u0050arams":{"vacancyId":"501"}},"entities":{)"
-                                              R"("vacancy\u004DainInfo":{"501":{"id":"501","attributes":{"profession":"Экранированное"}}}}})")},
+        EdgeCase{
+            "items visited by key, not in the page's order",
+            Card(
+                R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"vacancyMainInfo":{)"
+                R"("b":{"id":"501","attributes":{"profession":"Б"}},"a":{"id":"501","attributes":{"profession":"А"}},)"
+                R"("\u00e9":{"id":"501","attributes":{"profession":"é"}},"B":{"id":"501","attributes":{"profession":"Z"}}}}})")},
+        EdgeCase{"escaped member names",
+                 Card(R"({"pageInfo":{"route\u0050arams":{"vacancyId":"501"}},"entities":{)"
+                      R"("vacancy\u004DainInfo":{"501":{"id":"501","attributes":{"profession":"Экранированное"}}}}})")},
         EdgeCase{"numbers in all their forms",
-                 Card(State(R"({"profession":1.0,"maxSalary":1e3})", R"(,"vacancyDetailInfo":{"501":{"id":501,)"
+                 Card(State(R"({"profession":1.0,"maxSalary":1e3})",
+                            R"(,"vacancyDetailInfo":{"501":{"id":501,)"
                             R"("attributes":{"duties":-0.0}}},"contact":{"7":{"id":-0,"attributes":{}}})"))},
         EdgeCase{"fraction and exponent forms", Card(State(R"({"profession":40.5e-1,"maxSalary":1E21})"))},
-        EdgeCase{"largest unsigned integer", Card(State(R"({"profession":18446744073709551615,"maxSalary":-9223372036854775808})"))},
-        EdgeCase{"integers beyond 64 bits", Card(State(R"({"profession":18446744073709551616,"maxSalary":-9223372036854775809})"))},
-        EdgeCase{"a long fraction", Card(State(R"({"profession":0.1000000000000000055511151231257827021181583404541015625})"))},
+        EdgeCase{"largest unsigned integer",
+                 Card(State(R"({"profession":18446744073709551615,"maxSalary":-9223372036854775808})"))},
+        EdgeCase{"integers beyond 64 bits",
+                 Card(State(R"({"profession":18446744073709551616,"maxSalary":-9223372036854775809})"))},
+        EdgeCase{"a long fraction",
+                 Card(State(R"({"profession":0.1000000000000000055511151231257827021181583404541015625})"))},
         EdgeCase{"a number beyond a double", Card(State(R"({"profession":"x"})", R"(,"z":1e400)"))},
         EdgeCase{"a number below a double", Card(State(R"({"profession":1e-400,"maxSalary":4.9e-324})"))},
         EdgeCase{"an object where text is expected", Card(State(R"({"profession":{"b":[1,2.50,true],"a":"\u0001"}})"))},
         EdgeCase{"an array as the id", Card(State(kTitle, R"(,"contact":{"7":{"id":["7"]}})"))},
         EdgeCase{"unpaired surrogate escape anywhere in the state",
                  Card(State(kTitle, R"(,"town":{"1":{"title":"\ud800"}})"))},
-        EdgeCase{"high surrogate escape followed by another high one",
-                 Card(State(R"({"profession":"\ud800\udbff"})"))},
+        EdgeCase{"high surrogate escape followed by another high one", Card(State(R"({"profession":"\ud800\udbff"})"))},
         EdgeCase{"a pair of surrogate escapes", Card(State(R"({"profession":"\ud83d\ude00"})"))},
         EdgeCase{"NUL and control characters escaped", Card(State(R"({"profession":"a\u0000b\t\n"})"))},
         EdgeCase{"a control character unescaped", Card(State("{\"profession\":\"a\tb\"}"))},
         EdgeCase{"a broken literal in an unused part", Card(State(kTitle, R"(,"town":{"x":tru})"))},
         EdgeCase{"a comma too many", Card(State(kTitle, R"(,"town":{"x":1,})"))},
         // The state and its "entities" are two levels.
-        EdgeCase{"nesting of 1000 levels", Card(State(kTitle, ",\"deep\":" + QByteArray(998, '[') + QByteArray(998, ']')))},
-        EdgeCase{"nesting of 1001 levels", Card(State(kTitle, ",\"deep\":" + QByteArray(999, '[') + QByteArray(999, ']')))},
+        EdgeCase{"nesting of 1000 levels",
+                 Card(State(kTitle, ",\"deep\":" + QByteArray(998, '[') + QByteArray(998, ']')))},
+        EdgeCase{"nesting of 1001 levels",
+                 Card(State(kTitle, ",\"deep\":" + QByteArray(999, '[') + QByteArray(999, ']')))},
         EdgeCase{"an unfinished state", Card(State(kTitle).chopped(2))},
         EdgeCase{"a quote left open after the state",
                  Card(State(kTitle) + ";window.x='\"';").replace(";window.__CONFIG__", "x")},
@@ -285,37 +313,41 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"a second value right after the state", Card(State(kTitle) + State(R"({"profession":"Второй"})"))},
         EdgeCase{"whitespace before the state", Card(" \t\r\n" + State(kTitle))},
         EdgeCase{"the state as an array", Card("[" + State(kTitle) + "]")},
-        EdgeCase{"the state as a string", Card("\"" + State(kTitle) + "\"")},
-        EdgeCase{"an empty state", Card("")},
+        EdgeCase{"the state as a string", Card("\"" + State(kTitle) + "\"")}, EdgeCase{"an empty state", Card("")},
         EdgeCase{"no end of the script", Card(State(kTitle)).replace("</script>", "</scrip>")},
-        EdgeCase{"the end of the script inside a state string",
-                 Card(State(R"({"profession":"a</script>b"})"))}));
+        EdgeCase{"the end of the script inside a state string", Card(State(R"({"profession":"a</script>b"})"))}));
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, BytePathEdgeTest,
-    testing::Values(EdgeCase{"an entity that is no object", Card(State(kTitle, R"(,"contact":{"7":null})"))},
-                    EdgeCase{"a matching item without attributes",
-                             Card(R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"vacancyMainInfo":{"501":{"id":"501"}}}})")},
-                    EdgeCase{"contacts without data",
-                             Card(State(kTitle, R"(,"vacancyContactInfo":{"501":{"id":"501","relationships":{"contacts":{}}}})"))},
-                    EdgeCase{"a failure after a value only the reference reader gives",
-                             Card(State(R"({"profession":{"a":1}})", R"(,"contact":{"7":null})"))}));
+    testing::Values(
+        EdgeCase{"an entity that is no object", Card(State(kTitle, R"(,"contact":{"7":null})"))},
+        EdgeCase{
+            "a matching item without attributes",
+            Card(
+                R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"vacancyMainInfo":{"501":{"id":"501"}}}})")},
+        EdgeCase{"contacts without data",
+                 Card(State(kTitle, R"(,"vacancyContactInfo":{"501":{"id":"501","relationships":{"contacts":{}}}})"))},
+        EdgeCase{"a failure after a value only the reference reader gives",
+                 Card(State(R"({"profession":{"a":1}})", R"(,"contact":{"7":null})"))}));
 
 INSTANTIATE_TEST_SUITE_P(
     Charsets, BytePathEdgeTest,
     testing::Values(
         EdgeCase{"UTF-16 with an unpaired surrogate, read as text",
                  QByteArray("<\0h\0\x00\xD8\"\0>\0", 10) + Card(State(kTitle)), "text/html; charset=utf-16le"},
-        EdgeCase{"UTF-16 without surrogates", QStringEncoder(QStringEncoder::Utf16LE).encode(QString::fromUtf8(Card(State(kTitle)))),
+        EdgeCase{"UTF-16 without surrogates",
+                 QStringEncoder(QStringEncoder::Utf16LE).encode(QString::fromUtf8(Card(State(kTitle)))),
                  "text/html; charset=utf-16le"},
         EdgeCase{"Latin-1 named", Card(State(kTitle), "Soci\xE9t\xE9"), "text/html; charset=iso-8859-1"},
-        EdgeCase{"code page 1251's unassigned byte", Card(State(R"({"profession":"\x98\xC0"})")), "text/html; charset=cp1251"},
+        EdgeCase{"code page 1251's unassigned byte", Card(State(R"({"profession":"\x98\xC0"})")),
+                 "text/html; charset=cp1251"},
         EdgeCase{"UTF-8 under another name", Card(State(R"({"profession":"\xFF"})")), "text/html; charset=UTF8"}));
 
 // ---------------------------------------------------------------------------------------------
 // Damaged cards: a real card cut short, a byte spoilt, a sequence broken, at positions all over it
 
-TEST(BytePathDamagedCardTest, EveryDamageReadsAlike) {
+TEST(BytePathDamagedCardTest, EveryDamageReadsAlike)
+{
     const CompanyPlace places[] = {CompanyPlace::Heading, CompanyPlace::Location, CompanyPlace::Organisation,
                                    CompanyPlace::ClientLink};
     for (const CompanyPlace place : places) {
@@ -335,7 +367,8 @@ TEST(BytePathDamagedCardTest, EveryDamageReadsAlike) {
     }
 }
 
-TEST(BytePathDamagedCardTest, DamagedResultPagesReadAlike) {
+TEST(BytePathDamagedCardTest, DamagedResultPagesReadAlike)
+{
     const QByteArray page = pages::SearchPage(kCatalogue.mid(0, 3), 3, 20).toUtf8();
     for (qsizetype at = 0; at < page.size(); at += 97) {
         const std::string where = " at " + std::to_string(at);

@@ -1,8 +1,8 @@
 // Pages of the page builder read back by the scraper's page functions: every catalogue card gives
 // the row the builder promises, and every search page gives its card links and page count.
-#include "page_builder.h"
 #include "board/search_paging.h"
 #include "board/vacancy_extraction.h"
+#include "page_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +23,13 @@ using pages::DemoVacancy;
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443");
 
-QStringList RowValues(const VacancyRow& row) {
+QStringList RowValues(const VacancyRow& row)
+{
     return {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
 }
 
-QStringList ExtractedValues(const QString& page, const QString& url) {
+QStringList ExtractedValues(const QString& page, const QString& url)
+{
     QStringList contactIds;
     return RowValues(ExtractVacancy(page, url, contactIds));
 }
@@ -35,7 +37,8 @@ QStringList ExtractedValues(const QString& page, const QString& url) {
 // 36 vacancies cover every combination the catalogue varies (duties field, salary, contacts).
 const QList<DemoVacancy> kCatalogue = pages::DemoCatalogue(36);
 
-TEST(CardRoundTripTest, EveryCatalogueCardGivesItsExpectedRow) {
+TEST(CardRoundTripTest, EveryCatalogueCardGivesItsExpectedRow)
+{
     for (const DemoVacancy& v : kCatalogue) {
         const QString url = kBase + v.path;
         for (const bool withContacts : {false, true}) {
@@ -57,7 +60,8 @@ void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 class CardShapeTest : public testing::TestWithParam<ShapeCase> {};
 
 // Whichever place states the company, and whatever the line ends, the row stays the same.
-TEST_P(CardShapeTest, GivesTheSameRow) {
+TEST_P(CardShapeTest, GivesTheSameRow)
+{
     const ShapeCase& c = GetParam();
     for (const DemoVacancy& v : kCatalogue.mid(0, 12)) {
         CardOptions options;
@@ -79,14 +83,16 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CardShapeTest,
                                          ShapeCase{"client link", CompanyPlace::ClientLink, false},
                                          ShapeCase{"client link, CR LF", CompanyPlace::ClientLink, true}));
 
-TEST(CardShapeTest, CrLfCardHasNoBareLineFeed) {
+TEST(CardShapeTest, CrLfCardHasNoBareLineFeed)
+{
     CardOptions options;
     options.crlfLineEnds = true;
     const QString page = pages::CardPage(kCatalogue.first(), options);
     EXPECT_EQ(page.count(u'\n'), page.count(QStringLiteral("\r\n")));
 }
 
-TEST(CardSizeTest, CardsHaveTheSizeOfTheBoardsCards) {
+TEST(CardSizeTest, CardsHaveTheSizeOfTheBoardsCards)
+{
     for (const DemoVacancy& v : kCatalogue.mid(0, 6)) {
         const qsizetype size = pages::CardPage(v, true).toUtf8().size();
         EXPECT_GE(size, 200 * 1024);
@@ -99,7 +105,8 @@ TEST(CardSizeTest, CardsHaveTheSizeOfTheBoardsCards) {
     EXPECT_LE(size, 401 * 1024);
 }
 
-TEST(CatalogueTest, IdsAndPathsAreUnique) {
+TEST(CatalogueTest, IdsAndPathsAreUnique)
+{
     const QList<DemoVacancy> catalogue = pages::DemoCatalogue(500);
     QSet<QString> ids;
     QSet<QString> paths;
@@ -111,7 +118,8 @@ TEST(CatalogueTest, IdsAndPathsAreUnique) {
     EXPECT_EQ(paths.size(), catalogue.size());
 }
 
-TEST(SearchRoundTripTest, ResultPageGivesItsCardLinksAndPageCount) {
+TEST(SearchRoundTripTest, ResultPageGivesItsCardLinksAndPageCount)
+{
     const QList<DemoVacancy> onPage = kCatalogue.mid(0, 20);
     const QString page = pages::SearchPage(onPage, 45, 20);
 
@@ -125,13 +133,15 @@ TEST(SearchRoundTripTest, ResultPageGivesItsCardLinksAndPageCount) {
     EXPECT_EQ(list.pages, QStringList({search + "&page=1", search + "&page=2", search + "&page=3"}));
 }
 
-TEST(SearchRoundTripTest, EmptySearchGivesNoLinksAndOnePage) {
+TEST(SearchRoundTripTest, EmptySearchGivesNoLinksAndOnePage)
+{
     const QString page = pages::SearchPage({}, 0, 20);
     EXPECT_TRUE(CutVacancyLinks(page, kBase).isEmpty());
     EXPECT_EQ(BuildPageList(page, kBase + "/vakansii/").pages.size(), 1);
 }
 
-TEST(LoginPageTest, DoesNotClaimASignedInUser) {
+TEST(LoginPageTest, DoesNotClaimASignedInUser)
+{
     // A failed sign-in call falls back to this page's text, which must then read as refused.
     EXPECT_FALSE(pages::LoginPage().contains(QStringLiteral("\"hasLogin\":true")));
 }

@@ -31,7 +31,8 @@ struct CardReading {
 };
 
 template <typename Page>
-CardReading ReadCard(const Page& page, const QString& cardUrl) {
+CardReading ReadCard(const Page& page, const QString& cardUrl)
+{
     CardReading reading;
     // Left over from the card before, as in a run: both paths must start from an empty list.
     reading.contactIds = {QStringLiteral("stale id")};
@@ -45,19 +46,23 @@ CardReading ReadCard(const Page& page, const QString& cardUrl) {
     return reading;
 }
 
-inline CardReading ReadCardAsText(const QByteArray& body, const QByteArray& contentType, const QString& cardUrl) {
+inline CardReading ReadCardAsText(const QByteArray& body, const QByteArray& contentType, const QString& cardUrl)
+{
     return ReadCard(DecodePageText(body, contentType), cardUrl);
 }
 
-inline CardReading ReadCardAsBytes(const QByteArray& body, const QByteArray& contentType, const QString& cardUrl) {
+inline CardReading ReadCardAsBytes(const QByteArray& body, const QByteArray& contentType, const QString& cardUrl)
+{
     return ReadCard(PageBytes(body, contentType), cardUrl);
 }
 
-inline QStringList LinksAsText(const QByteArray& body, const QByteArray& contentType, const QString& base) {
+inline QStringList LinksAsText(const QByteArray& body, const QByteArray& contentType, const QString& base)
+{
     return CutVacancyLinks(DecodePageText(body, contentType), base);
 }
 
-inline QStringList LinksAsBytes(const QByteArray& body, const QByteArrayView contentType, const QString& base) {
+inline QStringList LinksAsBytes(const QByteArray& body, const QByteArrayView contentType, const QString& base)
+{
     return CutVacancyLinks(PageBytes(body, contentType), base);
 }
 
@@ -66,15 +71,17 @@ inline QString TextOfPage(const PageBytes& page) { return page.HasUtf8() ? TextO
 
 // Where a value simdjson read differs from the reference reader's; empty when they agree in every
 // kind, text, member and element. `path` names the place in messages.
-inline std::string DifferenceOf(const json::FastValue& fast, const json::Value& reference, const std::string& path = "$") {
+inline std::string DifferenceOf(const json::FastValue& fast, const json::Value& reference,
+                                const std::string& path = "$")
+{
     if (fast.IsObject() != reference.is_object() || fast.IsArray() != reference.is_array())
         return path + ": not the same kind of value";
     if (!reference.is_structured()) {
         const QString fastText = fast.Text();
         const QString referenceText = json::TextOf(&reference);
-        return fastText == referenceText ? std::string()
-                                         : path + ": text " + fastText.toStdString() + " instead of " +
-                                               referenceText.toStdString();
+        return fastText == referenceText
+                   ? std::string()
+                   : path + ": text " + fastText.toStdString() + " instead of " + referenceText.toStdString();
     }
     const std::vector<json::FastValue> fastItems = fast.Items();
     const std::vector<const json::Value*> referenceItems = json::Items(&reference);

@@ -1,6 +1,6 @@
 // main() for tests that need Qt's event loop without widgets.
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {

@@ -2,15 +2,15 @@
 
 // A workbook read back by a real reader: python3-openpyxl through tests/support/read_workbook.py.
 // The test target defines KADRUM_PYTHON and KADRUM_WORKBOOK_READER.
+#include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 // The sheet as python3-openpyxl reads it (tests/support/read_workbook.py).
 struct Sheet {
@@ -44,7 +44,6 @@ inline void ReadBack(const QString& path, Sheet& sheet)
     sheet.json = QJsonDocument::fromJson(reader.readAllStandardOutput(), &parseError).object();
     ASSERT_EQ(parseError.error, QJsonParseError::NoError) << parseError.errorString().toStdString();
 }
-
 
 // A results file (code page 1251, ";", every column as text) opened by LibreOffice, as a user's
 // spreadsheet opens it, and read back through its workbook. LibreOffice runs with a profile of its

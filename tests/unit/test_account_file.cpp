@@ -3,11 +3,11 @@
 #include "byte_literal.h"
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QStringEncoder>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include <optional>
 #include <span>
@@ -76,8 +76,8 @@ TEST(AccountFile, ReadsEntriesByTheirRules)
         // NUL bytes are ordinary characters.
         {"a file of NUL bytes only", QByteArray(kTenMegabytes, '\0'), "", ""},
         {"a NUL inside the name makes it another name", Bytes("log\0in=x\npassword=y"), "", "y"},
-        {"a NUL right after the value stays in it", Bytes("login=x\0\npassword=\0"),
-         QString::fromUtf8("x\0", 2), QString::fromUtf8("\0", 1)},
+        {"a NUL right after the value stays in it", Bytes("login=x\0\npassword=\0"), QString::fromUtf8("x\0", 2),
+         QString::fromUtf8("\0", 1)},
         {"NUL bytes between the lines", Bytes("\0\0\nlogin=x\n\0\npassword=y"), "x", "y"},
         // Without a mark, bytes that are not UTF-8 make the whole file code page 1251.
         {"overlong NUL and a lone 0xFF", "login=\xC0\x80\npassword=\xFF", QStringLiteral("АЂ"), QStringLiteral("я")},
@@ -92,8 +92,8 @@ TEST(AccountFile, ReadsEntriesByTheirRules)
         {"big-endian, one byte too many", Bytes("\xFE\xFF\0l\0o\0g\0i\0n\0=\0x\0"), "x", ""},
         {"the mark and one byte", "\xFF\xFEl", "", ""},
         {"the mark alone", "\xFE\xFF", "", ""},
-        {"a lone high surrogate in the value", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0"),
-         QString(QChar(0xD800)), ""},
+        {"a lone high surrogate in the value", Bytes("\xFF\xFEl\0o\0g\0i\0n\0=\0\x00\xD8\n\0"), QString(QChar(0xD800)),
+         ""},
     };
     ExpectEachRead(cases);
 }
@@ -111,7 +111,6 @@ TEST(AccountFile, TenMegabyteFilesAreReadWhereverTheEntriesStand)
     };
     ExpectEachRead(cases);
 }
-
 
 TEST(AccountFile, OddLengthUtf16DoesNotCrash)
 {
@@ -138,14 +137,34 @@ TEST(AccountFile, ReadingTellsWhatIsWrongWithTheFile)
         {"both lines, the fallback unused", Made::File, "login=me\npassword=secret!\n", fallback, "me", "secret!", {}},
         {"empty values are lines all the same", Made::File, "login=\npassword=\n", std::nullopt, "", "", {}},
         {"missing", Made::None, {}, std::nullopt, "", "", {QStringLiteral("Файл account.txt не найден: PATH")}},
-        {"missing, with a fallback", Made::None, {}, fallback, "demo@example.org", "demo",
+        {"missing, with a fallback",
+         Made::None,
+         {},
+         fallback,
+         "demo@example.org",
+         "demo",
          {QStringLiteral("Файл account.txt не найден: PATH"),
           QStringLiteral("Входим с учётной записью по умолчанию: demo@example.org")}},
-        {"no login line", Made::File, "password=secret!\n", fallback, "", "secret!",
+        {"no login line",
+         Made::File,
+         "password=secret!\n",
+         fallback,
+         "",
+         "secret!",
          {QStringLiteral("В файле account.txt нет строки login=...")}},
-        {"no password line", Made::File, "LOGIN=me", fallback, "me", "",
+        {"no password line",
+         Made::File,
+         "LOGIN=me",
+         fallback,
+         "me",
+         "",
          {QStringLiteral("В файле account.txt нет строки password=...")}},
-        {"an empty file", Made::File, "", fallback, "", "",
+        {"an empty file",
+         Made::File,
+         "",
+         fallback,
+         "",
+         "",
          {QStringLiteral("В файле account.txt нет строки login=..."),
           QStringLiteral("В файле account.txt нет строки password=...")}},
     };
@@ -165,7 +184,8 @@ TEST(AccountFile, ReadingTellsWhatIsWrongWithTheFile)
         QStringList notes = c.notes;
         notes.replaceInStrings(QStringLiteral("PATH"), path);
         EXPECT_EQ(reading.notes, notes);
-        for (const QString& note : reading.notes) EXPECT_FALSE(note.contains(QStringLiteral("secret!"))) << "no password is told";
+        for (const QString& note : reading.notes)
+            EXPECT_FALSE(note.contains(QStringLiteral("secret!"))) << "no password is told";
     }
 }
 
@@ -175,8 +195,10 @@ TEST(AccountFile, AnUnreadableFileIsToldWithItsReason)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("account.txt")));
-    const QString prefix = QStringLiteral("Не удалось прочитать account.txt: %1: ").arg(dir.filePath(QStringLiteral("account.txt")));
-    const kadrum::AccountReading reading = kadrum::ReadAccountFile(dir.path(), Account{QStringLiteral("a"), QStringLiteral("b")});
+    const QString prefix =
+        QStringLiteral("Не удалось прочитать account.txt: %1: ").arg(dir.filePath(QStringLiteral("account.txt")));
+    const kadrum::AccountReading reading =
+        kadrum::ReadAccountFile(dir.path(), Account{QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_EQ(reading.notes.size(), 1) << reading.notes.join(u'\n').toStdString();
     EXPECT_TRUE(reading.notes.first().startsWith(prefix)) << reading.notes.first().toStdString();
     EXPECT_GT(reading.notes.first().size(), prefix.size()) << "the reason follows the path";

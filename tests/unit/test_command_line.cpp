@@ -5,9 +5,9 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using kadrum::CommandLine;
 using kadrum::CommandLineParse;
@@ -48,7 +48,8 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
     };
     const Case cases[] = {
         {"the address alone", Program::Console, {kUrl}, With([](auto& o) { o.url = kUrl; })},
-        {"every option before the address", Program::Console,
+        {"every option before the address",
+         Program::Console,
          {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem", "--retry-pause", "0", "--out-dir", "out",
           "--open", kUrl},
          With([](auto& o) {
@@ -59,27 +60,27 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
              o.outDir = "out";
              o.open = true;
          })},
-        {"options after the address", Program::Console, {kUrl, "--retry-pause", "86400"},
-         With([](auto& o) {
+        {"options after the address", Program::Console, {kUrl, "--retry-pause", "86400"}, With([](auto& o) {
              o.url = kUrl;
              o.retryPauseSeconds = 86400;
          })},
         {"--demo needs no address", Program::Console, {"--demo"}, With([](auto& o) { o.demo = true; })},
-        {"any text with the scheme mark is an address", Program::Console, {"ftp://x y"},
-         With([](auto& o) { o.url = "ftp://x y"; })},
+        {"any text with the scheme mark is an address", Program::Console, {"ftp://x y"}, With([](auto& o) {
+             o.url = "ftp://x y";
+         })},
         {"the window without arguments", Program::Window, {}, CommandLine{}},
-        {"the window on another site", Program::Window, {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem"},
+        {"the window on another site",
+         Program::Window,
+         {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem"},
          With([](auto& o) {
              o.site = "https://127.0.0.1:8443";
              o.caFile = "/tmp/ca.pem";
          })},
-        {"the window's pause and folder", Program::Window, {"--retry-pause", "0", "--out-dir", "."},
-         With([](auto& o) {
+        {"the window's pause and folder", Program::Window, {"--retry-pause", "0", "--out-dir", "."}, With([](auto& o) {
              o.retryPauseSeconds = 0;
              o.outDir = ".";
          })},
-        {"the window on the demo board", Program::Window, {"--retry-pause", "86400", "--demo"},
-         With([](auto& o) {
+        {"the window on the demo board", Program::Window, {"--retry-pause", "86400", "--demo"}, With([](auto& o) {
              o.retryPauseSeconds = 86400;
              o.demo = true;
          })},
@@ -101,33 +102,61 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
         QString messageStart;
     } cases[] = {
         {"no address", Program::Console, {}, hint + "https://www.kadrum.ru/vakansii/direktor.html"},
-        {"an address without the scheme mark", Program::Console, {"www.kadrum.ru/vakansii"},
+        {"an address without the scheme mark",
+         Program::Console,
+         {"www.kadrum.ru/vakansii"},
          hint + "https://www.kadrum.ru/vakansii/direktor.html"},
-        {"the hint names the chosen site", Program::Console, {"--site", "https://127.0.0.1:9/", "x"},
+        {"the hint names the chosen site",
+         Program::Console,
+         {"--site", "https://127.0.0.1:9/", "x"},
          hint + "https://127.0.0.1:9/vakansii/direktor.html"},
         {"an option without its value", Program::Console, {kUrl, "--out-dir"}, "Не задано значение для --out-dir"},
-        {"a pause that is no number", Program::Console, {"--retry-pause", "half", kUrl}, "--retry-pause: нужно число секунд"},
+        {"a pause that is no number",
+         Program::Console,
+         {"--retry-pause", "half", kUrl},
+         "--retry-pause: нужно число секунд"},
         {"a negative pause", Program::Console, {"--retry-pause", "-1", kUrl}, "--retry-pause: нужно число секунд"},
-        {"a pause of more than a day", Program::Console, {"--retry-pause", "86401", kUrl}, "--retry-pause: нужно число секунд"},
+        {"a pause of more than a day",
+         Program::Console,
+         {"--retry-pause", "86401", kUrl},
+         "--retry-pause: нужно число секунд"},
         {"an unknown option", Program::Console, {"--fast", kUrl}, "Неизвестный параметр --fast"},
         {"two addresses", Program::Console, {kUrl, kUrl + "?page=2"}, "Лишний аргумент " + kUrl + "?page=2"},
         {"a site without the scheme mark", Program::Console, {"--site", "www.kadrum.ru", kUrl}, "--site: нужен адрес"},
-        {"the demo board with another site", Program::Console, {"--demo", "--site", "https://example.org"},
+        {"the demo board with another site",
+         Program::Console,
+         {"--demo", "--site", "https://example.org"},
          "--demo не сочетается"},
         {"the demo board with another CA", Program::Console, {"--demo", "--ca-file", "ca.pem"}, "--demo не сочетается"},
         {"the window: --site without its value", Program::Window, {"--site"}, "Не задано значение для --site"},
         {"the window: --ca-file without its value", Program::Window, {"--ca-file"}, "Не задано значение для --ca-file"},
         {"the window: --out-dir without its value", Program::Window, {"--out-dir"}, "Не задано значение для --out-dir"},
-        {"the window: a site without the scheme mark", Program::Window, {"--site", "www.kadrum.ru"}, "--site: нужен адрес"},
-        {"the window: --retry-pause without its value", Program::Window, {"--retry-pause"}, "Не задано значение для --retry-pause"},
+        {"the window: a site without the scheme mark",
+         Program::Window,
+         {"--site", "www.kadrum.ru"},
+         "--site: нужен адрес"},
+        {"the window: --retry-pause without its value",
+         Program::Window,
+         {"--retry-pause"},
+         "Не задано значение для --retry-pause"},
         {"the window: a negative pause", Program::Window, {"--retry-pause", "-1"}, "--retry-pause: нужно число секунд"},
-        {"the window: a pause of more than a day", Program::Window, {"--retry-pause", "86401"}, "--retry-pause: нужно число секунд"},
-        {"the window: a pause that is no number", Program::Window, {"--retry-pause", "half"}, "--retry-pause: нужно число секунд"},
-        {"the window: the demo board with another site", Program::Window, {"--demo", "--site", "https://example.org"},
+        {"the window: a pause of more than a day",
+         Program::Window,
+         {"--retry-pause", "86401"},
+         "--retry-pause: нужно число секунд"},
+        {"the window: a pause that is no number",
+         Program::Window,
+         {"--retry-pause", "half"},
+         "--retry-pause: нужно число секунд"},
+        {"the window: the demo board with another site",
+         Program::Window,
+         {"--demo", "--site", "https://example.org"},
          "--demo не сочетается"},
         {"the window: an unknown option", Program::Window, {"--frobnicate"}, "Неизвестный параметр --frobnicate"},
         {"the window: --open is kadrum-cli's", Program::Window, {"--open"}, "Неизвестный параметр --open"},
-        {"the window takes no address", Program::Window, {"https://www.kadrum.ru/vakansii/"},
+        {"the window takes no address",
+         Program::Window,
+         {"https://www.kadrum.ru/vakansii/"},
          "Неизвестный параметр https://www.kadrum.ru/vakansii/"},
     };
     for (const Case& c : cases) {
@@ -156,8 +185,9 @@ TEST(CommandLine, HelpAndVersionEndWithoutARun)
             const CommandLineParse parse = ParseCommandLine(p.program, {QString::fromLatin1(argument)});
             EXPECT_FALSE(parse.options.has_value());
             EXPECT_EQ(parse.exitCode, 0);
-            const QString start = argument == std::string("--version") ? QStringLiteral("%1 ").arg(p.name)
-                                                                        : QStringLiteral("Использование: %1 [").arg(p.name);
+            const QString start = argument == std::string("--version")
+                                      ? QStringLiteral("%1 ").arg(p.name)
+                                      : QStringLiteral("Использование: %1 [").arg(p.name);
             EXPECT_TRUE(parse.message.startsWith(start)) << parse.message.toStdString();
         }
     }
@@ -178,7 +208,8 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
     EXPECT_TRUE(defaults.http.caFile.isEmpty());
     EXPECT_EQ(defaults.retryPauseMs, 30000);
     EXPECT_EQ(defaults.outputFolder, programFolder.path()) << "beside the program";
-    EXPECT_EQ(kadrum::MakeRunOptions(CommandLine{}, QStringLiteral("/nonexistent/bin")).outputFolder, QDir::currentPath())
+    EXPECT_EQ(kadrum::MakeRunOptions(CommandLine{}, QStringLiteral("/nonexistent/bin")).outputFolder,
+              QDir::currentPath())
         << "a program folder that cannot take the files: the current folder";
 
     CommandLine line;
@@ -216,7 +247,8 @@ TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)
             QString file;
             QString messageStart;
         } bad[] = {
-            {dir.filePath(QStringLiteral("missing.csv")), "--resume: Файл " + dir.filePath(QStringLiteral("missing.csv")) + " не найден"},
+            {dir.filePath(QStringLiteral("missing.csv")),
+             "--resume: Файл " + dir.filePath(QStringLiteral("missing.csv")) + " не найден"},
             {other, "--resume: Файл " + other + " - не файл результатов парсера"},
             {dir.path(), "--resume: Не удалось прочитать файл " + dir.path()},
         };

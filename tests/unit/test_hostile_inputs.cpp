@@ -5,10 +5,9 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
-#include <gtest/gtest.h>
-
 
 namespace {
 
@@ -17,8 +16,9 @@ const QString kGeo = QStringLiteral("geo%5Bc%5D%5B0%5D=1");
 
 QString ProbePage(int total, int limit)
 {
-    return QStringLiteral("<script>window.APP_STATE={\"VACANCY_SEARCH_RESULT\":{\"total\":%1,\"limit\":%2},"
-                          "\"x\":1}</script>")
+    return QStringLiteral(
+               "<script>window.APP_STATE={\"VACANCY_SEARCH_RESULT\":{\"total\":%1,\"limit\":%2},"
+               "\"x\":1}</script>")
         .arg(total)
         .arg(limit);
 }
@@ -51,8 +51,8 @@ TEST(HostileAddressField, SpacesQuotesAndNonAsciiAreKeptInsideAndTrimmedOnlyAtTh
          QString(QChar(u'\0')) + kBase + QStringLiteral("/vakansii/\r\n"), kBase + QStringLiteral("/vakansii/?") + kGeo,
          kBase + QStringLiteral("/vakansii/?") + kGeo + QStringLiteral("&page=1000"),
          kBase + QStringLiteral("/vakansii/?") + kGeo + QStringLiteral("&page=3")},
-        {"a no-break space at the end is no control: it stays",
-         kBase + QStringLiteral("/vakansii/\u00A0"), kBase + QStringLiteral("/vakansii/\u00A0?") + kGeo,
+        {"a no-break space at the end is no control: it stays", kBase + QStringLiteral("/vakansii/\u00A0"),
+         kBase + QStringLiteral("/vakansii/\u00A0?") + kGeo,
          kBase + QStringLiteral("/vakansii/\u00A0?") + kGeo + QStringLiteral("&page=1000"),
          kBase + QStringLiteral("/vakansii/\u00A0?") + kGeo + QStringLiteral("&page=3")},
         {"an address of spaces only becomes empty", QStringLiteral(" \t "), QString(), QStringLiteral("?page=1000"),

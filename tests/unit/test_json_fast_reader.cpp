@@ -16,13 +16,15 @@ namespace kadrum {
 namespace {
 
 // simdjson reads whole blocks: the text is given room after it, as pages have.
-std::optional<json::FastValue> ReadFast(const QByteArray& text) {
+std::optional<json::FastValue> ReadFast(const QByteArray& text)
+{
     QByteArray padded = text;
     padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     return json::ReadPrefixFast(std::string_view(padded.constData(), static_cast<std::size_t>(padded.size())));
 }
 
-std::optional<json::Value> ReadReference(const QByteArray& text) {
+std::optional<json::Value> ReadReference(const QByteArray& text)
+{
     return json::ReadUtf8Prefix(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
@@ -42,7 +44,8 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class FastReaderTest : public testing::TestWithParam<TextCase> {};
 
-TEST_P(FastReaderTest, AgreesWithTheReferenceReader) {
+TEST_P(FastReaderTest, AgreesWithTheReferenceReader)
+{
     const TextCase& c = GetParam();
     const std::optional<json::Value> reference = ReadReference(c.text);
     const std::optional<json::FastValue> fast = ReadFast(c.text);
@@ -56,10 +59,12 @@ TEST_P(FastReaderTest, AgreesWithTheReferenceReader) {
 INSTANTIATE_TEST_SUITE_P(
     Values, FastReaderTest,
     testing::Values(
-        TextCase{"a state with what follows it in the script",
-                 R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"a":[1,-2,3.5,true,null,"x"]}};window.x=1;)",
+        TextCase{
+            "a state with what follows it in the script",
+            R"({"pageInfo":{"routeParams":{"vacancyId":"501"}},"entities":{"a":[1,-2,3.5,true,null,"x"]}};window.x=1;)",
+            Outcome::SameValue},
+        TextCase{"members named twice, the later counting", R"({"b":1,"a":{"x":1},"b":2,"a":{"y":2}})",
                  Outcome::SameValue},
-        TextCase{"members named twice, the later counting", R"({"b":1,"a":{"x":1},"b":2,"a":{"y":2}})", Outcome::SameValue},
         TextCase{"members in bytewise order of their names", R"({"b":1,"B":2,"\u00e9":3,"":4,"a":5,"a\u0000":6})",
                  Outcome::SameValue},
         TextCase{"number texts", R"([0,-0,-0.0,1.0,1e3,1E21,1e-7,40.5,0.1,123456789012345678,-9223372036854775808])",
@@ -86,13 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a number beyond a double", "[1e400]", Outcome::Unreadable},
         TextCase{"a broken literal", "[tru]", Outcome::Unreadable},
         TextCase{"a comma too many", "{\"a\":1,}", Outcome::Unreadable},
-        TextCase{"leading zeros", "[01]", Outcome::Unreadable},
-        TextCase{"a comment", "[1/*x*/]", Outcome::Unreadable},
-        TextCase{"unfinished", "{\"a\":[1,", Outcome::Unreadable},
-        TextCase{"empty", "", Outcome::Unreadable},
+        TextCase{"leading zeros", "[01]", Outcome::Unreadable}, TextCase{"a comment", "[1/*x*/]", Outcome::Unreadable},
+        TextCase{"unfinished", "{\"a\":[1,", Outcome::Unreadable}, TextCase{"empty", "", Outcome::Unreadable},
         TextCase{"only whitespace", " \n", Outcome::Unreadable}));
 
-TEST(FastValueTest, TextOfAnObjectOrArrayIsLeftToTheReferenceReader) {
+TEST(FastValueTest, TextOfAnObjectOrArrayIsLeftToTheReferenceReader)
+{
     const std::optional<json::FastValue> root = ReadFast(R"({"o":{"a":1},"l":[1]})");
     ASSERT_TRUE(root);
     EXPECT_THROW(root->Find("o").Text(), json::NeedsReferenceReader);
@@ -100,7 +104,8 @@ TEST(FastValueTest, TextOfAnObjectOrArrayIsLeftToTheReferenceReader) {
     EXPECT_THROW(root->Text(), json::NeedsReferenceReader);
 }
 
-TEST(FastValueTest, FindFollowsObjectsOnly) {
+TEST(FastValueTest, FindFollowsObjectsOnly)
+{
     const std::optional<json::FastValue> root = ReadFast(R"({"a":{"b":{"c":"x"}},"l":[{"c":1}],"s":"t"})");
     ASSERT_TRUE(root);
     EXPECT_EQ(root->Find("a.b.c").Text(), "x");

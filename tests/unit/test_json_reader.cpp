@@ -21,7 +21,8 @@ constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 
 // Reads `text` and expects a document.
-Value Read(const QString& text) {
+Value Read(const QString& text)
+{
     std::optional<Value> document = ReadPrefix(text);
     EXPECT_TRUE(document.has_value()) << text.toStdString();
     return document ? std::move(*document) : Value();
@@ -41,7 +42,8 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadPrefixTest : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadPrefixTest, ReadsOneValueFromTheStart) {
+TEST_P(ReadPrefixTest, ReadsOneValueFromTheStart)
+{
     const ReadCase& c = GetParam();
     const std::optional<Value> document = ReadPrefix(c.text);
     ASSERT_EQ(document.has_value(), c.readable) << c.text.toStdString();
@@ -60,11 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TrailingSecondValue", R"({"a":1}{"b":2})", true, R"({"a":1})"},
         ReadCase{"TrailingUnclosedString", R"({"a":1} ")", true, R"({"a":1})"},
         ReadCase{"LeadingWhitespace", " \t\r\n {\"a\":1}", true, R"({"a":1})"},
-        ReadCase{"Array", "[1, \"x\", null];", true, R"([1,"x",null])"},
-        ReadCase{"ScalarNumber", "42;x", true, "42"},
+        ReadCase{"Array", "[1, \"x\", null];", true, R"([1,"x",null])"}, ReadCase{"ScalarNumber", "42;x", true, "42"},
         ReadCase{"ScalarNumberThenLetters", "42abc", true, "42"},
-        ReadCase{"ScalarString", R"("s" rest)", true, R"("s")"},
-        ReadCase{"ScalarTrue", "true;", true, "true"},
+        ReadCase{"ScalarString", R"("s" rest)", true, R"("s")"}, ReadCase{"ScalarTrue", "true;", true, "true"},
         ReadCase{"ScalarNull", "null", true, "null"},
         ReadCase{"Escapes", R"({"s":"a\"b\\c\/d\n\u0416\ud83d\ude00"})", true,
                  "{\"s\":\"a\\\"b\\\\c/d\\n\xD0\x96\xF0\x9F\x98\x80\"}"},
@@ -72,26 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"DuplicateKeyObjectReplaced", R"({"a":{"x":1},"a":{"y":2}})", true, R"({"a":{"y":2}})"},
         ReadCase{"DuplicateKeyNested", R"({"o":{"k":"old","k":"new"}})", true, R"({"o":{"k":"new"}})"},
         // Texts that cannot be read, or end before the value is complete: no document.
-        ReadCase{"Empty", "", false, ""},
-        ReadCase{"OnlySpaces", "   ", false, ""},
-        ReadCase{"TruncatedObject", R"({"a":1)", false, ""},
-        ReadCase{"TruncatedAfterComma", R"({"a":1,)", false, ""},
-        ReadCase{"TruncatedString", R"({"a":"x)", false, ""},
-        ReadCase{"TruncatedNumber", R"({"a":1.)", false, ""},
-        ReadCase{"TruncatedLiteral", "tru", false, ""},
-        ReadCase{"TruncatedArray", "[1,2", false, ""},
+        ReadCase{"Empty", "", false, ""}, ReadCase{"OnlySpaces", "   ", false, ""},
+        ReadCase{"TruncatedObject", R"({"a":1)", false, ""}, ReadCase{"TruncatedAfterComma", R"({"a":1,)", false, ""},
+        ReadCase{"TruncatedString", R"({"a":"x)", false, ""}, ReadCase{"TruncatedNumber", R"({"a":1.)", false, ""},
+        ReadCase{"TruncatedLiteral", "tru", false, ""}, ReadCase{"TruncatedArray", "[1,2", false, ""},
         ReadCase{"MisplacedComma", R"({"a":1,,"b":2})", false, ""},
-        ReadCase{"MisplacedColon", R"({"a"::1})", false, ""},
-        ReadCase{"MisplacedBracket", R"({"a":[1}])", false, ""},
-        ReadCase{"TrailingCommaInObject", R"({"a":1,})", false, ""},
-        ReadCase{"NotJson", "window.x=1", false, ""},
-        ReadCase{"Script", "</script>", false, ""},
-        ReadCase{"NumberOverflow", "1e400", false, ""},
+        ReadCase{"MisplacedColon", R"({"a"::1})", false, ""}, ReadCase{"MisplacedBracket", R"({"a":[1}])", false, ""},
+        ReadCase{"TrailingCommaInObject", R"({"a":1,})", false, ""}, ReadCase{"NotJson", "window.x=1", false, ""},
+        ReadCase{"Script", "</script>", false, ""}, ReadCase{"NumberOverflow", "1e400", false, ""},
         // Strict JSON only: the leniencies of the original reader are not accepted.
-        ReadCase{"Comment", R"({"a":1 /* c */})", false, ""},
-        ReadCase{"SingleQuotes", R"({'a':1})", false, ""},
-        ReadCase{"BareName", R"({a:1})", false, ""},
-        ReadCase{"BareWord", R"({"a":yes})", false, ""},
+        ReadCase{"Comment", R"({"a":1 /* c */})", false, ""}, ReadCase{"SingleQuotes", R"({'a':1})", false, ""},
+        ReadCase{"BareName", R"({a:1})", false, ""}, ReadCase{"BareWord", R"({"a":yes})", false, ""},
         ReadCase{"LoneSurrogateEscape", R"({"a":"\ud800"})", false, ""},
         ReadCase{"RawTabInString", "{\"a\":\"x\ty\"}", false, ""},
         // Nesting up to 1000 levels is read; deeper gives no document.
@@ -100,18 +91,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Deep1001", QString("[").repeated(1001) + QString("]").repeated(1001), false, ""}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-TEST(ReadPrefix, CyrillicAndOtherUtf16Text) {
+TEST(ReadPrefix, CyrillicAndOtherUtf16Text)
+{
     const Value document = Read(QStringLiteral(R"({"профессия":"Кладовщик","e":"😀"})"));
     EXPECT_EQ(TextOf(Find(&document, "профессия")), QStringLiteral("Кладовщик"));
     EXPECT_EQ(TextOf(Find(&document, "e")), QStringLiteral("😀"));
 }
 
-TEST(ReadPrefix, HugeGarbageAfterTheValueIsIgnored) {
+TEST(ReadPrefix, HugeGarbageAfterTheValueIsIgnored)
+{
     const Value document = Read(QString(R"({"total":41,"limit":20})") + QString("}{[,").repeated(100000));
     EXPECT_EQ(IntegerOf(Find(&document, "total")), 41);
 }
 
-TEST(ReadPrefix, ObjectWithThousandsOfMembers) {
+TEST(ReadPrefix, ObjectWithThousandsOfMembers)
+{
     QString text = "{";
     for (int i = 0; i < 5000; ++i) text += QString(R"("%1":{"id":"%1"},)").arg(i);
     text += R"("last":1};)";
@@ -123,7 +117,8 @@ TEST(ReadPrefix, ObjectWithThousandsOfMembers) {
 // ---------------------------------------------------------------------------------------------
 // Paths
 
-TEST(Find, DottedPaths) {
+TEST(Find, DottedPaths)
+{
     const Value document = Read(R"({
         "pageInfo": {"routeParams": {"vacancyId": "501"}, "n": 5, "arr": [{"x": 1}], "s": "str"},
         "a.b": 7, "Case": 1
@@ -136,18 +131,18 @@ TEST(Find, DottedPaths) {
         {"pageInfo.routeParams.vacancyId", true, "501"},
         {"pageInfo.routeParams", true, R"({"vacancyId":"501"})"},
         {"pageInfo.n", true, "5"},
-        {"pageInfo.n.x", false, ""},      // through an integer
-        {"pageInfo.s.length", false, ""}, // through a string
-        {"pageInfo.arr.0", false, ""},    // through an array: no positions in paths
+        {"pageInfo.n.x", false, ""},       // through an integer
+        {"pageInfo.s.length", false, ""},  // through a string
+        {"pageInfo.arr.0", false, ""},     // through an array: no positions in paths
         {"pageInfo.arr.x", false, ""},
         {"pageInfo.missing", false, ""},
         {"missing.routeParams", false, ""},
-        {"pageinfo.n", false, ""},        // names are exact
+        {"pageinfo.n", false, ""},  // names are exact
         {"case", false, ""},
         {"Case", true, "1"},
-        {"a.b", false, ""},               // the dot always separates names
-        {"pageInfo.", false, ""},         // an empty last name
-        {"", false, ""},                  // the empty name is not a member here...
+        {"a.b", false, ""},        // the dot always separates names
+        {"pageInfo.", false, ""},  // an empty last name
+        {"", false, ""},           // the empty name is not a member here...
     };
     for (const auto& c : cases) {
         const Value* found = Find(&document, c.path);
@@ -160,7 +155,8 @@ TEST(Find, DottedPaths) {
     EXPECT_EQ(TextOf(Find(&withEmpty, "")), R"({"":3})");
 }
 
-TEST(Find, FromNothingOrANonObject) {
+TEST(Find, FromNothingOrANonObject)
+{
     EXPECT_EQ(Find(nullptr, "a"), nullptr);
     const Value array = Read(R"([{"a":1}])");
     EXPECT_EQ(Find(&array, "a"), nullptr);
@@ -178,7 +174,8 @@ struct TextCase {
     QString text;
 };
 
-TEST(TextOf, EveryKindOfValue) {
+TEST(TextOf, EveryKindOfValue)
+{
     const TextCase cases[] = {
         {R"("abc")", "abc"},
         {R"("")", ""},
@@ -235,10 +232,10 @@ void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.name; }
 
 class IntegerOfTest : public testing::TestWithParam<IntegerCase> {};
 
-TEST_P(IntegerOfTest, IntegerOfTheMember) {
+TEST_P(IntegerOfTest, IntegerOfTheMember)
+{
     const IntegerCase& c = GetParam();
-    const QString text = c.member ? QString("{\"total\":%1,\"limit\":20}").arg(c.member)
-                                  : QString("{\"limit\":20}");
+    const QString text = c.member ? QString("{\"total\":%1,\"limit\":20}").arg(c.member) : QString("{\"limit\":20}");
     const Value document = Read(text);
     EXPECT_EQ(IntegerOf(Find(&document, "total")), c.integer) << text.toStdString();
 }
@@ -246,51 +243,32 @@ TEST_P(IntegerOfTest, IntegerOfTheMember) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, IntegerOfTest,
     testing::Values(
-        IntegerCase{"Integer", "40", 40},
-        IntegerCase{"NegativeInteger", "-25", -25},
-        IntegerCase{"Zero", "0", 0},
-        IntegerCase{"Max64", "9223372036854775807", kMax64},
-        IntegerCase{"Min64", "-9223372036854775808", kMin64},
+        IntegerCase{"Integer", "40", 40}, IntegerCase{"NegativeInteger", "-25", -25}, IntegerCase{"Zero", "0", 0},
+        IntegerCase{"Max64", "9223372036854775807", kMax64}, IntegerCase{"Min64", "-9223372036854775808", kMin64},
         // Fractions and exponents: nearest, half to even.
-        IntegerCase{"HalfDown", "40.5", 40},
-        IntegerCase{"HalfUp", "41.5", 42},
-        IntegerCase{"HalfZero", "0.5", 0},
-        IntegerCase{"HalfOne", "1.5", 2},
-        IntegerCase{"HalfTwo", "2.5", 2},
-        IntegerCase{"NegativeHalf", "-0.5", 0},
-        IntegerCase{"NegativeHalfOdd", "-1.5", -2},
-        IntegerCase{"NegativeHalfEven", "-2.5", -2},
-        IntegerCase{"AboveHalf", "40.500001", 41},
-        IntegerCase{"BelowHalf", "40.499999", 40},
-        IntegerCase{"NegativeAboveHalf", "-40.6", -41},
-        IntegerCase{"WholeFloat", "40.0", 40},
-        IntegerCase{"Exponent", "4e1", 40},
-        IntegerCase{"NegativeExponent", "4150e-2", 42},
+        IntegerCase{"HalfDown", "40.5", 40}, IntegerCase{"HalfUp", "41.5", 42}, IntegerCase{"HalfZero", "0.5", 0},
+        IntegerCase{"HalfOne", "1.5", 2}, IntegerCase{"HalfTwo", "2.5", 2}, IntegerCase{"NegativeHalf", "-0.5", 0},
+        IntegerCase{"NegativeHalfOdd", "-1.5", -2}, IntegerCase{"NegativeHalfEven", "-2.5", -2},
+        IntegerCase{"AboveHalf", "40.500001", 41}, IntegerCase{"BelowHalf", "40.499999", 40},
+        IntegerCase{"NegativeAboveHalf", "-40.6", -41}, IntegerCase{"WholeFloat", "40.0", 40},
+        IntegerCase{"Exponent", "4e1", 40}, IntegerCase{"NegativeExponent", "4150e-2", 42},
         IntegerCase{"BigFloat", "1e15", 1000000000000000},
         IntegerCase{"Float2Pow62", "4611686018427387904.0", std::int64_t{1} << 62},
         // Out of the 64-bit range: saturated.
-        IntegerCase{"FloatTooBig", "1e300", kMax64},
-        IntegerCase{"FloatTooSmall", "-1e300", kMin64},
+        IntegerCase{"FloatTooBig", "1e300", kMax64}, IntegerCase{"FloatTooSmall", "-1e300", kMin64},
         IntegerCase{"Float2Pow63", "9223372036854775808.0", kMax64},
         IntegerCase{"FloatMinus2Pow63", "-9223372036854775808.0", kMin64},
         IntegerCase{"UnsignedAboveInt64", "18446744073709551615", kMax64},
         IntegerCase{"UnsignedJustAbove", "9223372036854775808", kMax64},
         IntegerCase{"IntegerBeyondUint64", "100000000000000000000", kMax64},  // read as a double
         // Strings: the whole number they spell, else 0.
-        IntegerCase{"String", R"("40")", 40},
-        IntegerCase{"StringNegative", R"("-25")", -25},
-        IntegerCase{"StringPlus", R"("+7")", 7},
-        IntegerCase{"StringLeadingSpaces", R"("  40")", 40},
-        IntegerCase{"StringLeadingZeros", R"("007")", 7},
-        IntegerCase{"StringTrailingSpace", R"("40 ")", 0},
-        IntegerCase{"StringLetters", R"("abc")", 0},
-        IntegerCase{"StringDigitsThenLetters", R"("40abc")", 0},
-        IntegerCase{"StringFraction", R"("40.5")", 0},
-        IntegerCase{"StringExponent", R"("4e1")", 0},
-        IntegerCase{"StringHex", R"("0x28")", 0},
-        IntegerCase{"StringEmpty", R"("")", 0},
-        IntegerCase{"StringSignOnly", R"("-")", 0},
-        IntegerCase{"StringDoubleSign", R"("--4")", 0},
+        IntegerCase{"String", R"("40")", 40}, IntegerCase{"StringNegative", R"("-25")", -25},
+        IntegerCase{"StringPlus", R"("+7")", 7}, IntegerCase{"StringLeadingSpaces", R"("  40")", 40},
+        IntegerCase{"StringLeadingZeros", R"("007")", 7}, IntegerCase{"StringTrailingSpace", R"("40 ")", 0},
+        IntegerCase{"StringLetters", R"("abc")", 0}, IntegerCase{"StringDigitsThenLetters", R"("40abc")", 0},
+        IntegerCase{"StringFraction", R"("40.5")", 0}, IntegerCase{"StringExponent", R"("4e1")", 0},
+        IntegerCase{"StringHex", R"("0x28")", 0}, IntegerCase{"StringEmpty", R"("")", 0},
+        IntegerCase{"StringSignOnly", R"("-")", 0}, IntegerCase{"StringDoubleSign", R"("--4")", 0},
         IntegerCase{"StringSpaceAfterSign", R"("- 4")", 0},
         IntegerCase{"StringMax64", R"("9223372036854775807")", kMax64},
         IntegerCase{"StringMin64", R"("-9223372036854775808")", kMin64},
@@ -299,16 +277,13 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"StringHuge", R"("99999999999999999999999999")", 0},
         IntegerCase{"StringFullwidthDigits", "\"\xEF\xBC\x94\xEF\xBC\x90\"", 0},
         // Booleans, null, containers, missing.
-        IntegerCase{"True", "true", 1},
-        IntegerCase{"False", "false", 0},
-        IntegerCase{"Null", "null", 0},
-        IntegerCase{"Object", R"({"a":5})", 0},
-        IntegerCase{"EmptyObject", "{}", 0},
-        IntegerCase{"Array", "[5]", 0},
+        IntegerCase{"True", "true", 1}, IntegerCase{"False", "false", 0}, IntegerCase{"Null", "null", 0},
+        IntegerCase{"Object", R"({"a":5})", 0}, IntegerCase{"EmptyObject", "{}", 0}, IntegerCase{"Array", "[5]", 0},
         IntegerCase{"Missing", nullptr, 0}),
     [](const testing::TestParamInfo<IntegerCase>& info) { return std::string(info.param.name); });
 
-TEST(IntegerOf, NothingAndValuesMadeInCode) {
+TEST(IntegerOf, NothingAndValuesMadeInCode)
+{
     EXPECT_EQ(IntegerOf(nullptr), 0);
     const Value nan = std::nan("");
     EXPECT_EQ(IntegerOf(&nan), 0);
@@ -322,7 +297,8 @@ TEST(IntegerOf, NothingAndValuesMadeInCode) {
     EXPECT_EQ(IntegerOf(&tiny), 0);
 }
 
-TEST(Low32, LowBitsAsSigned) {
+TEST(Low32, LowBitsAsSigned)
+{
     const struct {
         std::int64_t value;
         std::int32_t low;
@@ -343,7 +319,8 @@ TEST(Low32, LowBitsAsSigned) {
     for (const auto& c : cases) EXPECT_EQ(Low32(c.value), c.low) << c.value;
 }
 
-TEST(IntegerOf, Low32OfValuesBeyond32Bits) {
+TEST(IntegerOf, Low32OfValuesBeyond32Bits)
+{
     const Value document = Read(R"({"a":4294967337,"b":"4294967337","c":2147483648.0,"d":-4294967295})");
     EXPECT_EQ(Low32(IntegerOf(Find(&document, "a"))), 41);
     EXPECT_EQ(Low32(IntegerOf(Find(&document, "b"))), 41);
@@ -354,7 +331,8 @@ TEST(IntegerOf, Low32OfValuesBeyond32Bits) {
 // ---------------------------------------------------------------------------------------------
 // Visiting collections, arrays
 
-TEST(Items, ObjectArrayScalar) {
+TEST(Items, ObjectArrayScalar)
+{
     const Value document = Read(R"({
         "obj": {"b": "second", "a": "first", "c": {"x": 1}},
         "arr": ["z", 1, null, {"k": true}],
@@ -380,7 +358,8 @@ TEST(Items, ObjectArrayScalar) {
     EXPECT_TRUE(Items(nullptr).empty());
 }
 
-TEST(Items, DuplicateMembersYieldOnce) {
+TEST(Items, DuplicateMembersYieldOnce)
+{
     const Value document = Read(R"({"e":{"501":{"id":"1"},"502":{"id":"2"},"501":{"id":"3"}}})");
     const auto items = Items(Find(&document, "e"));
     ASSERT_EQ(items.size(), 2u);
@@ -388,7 +367,8 @@ TEST(Items, DuplicateMembersYieldOnce) {
     EXPECT_EQ(TextOf(Find(items[1], "id")), "2");
 }
 
-TEST(Array, LengthAndElement) {
+TEST(Array, LengthAndElement)
+{
     const Value document = Read(R"({"data":[{"id":"7"},{"id":"8"},{}],"obj":{"0":1},"s":"abc","e":[]})");
     const Value* data = Find(&document, "data");
     EXPECT_EQ(ArrayLength(data), 3u);
@@ -411,7 +391,8 @@ TEST(Array, LengthAndElement) {
 // ---------------------------------------------------------------------------------------------
 // The page count's reading on the block cut from a probe page
 
-TEST(ReadPrefix, PageCountBlock) {
+TEST(ReadPrefix, PageCountBlock)
+{
     // "{" + block + "}" where the block was cut at the first "},": the text after the object.
     const Value document = Read(R"({"total":"41","limit":20.0,"items":[1,2]})");
     EXPECT_EQ(Low32(IntegerOf(Find(&document, "total"))), 41);
@@ -425,7 +406,8 @@ TEST(ReadPrefix, PageCountBlock) {
 
 // A read that keeps only some paths must give, at those paths, exactly what the full read gives,
 // and must still refuse texts the full read refuses.
-TEST(ReadPrefix, KeepingSomePathsGivesTheSameValuesThere) {
+TEST(ReadPrefix, KeepingSomePathsGivesTheSameValuesThere)
+{
     static constexpr std::string_view kKept[] = {"pageInfo.routeParams", "entities.contact"};
     const char* const texts[] = {
         R"({"pageInfo":{"routeParams":{"vacancyId":"5"},"other":[1,2]},"entities":{"contact":{"7":{"id":7}},"big":{"a":1}}})",
@@ -449,7 +431,8 @@ TEST(ReadPrefix, KeepingSomePathsGivesTheSameValuesThere) {
     EXPECT_EQ(kadrum::json::Find(&*kept, "entities.big"), nullptr) << "members off the kept paths are dropped";
     EXPECT_EQ(kadrum::json::Find(&*kept, "pageInfo.other"), nullptr);
 
-    for (const char* broken : {R"({"entities":{"big":{"a":1,}},"pageInfo":{}})", R"({"pageInfo":{"routeParams":{"a":[1,2})"}) {
+    for (const char* broken :
+         {R"({"entities":{"big":{"a":1,}},"pageInfo":{}})", R"({"pageInfo":{"routeParams":{"a":[1,2})"}) {
         EXPECT_FALSE(kadrum::json::ReadPrefix(QString::fromUtf8(broken), kKept).has_value()) << broken;
     }
 }

@@ -25,7 +25,8 @@ TEST(LogLine, NoTimeZoneInAnyLocale)
         const QString text = kadrum::LogDateTimeText(when, locale);
         EXPECT_TRUE(text.contains(QStringLiteral("04")) && text.contains(QStringLiteral("05")))
             << text.toStdString() << " should carry minutes and seconds";
-        EXPECT_FALSE(text.contains(QStringLiteral("UTC")) || text.contains(QStringLiteral("GMT")) || text.endsWith(u' '))
+        EXPECT_FALSE(text.contains(QStringLiteral("UTC")) || text.contains(QStringLiteral("GMT"))
+                     || text.endsWith(u' '))
             << text.toStdString();
     }
 }
@@ -39,10 +40,8 @@ TEST(ProgressBarState, KeepsValuesInRangeAndMakesTheHint)
         int shownPosition;
         QString hint;
     } cases[] = {
-        {0, 0, 0, 0, QStringLiteral("0 из 0, осталось 0")},
-        {10, 3, 10, 3, QStringLiteral("3 из 10, осталось 7")},
-        {5, 9, 5, 5, QStringLiteral("5 из 5, осталось 0")},
-        {5, -2, 5, 0, QStringLiteral("0 из 5, осталось 5")},
+        {0, 0, 0, 0, QStringLiteral("0 из 0, осталось 0")},  {10, 3, 10, 3, QStringLiteral("3 из 10, осталось 7")},
+        {5, 9, 5, 5, QStringLiteral("5 из 5, осталось 0")},  {5, -2, 5, 0, QStringLiteral("0 из 5, осталось 5")},
         {-4, 1, 0, 0, QStringLiteral("0 из 0, осталось 0")},
     };
     for (const Case& c : cases) {

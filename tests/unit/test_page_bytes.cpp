@@ -27,15 +27,16 @@ void PrintTo(const BodyCase& c, std::ostream* os) { *os << c.name; }
 
 class PageBytesTextTest : public testing::TestWithParam<BodyCase> {};
 
-TEST_P(PageBytesTextTest, HoldsTheDecodersText) {
+TEST_P(PageBytesTextTest, HoldsTheDecodersText)
+{
     const BodyCase& c = GetParam();
     const PageBytes page(c.body, c.contentType);
     EXPECT_EQ(page.Bytes(), c.body);
     EXPECT_EQ(page.Charset(), CharsetOfPage(c.body, c.contentType));
     EXPECT_EQ(paths::TextOfPage(page), DecodePageText(c.body, c.contentType));
     ASSERT_TRUE(page.HasUtf8());
-    const bool inPlace = page.Utf8().data() >= page.Bytes().constData() &&
-                         page.Utf8().data() <= page.Bytes().constData() + 3;
+    const bool inPlace =
+        page.Utf8().data() >= page.Bytes().constData() && page.Utf8().data() <= page.Bytes().constData() + 3;
     EXPECT_EQ(inPlace, c.readInPlace);
 }
 
@@ -56,11 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"overlong and surrogate forms replaced", "\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xED\xBF\xBF", kUtf8, false},
         BodyCase{"beyond U+10FFFF replaced", "\xF4\x90\x80\x80", kUtf8, false},
         BodyCase{"a sequence cut off at the end is dropped", "ab\xE2\x82", kUtf8, false},
-        BodyCase{"code page 1251, every byte", [] {
+        BodyCase{"code page 1251, every byte",
+                 [] {
                      QByteArray all;
                      for (int b = 0; b < 256; ++b) all.append(char(b));
                      return all;
-                 }(), "text/html; charset=windows-1251", false},
+                 }(),
+                 "text/html; charset=windows-1251", false},
         BodyCase{"no charset: a character a byte", "Soci\xE9t\xE9 \x80\xFF", "text/html", false},
         BodyCase{"unknown charset: a character a byte", "\xD0\x9F", "text/html; charset=x-unknown", false},
         BodyCase{"KOI8-R", QByteArray(QStringEncoder("koi8-r").encode(QStringLiteral("Кладовщик"))),
@@ -68,8 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"UTF-16 with a pair", QByteArray("a\0\x3D\xD8\x00\xDE", 6), "text/plain; charset=utf-16le", false},
         BodyCase{"an empty page", "", kUtf8, true}));
 
-TEST(PageBytesTest, UnpairedSurrogateOfADecoderKeepsTheText) {
-    const QByteArray body("a\0\x00\xD8" "b\0", 6);  // "a", a lone high surrogate, "b" in UTF-16LE
+TEST(PageBytesTest, UnpairedSurrogateOfADecoderKeepsTheText)
+{
+    const QByteArray body(
+        "a\0\x00\xD8"
+        "b\0",
+        6);  // "a", a lone high surrogate, "b" in UTF-16LE
     const PageBytes page(body, "text/plain; charset=utf-16le");
     EXPECT_FALSE(page.HasUtf8());
     EXPECT_EQ(page.Text(), DecodePageText(body, "text/plain; charset=utf-16le"));
@@ -78,7 +85,8 @@ TEST(PageBytesTest, UnpairedSurrogateOfADecoderKeepsTheText) {
 
 // simdjson loads whole blocks: a page read in place must have room after its bytes even when it
 // arrived in a buffer without any.
-TEST(PageBytesTest, RoomFollowsAPageReadInPlace) {
+TEST(PageBytesTest, RoomFollowsAPageReadInPlace)
+{
     QByteArray body(1000, 'x');
     body.squeeze();
     const PageBytes page(body, "text/html; charset=utf-8");
@@ -87,7 +95,8 @@ TEST(PageBytesTest, RoomFollowsAPageReadInPlace) {
 }
 
 // A run takes page after page into one PageBytes, swapping buffers with the transfer.
-TEST(PageBytesTest, TakingPagesReusesBuffersWithoutMixingThem) {
+TEST(PageBytesTest, TakingPagesReusesBuffersWithoutMixingThem)
+{
     PageBytes page;
     QByteArray transfer = "<meta charset=\"windows-1251\">" + QByteArray(200000, '\xC0');
     page.Take(transfer, "text/html");
@@ -98,8 +107,8 @@ TEST(PageBytesTest, TakingPagesReusesBuffersWithoutMixingThem) {
     transfer.reserve(1000);  // a transfer buffer has room left after the answer
     const char* const taken = transfer.constData();
     page.Take(transfer, kUtf8);
-    EXPECT_EQ(page.Bytes().constData(), taken);           // swapped, not copied
-    EXPECT_GE(transfer.capacity(), 200000);               // the former page's buffer, for the next transfer
+    EXPECT_EQ(page.Bytes().constData(), taken);  // swapped, not copied
+    EXPECT_GE(transfer.capacity(), 200000);      // the former page's buffer, for the next transfer
     EXPECT_EQ(paths::TextOfPage(page), "short " + QString::fromUtf8(kCyrillic));  // nothing of the page before
 
     page.Clear();
@@ -122,7 +131,10 @@ TEST_P(TextOfUtf8Test, KeepsEveryCharacter) { EXPECT_EQ(TextOfUtf8(GetParam().ut
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextOfUtf8Test,
     testing::Values(TextCase{"plain", "a\xC3\xA9", QStringLiteral("aé")},
-                    TextCase{"a byte order mark first", "\xEF\xBB\xBF" "a", QStringLiteral("\uFEFFa")},
+                    TextCase{"a byte order mark first",
+                             "\xEF\xBB\xBF"
+                             "a",
+                             QStringLiteral("\uFEFFa")},
                     TextCase{"two byte order marks first", "\xEF\xBB\xBF\xEF\xBB\xBF", QStringLiteral("\uFEFF\uFEFF")},
                     TextCase{"a byte order mark later", "a\xEF\xBB\xBF", QStringLiteral("a\uFEFF")},
                     TextCase{"NUL inside", std::string_view("a\0b", 3), QString(QStringLiteral("a")) + QChar(0) + u'b'},
@@ -140,23 +152,23 @@ void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
 
 class FindBytesTest : public testing::TestWithParam<FindCase> {};
 
-TEST_P(FindBytesTest, FindsTheFirstOccurrenceFromThePosition) {
+TEST_P(FindBytesTest, FindsTheFirstOccurrenceFromThePosition)
+{
     const FindCase& c = GetParam();
     EXPECT_EQ(FindBytes(c.text, c.pattern, c.from), c.expected);
 }
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, FindBytesTest,
-    testing::Values(FindCase{"first of two", "a</script>b</script>", "</script>", 0, 1},
-                    FindCase{"from after the first", "a</script>b</script>", "</script>", 2, 11},
-                    FindCase{"at the position itself", "xyz", "y", 1, 1},
-                    FindCase{"at the very end", "abc", "bc", 0, 1},
-                    FindCase{"cut off at the end", "ab</scr", "</script>", 0, kNone},
-                    FindCase{"from the end", "abc", "c", 3, kNone},
-                    FindCase{"from past the end", "abc", "c", 4, kNone},
-                    FindCase{"overlapping start", "aab", "ab", 0, 1}));
+INSTANTIATE_TEST_SUITE_P(Patterns, FindBytesTest,
+                         testing::Values(FindCase{"first of two", "a</script>b</script>", "</script>", 0, 1},
+                                         FindCase{"from after the first", "a</script>b</script>", "</script>", 2, 11},
+                                         FindCase{"at the position itself", "xyz", "y", 1, 1},
+                                         FindCase{"at the very end", "abc", "bc", 0, 1},
+                                         FindCase{"cut off at the end", "ab</scr", "</script>", 0, kNone},
+                                         FindCase{"from the end", "abc", "c", 3, kNone},
+                                         FindCase{"from past the end", "abc", "c", 4, kNone},
+                                         FindCase{"overlapping start", "aab", "ab", 0, 1}));
 
 }  // namespace
 }  // namespace kadrum

@@ -9,7 +9,8 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace kadrum {
 namespace {
 
-TEST(PageTextDecodingTest, CharsetOfContentType) {
+TEST(PageTextDecodingTest, CharsetOfContentType)
+{
     const struct {
         const char* contentType;
         const char* charset;
@@ -25,7 +26,8 @@ TEST(PageTextDecodingTest, CharsetOfContentType) {
     for (const auto& c : cases) EXPECT_EQ(CharsetOfContentType(c.contentType), QByteArray(c.charset)) << c.contentType;
 }
 
-TEST(PageTextDecodingTest, CharsetOfMetaTags) {
+TEST(PageTextDecodingTest, CharsetOfMetaTags)
+{
     const struct {
         const char* html;
         const char* charset;
@@ -35,8 +37,8 @@ TEST(PageTextDecodingTest, CharsetOfMetaTags) {
         {"<meta charset='koi8-r'>", "koi8-r"},
         {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">", "windows-1251"},
         {"<meta name=\"viewport\" content=\"width=device-width\"><meta charset=\"utf-8\">", "utf-8"},
-        {"<head><title>charset=utf-8</title></head>", ""},             // not in a meta tag
-        {"<head></head><body><meta charset=\"utf-8\"></body>", ""},    // after the head
+        {"<head><title>charset=utf-8</title></head>", ""},           // not in a meta tag
+        {"<head></head><body><meta charset=\"utf-8\"></body>", ""},  // after the head
         {"<meta charset=\"\">", ""},
         {"<meta charset", ""},  // cut off
         {"", ""},
@@ -44,7 +46,8 @@ TEST(PageTextDecodingTest, CharsetOfMetaTags) {
     for (const auto& c : cases) EXPECT_EQ(CharsetOfMetaTags(c.html), QByteArray(c.charset)) << c.html;
 }
 
-TEST(PageTextDecodingTest, MetaTagsCountOnlyForHtml) {
+TEST(PageTextDecodingTest, MetaTagsCountOnlyForHtml)
+{
     const QByteArray body = "<meta charset=\"windows-1251\">\xd0\x9f";  // "П" in UTF-8
     const QString asMetaSays = QStringLiteral("<meta charset=\"windows-1251\">Рџ");
     const QString asHeaderSays = QStringLiteral("<meta charset=\"windows-1251\">П");

@@ -6,11 +6,11 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace kadrum {
 namespace {
@@ -136,8 +136,10 @@ TEST(ResultsReader, AMissingOrUnreadableFileIsNamed)
         QString path;
         QString message;
     } cases[] = {
-        {dir.filePath(QStringLiteral("missing.csv")), dir.filePath(QStringLiteral("missing.csv")) + QStringLiteral(" не найден")},
-        {dir.filePath(QStringLiteral("folder.csv")), dir.filePath(QStringLiteral("folder.csv")) + QStringLiteral(": это папка")},
+        {dir.filePath(QStringLiteral("missing.csv")),
+         dir.filePath(QStringLiteral("missing.csv")) + QStringLiteral(" не найден")},
+        {dir.filePath(QStringLiteral("folder.csv")),
+         dir.filePath(QStringLiteral("folder.csv")) + QStringLiteral(": это папка")},
         {dir.filePath(QStringLiteral("other.csv")),
          dir.filePath(QStringLiteral("other.csv")) + QStringLiteral(" - не файл результатов парсера: первая строка")},
     };

@@ -4,18 +4,19 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using kadrum::VacancyRow;
 
 namespace {
 
 const QByteArray kHeaderBytes =
-    QStringLiteral(R"("Карточка вакансии";"Название вакансии";"Название компании";"Долж. обязанности";"Зарплата";"ФИО";"Телефон")")
+    QStringLiteral(
+        R"("Карточка вакансии";"Название вакансии";"Название компании";"Долж. обязанности";"Зарплата";"ФИО";"Телефон")")
         .toUtf8();
 
 QByteArray Cp1251(const char* utf8)
@@ -24,11 +25,16 @@ QByteArray Cp1251(const char* utf8)
     QByteArray out;
     for (QChar c : QString::fromUtf8(utf8)) {
         const ushort u = c.unicode();
-        if (u < 0x80) out.append(char(u));
-        else if (u == 0x0401) out.append('\xA8');
-        else if (u == 0x0451) out.append('\xB8');
-        else if (u >= 0x0410 && u <= 0x044F) out.append(char(0xC0 + (u - 0x0410)));
-        else out.append('?');
+        if (u < 0x80)
+            out.append(char(u));
+        else if (u == 0x0401)
+            out.append('\xA8');
+        else if (u == 0x0451)
+            out.append('\xB8');
+        else if (u >= 0x0410 && u <= 0x044F)
+            out.append(char(0xC0 + (u - 0x0410)));
+        else
+            out.append('?');
     }
     return out;
 }
@@ -61,8 +67,10 @@ private:
 
 TEST(ResultsFile, NamesFromTheLocalClock)
 {
-    EXPECT_EQ(kadrum::ResultsFileName(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))), QStringLiteral("results-20260307090502.csv"));
-    EXPECT_EQ(kadrum::ResultsFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))), QStringLiteral("results-20261231235959.csv"));
+    EXPECT_EQ(kadrum::ResultsFileName(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 2))),
+              QStringLiteral("results-20260307090502.csv"));
+    EXPECT_EQ(kadrum::ResultsFileName(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("results-20261231235959.csv"));
 }
 
 TEST(ResultsFile, WorkbookHasTheResultsFilesBaseName)
@@ -75,7 +83,8 @@ TEST(ResultsFile, WorkbookHasTheResultsFilesBaseName)
         {"/home/u/out.csv.d/results-20260307090502.CSV", "/home/u/out.csv.d/results-20260307090502.xlsx"},
         {"results", "results.xlsx"},
     };
-    for (const Case& c : cases) EXPECT_EQ(kadrum::WorkbookFileName(QString::fromUtf8(c.results)), QString::fromUtf8(c.workbook));
+    for (const Case& c : cases)
+        EXPECT_EQ(kadrum::WorkbookFileName(QString::fromUtf8(c.results)), QString::fromUtf8(c.workbook));
 }
 
 TEST(ResultsFile, LogNameIsTheLow32BitsOfTheUptimeAsSigned)
@@ -92,7 +101,8 @@ TEST(ResultsFile, CsvLineQuotesEveryFieldAndDoublesQuotes)
         QStringList fields;
         QString line;
     } cases[] = {
-        {{QString(), QString(), QString(), QString(), QString(), QString(), QString()}, QStringLiteral(R"("";"";"";"";"";"";"")")},
+        {{QString(), QString(), QString(), QString(), QString(), QString(), QString()},
+         QStringLiteral(R"("";"";"";"";"";"";"")")},
         {{QStringLiteral("a;b"), QStringLiteral("x\r\ny")}, QStringLiteral("\"a;b\";\"x\r\ny\"")},
         {{QStringLiteral(R"(ООО "Север")")}, QStringLiteral(R"("ООО ""Север""")")},
     };
@@ -110,7 +120,8 @@ TEST(ResultsFile, WritesHeaderAndRowsInCp1251WithCrLf)
     kadrum::WriteResults(buffer, table);
 
     const QByteArray expected = Cp1251(kHeaderBytes.constData()) + "\r\n"
-        + Cp1251(R"("https://b/v-1.html";"Ёлка ёж";"?";"";"45000";"";"")") + "\r\n" + R"("";"";"";"";"";"";"")" + "\r\n";
+                                + Cp1251(R"("https://b/v-1.html";"Ёлка ёж";"?";"";"45000";"";"")") + "\r\n"
+                                + R"("";"";"";"";"";"";"")" + "\r\n";
     EXPECT_EQ(buffer.data(), expected);
     EXPECT_TRUE(buffer.data().contains("\xA8\xEB\xEA\xE0 \xB8\xE6")) << "Ё as A8, ё as B8";
 }
@@ -119,7 +130,8 @@ TEST(ResultsFile, GoesThroughA1024ByteBuffer)
 {
     QList<VacancyRow> table;
     for (int i = 0; i < 100; ++i) {
-        table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), QStringLiteral("Название"), {}, {}, {}, {}, {}});
+        table.append(
+            VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), QStringLiteral("Название"), {}, {}, {}, {}, {}});
     }
     FillingDevice device(1 << 20);
     kadrum::WriteResults(device, table);
@@ -131,7 +143,8 @@ TEST(ResultsFile, GoesThroughA1024ByteBuffer)
 TEST(ResultsFile, WriteFailurePartWayIsReportedAndKeepsWhatWasWritten)
 {
     QList<VacancyRow> table;
-    for (int i = 0; i < 200; ++i) table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
+    for (int i = 0; i < 200; ++i)
+        table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
     FillingDevice device(3000);
     EXPECT_THROW(kadrum::WriteResults(device, table), kadrum::ScrapeError);
     EXPECT_EQ(device.data.size(), 2048);

@@ -4,6 +4,7 @@
 #include "qt_printers.h"
 #include "workbook_reader.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -12,11 +13,10 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <cmath>
 #include <csignal>
-#include <sys/resource.h>
 
 using kadrum::VacancyRow;
 
@@ -24,7 +24,8 @@ namespace {
 
 const QStringList kHeader = {
     QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-    QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
+    QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"),          QStringLiteral("ФИО"),
+    QStringLiteral("Телефон"),
 };
 constexpr int kCardColumn = 0;
 constexpr int kDutyColumn = 3;
@@ -33,9 +34,10 @@ constexpr int kDutyColumn = 3;
 const QList<VacancyRow> kVacancies = {
     {QStringLiteral("https://www.kadrum.ru/vakansii/kladovshhik-46012345.html"), QStringLiteral("Кладовщик"),
      QStringLiteral("ООО «Северный путь»"),
-     QStringLiteral("Приёмка и отгрузка товара, учёт товара в складской программе, комплектация заказов, проведение "
-                    "инвентаризаций, поддержание порядка на складе. Официальное оформление по ТК РФ, график 5/2, с 9:00 "
-                    "до 18:00, выплаты два раза в месяц."),
+     QStringLiteral(
+         "Приёмка и отгрузка товара, учёт товара в складской программе, комплектация заказов, проведение "
+         "инвентаризаций, поддержание порядка на складе. Официальное оформление по ТК РФ, график 5/2, с 9:00 "
+         "до 18:00, выплаты два раза в месяц."),
      QStringLiteral("45000"), QStringLiteral("Анна Сергеевна"), QStringLiteral("8 912 345-67-89")},
     {QStringLiteral("https://www.kadrum.ru/vakansii/prodavec-konsultant-46012382.html"),
      QStringLiteral("Продавец-консультант"), QStringLiteral("Сеть магазинов «Дом и сад»"),
@@ -69,7 +71,9 @@ QString FieldOf(const VacancyRow& row, int column)
 // Texts of tens of thousands of characters: on a difference, where it is rather than both texts.
 testing::AssertionResult SameText(const QJsonValue& read, const QString& expected)
 {
-    if (!read.isString()) return testing::AssertionFailure() << "not a text cell: " << QJsonDocument(QJsonArray{read}).toJson().toStdString();
+    if (!read.isString())
+        return testing::AssertionFailure()
+               << "not a text cell: " << QJsonDocument(QJsonArray{read}).toJson().toStdString();
     const QString text = read.toString();
     if (text == expected) return testing::AssertionSuccess();
     qsizetype at = 0;
@@ -80,7 +84,10 @@ testing::AssertionResult SameText(const QJsonValue& read, const QString& expecte
                                        << expected.mid(at, 20).toStdString() << '"';
 }
 
-QString WorkbookPath(const QTemporaryDir& dir) { return QDir(dir.path()).filePath(QStringLiteral("results-20260307090502.xlsx")); }
+QString WorkbookPath(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).filePath(QStringLiteral("results-20260307090502.xlsx"));
+}
 
 }  // namespace
 
@@ -111,7 +118,11 @@ TEST(ResultsWorkbook, EveryValueReadsBackAsTheTextWritten)
         {QStringLiteral("a\tb\r\nc\rd\ne"), QStringLiteral("a\tb\r\nc\rd\ne")},
         {QStringLiteral("_x0041_ _x005F_ _X0041_"), QStringLiteral("_x0041_ _x005F_ _X0041_")},
         // What XML cannot carry becomes U+FFFD.
-        {QStringLiteral("a\x01" "b\x0B\x1F" "c") + QChar(0xFFFE) + QChar(0xFFFF), QStringLiteral("a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD")},
+        {QStringLiteral("a\x01"
+                        "b\x0B\x1F"
+                        "c")
+             + QChar(0xFFFE) + QChar(0xFFFF),
+         QStringLiteral("a\uFFFDb\uFFFD\uFFFDc\uFFFD\uFFFD")},
         {unpaired, QStringLiteral("\uFFFDx\uFFFD")},
         // A cell holds 32,767 characters; a longer value ends with "…" within them.
         {QString(32767, u'я'), QString(32767, u'я')},
@@ -161,7 +172,8 @@ TEST(ResultsWorkbook, SheetHasABoldFrozenHeaderAFilterAndFittedColumns)
         const QString path = WorkbookPath(dir);
         EXPECT_EQ(kadrum::WriteResultsWorkbook(path, c.rows).cutCells, 0);
         // The README's picture of the sheet is made from this file (scripts/sheet_screenshot.sh).
-        if (const QString sample = qEnvironmentVariable("KADRUM_SHEET_SAMPLE"); !sample.isEmpty() && !c.rows.isEmpty()) {
+        if (const QString sample = qEnvironmentVariable("KADRUM_SHEET_SAMPLE");
+            !sample.isEmpty() && !c.rows.isEmpty()) {
             QFile::remove(sample);
             ASSERT_TRUE(QFile::copy(path, sample)) << sample.toStdString();
         }
@@ -216,7 +228,8 @@ TEST(ResultsWorkbook, CardAddressIsALinkWithinExcelsLimits)
         QString target;  // empty: plain text
     } cases[] = {
         {site + QStringLiteral("kladovshhik-46012345.html"), site + QStringLiteral("kladovshhik-46012345.html")},
-        {QStringLiteral("http://127.0.0.1:8443/vakansii/povar-1.html?keys=a"), QStringLiteral("http://127.0.0.1:8443/vakansii/povar-1.html?keys=a")},
+        {QStringLiteral("http://127.0.0.1:8443/vakansii/povar-1.html?keys=a"),
+         QStringLiteral("http://127.0.0.1:8443/vakansii/povar-1.html?keys=a")},
         {site + QStringLiteral("повар.html"), site + QStringLiteral("%D0%BF%D0%BE%D0%B2%D0%B0%D1%80.html")},
         {longest, longest},
         {longest + u'a', QString()},
@@ -236,9 +249,12 @@ TEST(ResultsWorkbook, CardAddressIsALinkWithinExcelsLimits)
     ASSERT_NO_FATAL_FAILURE(ReadBack(path, sheet));
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(SameText(sheet.Value(1 + i, kCardColumn), cases[i].address)) << "the address as written, link or not";
-        if (cases[i].target.isEmpty()) EXPECT_TRUE(sheet.Link(1 + i, kCardColumn).isNull()) << "plain text";
-        else EXPECT_EQ(sheet.Link(1 + i, kCardColumn).toString(), cases[i].target);
+        EXPECT_TRUE(SameText(sheet.Value(1 + i, kCardColumn), cases[i].address))
+            << "the address as written, link or not";
+        if (cases[i].target.isEmpty())
+            EXPECT_TRUE(sheet.Link(1 + i, kCardColumn).isNull()) << "plain text";
+        else
+            EXPECT_EQ(sheet.Link(1 + i, kCardColumn).toString(), cases[i].target);
         EXPECT_TRUE(sheet.Link(1 + i, 1).isNull()) << "only the card address is a link";
     }
 }
@@ -248,7 +264,8 @@ TEST(ResultsWorkbook, LinksPastTheSheetsLimitArePlainText)
     constexpr int kLinkLimit = 65530;
     QList<VacancyRow> rows;
     for (int i = 0; i < kLinkLimit + 1; ++i) {
-        rows.append(VacancyRow{QStringLiteral("https://www.kadrum.ru/vakansii/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
+        rows.append(
+            VacancyRow{QStringLiteral("https://www.kadrum.ru/vakansii/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
     }
     QTemporaryDir dir;
     const QString path = WorkbookPath(dir);
@@ -298,7 +315,9 @@ TEST(ResultsWorkbook, DiskFullPartWayLeavesNoFileAndKeepsTheOldOne)
     }
     QList<VacancyRow> rows;
     for (int i = 0; i < 500; ++i) {
-        for (const VacancyRow& v : kVacancies) rows.append({v.cardUrl + QString::number(i), v.vacName, v.firmName, v.duty + QString::number(i * 7919), v.salary, v.fio, v.phone});
+        for (const VacancyRow& v : kVacancies)
+            rows.append({v.cardUrl + QString::number(i), v.vacName, v.firmName, v.duty + QString::number(i * 7919),
+                         v.salary, v.fio, v.phone});
     }
 
     {

@@ -38,8 +38,9 @@ TEST_F(RunLogTest, EventsCarryTheClocksTimeAndNotesNone)
     EXPECT_EQ(entries[2].time, QDateTime(QDate(2026, 12, 15), QTime(9, 5, 10)));
     EXPECT_LT(entries[0].id, entries[1].id);
     EXPECT_LT(entries[1].id, entries[2].id);
-    EXPECT_EQ(log_.Lines(), (QStringList{At(kFirst, QStringLiteral("Заходим на сайт")), QStringLiteral("Задайте ссылку"),
-                                         At(kFirst.addSecs(3), QStringLiteral("Авторизуемся..."))}));
+    EXPECT_EQ(log_.Lines(),
+              (QStringList{At(kFirst, QStringLiteral("Заходим на сайт")), QStringLiteral("Задайте ссылку"),
+                           At(kFirst.addSecs(3), QStringLiteral("Авторизуемся..."))}));
 }
 
 TEST_F(RunLogTest, LineBreaksOfAnEntryStartNewLines)
@@ -82,13 +83,13 @@ TEST(PauseLine, StatesThePauseInItsRussianForm)
         int retryPauseMs;
         const char* line;
     } cases[] = {
-        {30000, "Включаем паузу на 30 секунд"}, {0, "Включаем паузу на 0 секунд"},
-        {1000, "Включаем паузу на 1 секунду"},  {2000, "Включаем паузу на 2 секунды"},
-        {4000, "Включаем паузу на 4 секунды"},  {5000, "Включаем паузу на 5 секунд"},
-        {11000, "Включаем паузу на 11 секунд"}, {12000, "Включаем паузу на 12 секунд"},
-        {21000, "Включаем паузу на 21 секунду"}, {22000, "Включаем паузу на 22 секунды"},
+        {30000, "Включаем паузу на 30 секунд"},   {0, "Включаем паузу на 0 секунд"},
+        {1000, "Включаем паузу на 1 секунду"},    {2000, "Включаем паузу на 2 секунды"},
+        {4000, "Включаем паузу на 4 секунды"},    {5000, "Включаем паузу на 5 секунд"},
+        {11000, "Включаем паузу на 11 секунд"},   {12000, "Включаем паузу на 12 секунд"},
+        {21000, "Включаем паузу на 21 секунду"},  {22000, "Включаем паузу на 22 секунды"},
         {111000, "Включаем паузу на 111 секунд"}, {86400000, "Включаем паузу на 86400 секунд"},
-        {1499, "Включаем паузу на 1 секунду"},  {1500, "Включаем паузу на 2 секунды"},
+        {1499, "Включаем паузу на 1 секунду"},    {1500, "Включаем паузу на 2 секунды"},
     };
     for (const auto& c : cases) EXPECT_EQ(PauseLine(c.retryPauseMs), QString::fromUtf8(c.line)) << c.retryPauseMs;
 }

@@ -1,6 +1,6 @@
 // The search address, the probe address, the result page list and the cutting of vacancy links.
-#include "text/scrape_error.h"
 #include "board/search_paging.h"
+#include "text/scrape_error.h"
 
 #include <gtest/gtest.h>
 
@@ -31,43 +31,46 @@ void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class SearchAddressTest : public testing::TestWithParam<AddressCase> {};
 
-TEST_P(SearchAddressTest, NormalisesTheAddressField) {
+TEST_P(SearchAddressTest, NormalisesTheAddressField)
+{
     const AddressCase& c = GetParam();
     EXPECT_EQ(MakeSearchAddress(c.fieldText, c.siteBase), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, SearchAddressTest,
-    testing::Values(
-        AddressCase{"board address without query gets ?geo", kBase + "/vakansii/direktor.html", kBase,
-                    kBase + "/vakansii/direktor.html?" + kGeo},
-        AddressCase{"board address with query gets &geo", kBase + "/vakansii/?keywords=x", kBase,
-                    kBase + "/vakansii/?keywords=x&" + kGeo},
-        AddressCase{"existing ?geo kept", kBase + "/vakansii/?geo%5Bc%5D%5B0%5D=5", kBase,
-                    kBase + "/vakansii/?geo%5Bc%5D%5B0%5D=5"},
-        AddressCase{"any parameter beginning with geo counts", kBase + "/vakansii/?keywords=x&geo_id=3", kBase,
-                    kBase + "/vakansii/?keywords=x&geo_id=3"},
-        AddressCase{"other host left alone", "https://other.example/vakansii/", kBase,
-                    "https://other.example/vakansii/"},
-        AddressCase{"board host with another scheme", "http://www.kadrum.ru/vakansii/", kBase,
-                    "http://www.kadrum.ru/vakansii/"},
-        AddressCase{"board host in capitals", "https://WWW.KADRUM.RU/vakansii/", kBase,
-                    "https://WWW.KADRUM.RU/vakansii/"},
-        AddressCase{"board address without a path", kBase, kBase, kBase},
-        AddressCase{"page parameter removed first", kBase + "/vakansii/?keywords=x&page=3", kBase,
-                    kBase + "/vakansii/?keywords=x&" + kGeo},
-        AddressCase{"page as first parameter leaves a well-formed query", kBase + "/vakansii/?page=3&perpage=20",
-                    kBase, kBase + "/vakansii/?perpage=20&" + kGeo},
-        AddressCase{"perpage is no page parameter", kBase + "/vakansii/?perpage=20", kBase,
-                    kBase + "/vakansii/?perpage=20&" + kGeo},
-        AddressCase{"trimmed after the page parameter is removed", " \t" + kBase + "/vakansii/x.html?page=2 \r\n",
-                    kBase, kBase + "/vakansii/x.html?" + kGeo},
-        AddressCase{"local board as SiteBaseAddress", "https://127.0.0.1:8443/vakansii/x.html",
-                    "https://127.0.0.1:8443", "https://127.0.0.1:8443/vakansii/x.html?" + kGeo},
-        AddressCase{"local board address with the default SiteBaseAddress", "https://127.0.0.1:8443/vakansii/x.html",
-                    kBase, "https://127.0.0.1:8443/vakansii/x.html"}));
+    testing::Values(AddressCase{"board address without query gets ?geo", kBase + "/vakansii/direktor.html", kBase,
+                                kBase + "/vakansii/direktor.html?" + kGeo},
+                    AddressCase{"board address with query gets &geo", kBase + "/vakansii/?keywords=x", kBase,
+                                kBase + "/vakansii/?keywords=x&" + kGeo},
+                    AddressCase{"existing ?geo kept", kBase + "/vakansii/?geo%5Bc%5D%5B0%5D=5", kBase,
+                                kBase + "/vakansii/?geo%5Bc%5D%5B0%5D=5"},
+                    AddressCase{"any parameter beginning with geo counts", kBase + "/vakansii/?keywords=x&geo_id=3",
+                                kBase, kBase + "/vakansii/?keywords=x&geo_id=3"},
+                    AddressCase{"other host left alone", "https://other.example/vakansii/", kBase,
+                                "https://other.example/vakansii/"},
+                    AddressCase{"board host with another scheme", "http://www.kadrum.ru/vakansii/", kBase,
+                                "http://www.kadrum.ru/vakansii/"},
+                    AddressCase{"board host in capitals", "https://WWW.KADRUM.RU/vakansii/", kBase,
+                                "https://WWW.KADRUM.RU/vakansii/"},
+                    AddressCase{"board address without a path", kBase, kBase, kBase},
+                    AddressCase{"page parameter removed first", kBase + "/vakansii/?keywords=x&page=3", kBase,
+                                kBase + "/vakansii/?keywords=x&" + kGeo},
+                    AddressCase{"page as first parameter leaves a well-formed query",
+                                kBase + "/vakansii/?page=3&perpage=20", kBase, kBase + "/vakansii/?perpage=20&" + kGeo},
+                    AddressCase{"perpage is no page parameter", kBase + "/vakansii/?perpage=20", kBase,
+                                kBase + "/vakansii/?perpage=20&" + kGeo},
+                    AddressCase{"trimmed after the page parameter is removed",
+                                " \t" + kBase + "/vakansii/x.html?page=2 \r\n", kBase,
+                                kBase + "/vakansii/x.html?" + kGeo},
+                    AddressCase{"local board as SiteBaseAddress", "https://127.0.0.1:8443/vakansii/x.html",
+                                "https://127.0.0.1:8443", "https://127.0.0.1:8443/vakansii/x.html?" + kGeo},
+                    AddressCase{"local board address with the default SiteBaseAddress",
+                                "https://127.0.0.1:8443/vakansii/x.html", kBase,
+                                "https://127.0.0.1:8443/vakansii/x.html"}));
 
-TEST(ProbeAddressTest, AsksForPage1000WithTheRightSeparator) {
+TEST(ProbeAddressTest, AsksForPage1000WithTheRightSeparator)
+{
     EXPECT_EQ(MakeProbeAddress(kBase + "/vakansii/x.html?" + kGeo), kBase + "/vakansii/x.html?" + kGeo + "&page=1000");
     EXPECT_EQ(MakeProbeAddress("https://other.example/vakansii/"), "https://other.example/vakansii/?page=1000");
 }
@@ -75,9 +78,10 @@ TEST(ProbeAddressTest, AsksForPage1000WithTheRightSeparator) {
 // ---------------------------------------------------------------------------------------------
 // Page list
 
-QString ProbePage(const QString& resultMembers) {
-    return "<html><script>window.APP_STATE={\"pageInfo\":{},\"VACANCY_SEARCH_RESULT\":{" + resultMembers +
-           "},\"entities\":{\"a\":{\"b\":1},\"c\":2}};</script></html>";
+QString ProbePage(const QString& resultMembers)
+{
+    return "<html><script>window.APP_STATE={\"pageInfo\":{},\"VACANCY_SEARCH_RESULT\":{" + resultMembers
+           + "},\"entities\":{\"a\":{\"b\":1},\"c\":2}};</script></html>";
 }
 
 struct PageCountCase {
@@ -90,7 +94,8 @@ void PrintTo(const PageCountCase& c, std::ostream* os) { *os << c.name; }
 
 class PageCountTest : public testing::TestWithParam<PageCountCase> {};
 
-TEST_P(PageCountTest, ListsTotalDivLimitPlusOnePages) {
+TEST_P(PageCountTest, ListsTotalDivLimitPlusOnePages)
+{
     const PageCountCase& c = GetParam();
     const PageListResult result = BuildPageList(ProbePage(c.resultMembers), "https://b/x.html");
     EXPECT_FALSE(result.missingResultBlock);
@@ -113,10 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCountCase{"null counts as 0", R"("total":null,"limit":1)", 1},
                     PageCountCase{"low 32 bits of a 64-bit total", R"("total":4294967336,"limit":20)", 3},
                     PageCountCase{"limit as a string", R"("limit":"20","total":41)", 3},
-                    PageCountCase{"nested object at the end of the block", R"("total":5,"limit":2,"q":{"k":1})",
-                                  3}));
+                    PageCountCase{"nested object at the end of the block", R"("total":5,"limit":2,"q":{"k":1})", 3}));
 
-TEST(PageListTest, AddressesFollowTheSearchAddressInPageOrder) {
+TEST(PageListTest, AddressesFollowTheSearchAddressInPageOrder)
+{
     const QString probe = ProbePage(R"("total":41,"limit":20)");
     const QString search = kBase + "/vakansii/direktor.html?" + kGeo;
     EXPECT_EQ(BuildPageList(probe, search).pages,
@@ -126,31 +131,35 @@ TEST(PageListTest, AddressesFollowTheSearchAddressInPageOrder) {
                            "https://other.example/vakansii/?page=3"}));
 }
 
-TEST(PageListTest, MissingOrEmptyResultBlockIsReported) {
-    for (const QString& probe : {QStringLiteral("<html>Ничего не найдено</html>"),
-                                 QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{},"x":1})"),
-                                 QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{"total":4})"), QString()}) {
+TEST(PageListTest, MissingOrEmptyResultBlockIsReported)
+{
+    for (const QString& probe :
+         {QStringLiteral("<html>Ничего не найдено</html>"),
+          QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{},"x":1})"),
+          QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{"total":4})"), QString()}) {
         const PageListResult result = BuildPageList(probe, "https://b/x.html");
         EXPECT_TRUE(result.missingResultBlock) << probe.toStdString();
         EXPECT_TRUE(result.pages.isEmpty()) << probe.toStdString();
     }
 }
 
-TEST(PageListTest, UnreadableBlockGivesNoPagesSilently) {
+TEST(PageListTest, UnreadableBlockGivesNoPagesSilently)
+{
     // The second case is cut at the "}," of its nested object, so its JSON ends too early.
-    for (const QString& members : {QStringLiteral(R"("total":40,"limit":)"),
-                                   QStringLiteral(R"("query":{"k":1},"total":40,"limit":20)")}) {
+    for (const QString& members :
+         {QStringLiteral(R"("total":40,"limit":)"), QStringLiteral(R"("query":{"k":1},"total":40,"limit":20)")}) {
         const PageListResult result = BuildPageList(ProbePage(members), "https://b/x.html");
         EXPECT_FALSE(result.missingResultBlock) << members.toStdString();
         EXPECT_TRUE(result.pages.isEmpty()) << members.toStdString();
     }
 }
 
-TEST(PageListTest, ZeroLimitFailsWithDivisionByZero) {
-    for (const QString& members : {QStringLiteral(R"("total":40,"limit":0)"), QStringLiteral(R"("total":40)"),
-                                   QStringLiteral(R"("total":40,"limit":"двадцать")"),
-                                   QStringLiteral(R"("total":40,"limit":null)"),
-                                   QStringLiteral(R"("total":40,"limit":4294967296)")}) {
+TEST(PageListTest, ZeroLimitFailsWithDivisionByZero)
+{
+    for (const QString& members :
+         {QStringLiteral(R"("total":40,"limit":0)"), QStringLiteral(R"("total":40)"),
+          QStringLiteral(R"("total":40,"limit":"двадцать")"), QStringLiteral(R"("total":40,"limit":null)"),
+          QStringLiteral(R"("total":40,"limit":4294967296)")}) {
         try {
             BuildPageList(ProbePage(members), "https://b/x.html");
             ADD_FAILURE() << "no failure for " << members.toStdString();
@@ -160,9 +169,10 @@ TEST(PageListTest, ZeroLimitFailsWithDivisionByZero) {
     }
 }
 
-TEST(PageListTest, AbsurdPageCountFailsInsteadOfExhaustingMemory) {
-    for (const QString& members : {QStringLiteral(R"("total":2147483647,"limit":1)"),
-                                   QStringLiteral(R"("total":-2147483648,"limit":-1)")}) {
+TEST(PageListTest, AbsurdPageCountFailsInsteadOfExhaustingMemory)
+{
+    for (const QString& members :
+         {QStringLiteral(R"("total":2147483647,"limit":1)"), QStringLiteral(R"("total":-2147483648,"limit":-1)")}) {
         EXPECT_THROW(BuildPageList(ProbePage(members), "https://b/x.html"), ScrapeError) << members.toStdString();
     }
 }
@@ -182,7 +192,8 @@ void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class CutLinksTest : public testing::TestWithParam<LinkCase> {};
 
-TEST_P(CutLinksTest, GivesTheCardAddressesInPageOrder) {
+TEST_P(CutLinksTest, GivesTheCardAddressesInPageOrder)
+{
     const LinkCase& c = GetParam();
     EXPECT_EQ(CutVacancyLinks(c.page, kBase), c.expected);
 }
@@ -192,29 +203,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LinkCase{"empty page", "", {}},
         LinkCase{"links outside vacancy blocks are ignored", "<a href=\"/vakansii/x-1.html\">x</a>", {}},
-        LinkCase{"keys tail cut off", Block(R"(<a href="/vakansii/x-1.html?keys=abc&amp;y=2">)"),
+        LinkCase{"keys tail cut off",
+                 Block(R"(<a href="/vakansii/x-1.html?keys=abc&amp;y=2">)"),
                  {kBase + "/vakansii/x-1.html"}},
         LinkCase{"&amp; becomes &", Block(R"(<a href="/a?x=1&amp;y=2">)"), {kBase + "/a?x=1&y=2"}},
         LinkCase{"keys after &amp; is not cut", Block(R"(<a href="/a?x=1&amp;keys=2">)"), {kBase + "/a?x=1&keys=2"}},
         LinkCase{"only the first href of a block",
-                 Block(R"(<a href="/a.html">A</a><a href="/clients/b.html">B</a>)"), {kBase + "/a.html"}},
-        LinkCase{"duplicates kept", Block(R"(<a href="/a.html">)") + Block(R"(<a href="/a.html">)"),
+                 Block(R"(<a href="/a.html">A</a><a href="/clients/b.html">B</a>)"),
+                 {kBase + "/a.html"}},
+        LinkCase{"duplicates kept",
+                 Block(R"(<a href="/a.html">)") + Block(R"(<a href="/a.html">)"),
                  {kBase + "/a.html", kBase + "/a.html"}},
         LinkCase{"href without closing quote skipped, neighbours kept",
                  " f-test-vacancy-item <a href=\"/a.html\"> f-test-vacancy-item <a href=/b.html>"
                  " f-test-vacancy-item <a href=\"/b.html> f-test-vacancy-item <a href=\"/c.html\">",
                  {kBase + "/a.html", kBase + "/c.html"}},
         LinkCase{"block without href does not borrow the next one",
-                 Block("<span>нет ссылки</span>") + Block(R"(<a href="/c.html">)"), {kBase + "/c.html"}},
+                 Block("<span>нет ссылки</span>") + Block(R"(<a href="/c.html">)"),
+                 {kBase + "/c.html"}},
         LinkCase{"last block runs to the end of the page",
                  Block(R"(<a href="/a.html">)") + " f-test-vacancy-item <a href=\"/z.html\"",
                  {kBase + "/a.html", kBase + "/z.html"}},
         LinkCase{"marker without spaces is no marker", R"(<div class="f-test-vacancy-item"><a href="/a.html">)", {}},
         LinkCase{"empty href gives the board address", Block(R"(<a href="">)"), {kBase}},
-        LinkCase{"full address is still put behind the board address", Block(R"(<a href="https://x.example/v">)"),
+        LinkCase{"full address is still put behind the board address",
+                 Block(R"(<a href="https://x.example/v">)"),
                  {kBase + "https://x.example/v"}}));
 
-TEST(CutLinksTest, UsesTheGivenBoardAddress) {
+TEST(CutLinksTest, UsesTheGivenBoardAddress)
+{
     EXPECT_EQ(CutVacancyLinks(Block(R"(<a href="/a.html?keys=1">)"), "https://127.0.0.1:8443"),
               QStringList{"https://127.0.0.1:8443/a.html"});
 }

@@ -2,9 +2,9 @@
 
 #include "qt_printers.h"
 
+#include <gtest/gtest.h>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <gtest/gtest.h>
 
 using kadrum::Account;
 
@@ -68,5 +68,6 @@ TEST(SignInDecision, FollowsTheAnswerMarkers)
         EXPECT_EQ(decision.signedIn, c.signedIn) << c.what;
         EXPECT_EQ(decision.refusalLine, c.line) << c.what;
     }
-    EXPECT_EQ(kadrum::DecideSignIn({}, {}).refusalLine, QStringLiteral("ОШИБКА - не удалось авторизоваться с логином "));
+    EXPECT_EQ(kadrum::DecideSignIn({}, {}).refusalLine,
+              QStringLiteral("ОШИБКА - не удалось авторизоваться с логином "));
 }

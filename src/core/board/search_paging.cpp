@@ -21,24 +21,28 @@ constexpr std::int64_t kMaxPageCount = 100000;
 constexpr std::int64_t kMaxPageListLength = std::int64_t{1} << 26;
 
 // "?" before the first query parameter, "&" before any further one.
-QString WithParameter(const QString& address, const QString& parameter) {
+QString WithParameter(const QString& address, const QString& parameter)
+{
     return address + (address.contains(u'?') ? u'&' : u'?') + parameter;
 }
 
 }  // namespace
 
-QString MakeSearchAddress(const QString& addressFieldText, const QString& siteBaseAddress) {
+QString MakeSearchAddress(const QString& addressFieldText, const QString& siteBaseAddress)
+{
     const QString address = TrimControls(RemoveUrlParam(addressFieldText, QStringLiteral("page")));
     const bool boardAddress = address.contains(siteBaseAddress + u'/');
     const bool hasGeo = address.contains(QStringLiteral("&geo")) || address.contains(QStringLiteral("?geo"));
     return boardAddress && !hasGeo ? WithParameter(address, kGeoFilter) : address;
 }
 
-QString MakeProbeAddress(const QString& searchAddress) {
+QString MakeProbeAddress(const QString& searchAddress)
+{
     return WithParameter(searchAddress, QStringLiteral("page=1000"));
 }
 
-PageListResult BuildPageList(const QString& probePageText, const QString& searchAddress) {
+PageListResult BuildPageList(const QString& probePageText, const QString& searchAddress)
+{
     const QString block = ExtractBetween(probePageText, kResultBlockStart, QString(), QStringLiteral("},"));
     if (block.isEmpty()) return {.pages = {}, .missingResultBlock = true};
 
@@ -74,7 +78,8 @@ namespace {
 
 // Walks the page by position: each block is looked at in place, never copied with the rest of the page.
 template <typename View>
-QStringList CutLinks(const View& page, const QString& siteBaseAddress) {
+QStringList CutLinks(const View& page, const QString& siteBaseAddress)
+{
     constexpr std::string_view kVacancyMarker = " f-test-vacancy-item ";
     constexpr std::string_view kHrefStart = "href=\"";
     QStringList links;
@@ -100,11 +105,13 @@ QStringList CutLinks(const View& page, const QString& siteBaseAddress) {
 
 }  // namespace
 
-QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress) {
+QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress)
+{
     return CutLinks(Utf16View(pageText), siteBaseAddress);
 }
 
-QStringList CutVacancyLinks(const PageBytes& page, const QString& siteBaseAddress) {
+QStringList CutVacancyLinks(const PageBytes& page, const QString& siteBaseAddress)
+{
     if (!page.HasUtf8()) return CutVacancyLinks(page.Text(), siteBaseAddress);
     return CutLinks(Utf8View(page.Utf8()), siteBaseAddress);
 }

@@ -29,8 +29,8 @@ QString EscapeJsonString(const QString& text)
 QByteArray BuildSignInBody(const Account& account)
 {
     const QString body = QStringLiteral(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":")")
-        + EscapeJsonString(account.login) + QStringLiteral(R"(","password":")")
-        + EscapeJsonString(account.password) + QStringLiteral(R"("}}})");
+                         + EscapeJsonString(account.login) + QStringLiteral(R"(","password":")")
+                         + EscapeJsonString(account.password) + QStringLiteral(R"("}}})");
     return body.toUtf8();
 }
 
@@ -38,8 +38,10 @@ SignInDecision DecideSignIn(const QString& answerText, const QString& login)
 {
     if (answerText.contains(QStringLiteral(R"("hasLogin":true)"))) return {true, {}};
     if (answerText.contains(QStringLiteral(R"("type":"hr")"))) {
-        return {false, QStringLiteral("ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!\r\n"
-                                      "Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!\r\n")};
+        return {false,
+                QStringLiteral(
+                    "ОШИБКА - Вы авторизуетесь под логином HR, у Вас не будет доступа к контактам в вакансиях!\r\n"
+                    "Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!\r\n")};
     }
     return {false, QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + login};
 }

@@ -13,7 +13,8 @@ QString CleanedAndTrimmed(const QString& html) { return TrimControls(CleanHtmlTe
 
 // The heading's text; empty when it has no '">' or "</" after the marker.
 template <typename View>
-QString HeadingCompany(const View& page, qsizetype marker) {
+QString HeadingCompany(const View& page, qsizetype marker)
+{
     const qsizetype open = page.Find("\">", marker);
     if (open < 0) return {};
     const qsizetype textStart = open + 2;
@@ -24,7 +25,8 @@ QString HeadingCompany(const View& page, qsizetype marker) {
 
 // The location block names the company on its first line, which ends in a comma.
 template <typename View>
-QString LocationCompany(const View& page) {
+QString LocationCompany(const View& page)
+{
     const qsizetype marker = page.Find(kLocationMarker);
     if (marker < 0) return {};
     const qsizetype textStart = marker + qsizetype(kLocationMarker.size());
@@ -34,21 +36,24 @@ QString LocationCompany(const View& page) {
 }
 
 template <typename View>
-QString OrganisationCompany(const View& page) {
+QString OrganisationCompany(const View& page)
+{
     const std::optional<View> organisation = PartBetween(page, "\"hiringOrganization\":{", {}, "}");
     return organisation ? TextBetween(*organisation, "\"name\":\"", {}, "\"") : QString();
 }
 
 // The first client link is the logo; the second holds the name in a span.
 template <typename View>
-QString ClientLinkCompany(const View& page) {
+QString ClientLinkCompany(const View& page)
+{
     constexpr std::string_view kClientLink = "target=\"_self\" href=\"/clients/";
     const std::optional<View> nameLink = PartBetween(page, kClientLink, kClientLink, "</div>");
     return nameLink ? TextBetween(*nameLink, "<span", ">", "</span>") : QString();
 }
 
 template <typename View>
-QString CompanyOf(const View& page) {
+QString CompanyOf(const View& page)
+{
     QString company;
     const qsizetype heading = page.Find(kHeadingMarker);
     if (heading >= 0)

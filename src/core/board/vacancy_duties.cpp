@@ -4,7 +4,8 @@
 
 namespace kadrum {
 
-QString DutiesFromFullText(const QString& fullText) {
+QString DutiesFromFullText(const QString& fullText)
+{
     const QString boldHeading = QStringLiteral("<b>Обязанности:</b>");
     const QString paragraphBreak = QStringLiteral("<br /><br />");
 
@@ -15,7 +16,8 @@ QString DutiesFromFullText(const QString& fullText) {
     duties.replace(u'\t', u' ');
     duties.replace(u'\n', u';');  // CleanHtmlText turns these into commas
     // One pass leaves a space of every three; repeat until none is doubled.
-    while (duties.contains(QStringLiteral("  "))) duties = ReplaceAll(duties, QStringLiteral("  "), QStringLiteral(" "));
+    while (duties.contains(QStringLiteral("  ")))
+        duties = ReplaceAll(duties, QStringLiteral("  "), QStringLiteral(" "));
     duties.replace(u'"', u'\'');
     return TrimControls(CleanHtmlText(duties));
 }

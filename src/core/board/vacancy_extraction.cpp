@@ -1,12 +1,12 @@
 #include "board/vacancy_extraction.h"
 
+#include "board/vacancy_company.h"
+#include "board/vacancy_duties.h"
 #include "text/json_fast_reader.h"
 #include "text/json_reader.h"
 #include "text/page_view.h"
 #include "text/scrape_error.h"
 #include "text/text_utils.h"
-#include "board/vacancy_company.h"
-#include "board/vacancy_duties.h"
 
 #include <string>
 #include <vector>
@@ -33,7 +33,8 @@ public:
     bool IsArray() const { return value_ != nullptr && value_->is_array(); }
     ReferenceValue Find(std::string_view dottedPath) const { return ReferenceValue(json::Find(value_, dottedPath)); }
     QString Text() const { return json::TextOf(value_); }
-    std::vector<ReferenceValue> Items() const {
+    std::vector<ReferenceValue> Items() const
+    {
         std::vector<ReferenceValue> items;
         for (const json::Value* item : json::Items(value_)) items.emplace_back(item);
         return items;
@@ -45,7 +46,8 @@ private:
 
 // The items of one entity collection of the state; every item must be an object.
 template <typename Value>
-std::vector<Value> EntityItems(const Value& state, const char* collection) {
+std::vector<Value> EntityItems(const Value& state, const char* collection)
+{
     std::vector<Value> items = state.Find(std::string("entities.") + collection).Items();
     for (const Value& item : items)
         if (!item.IsObject())
@@ -55,12 +57,14 @@ std::vector<Value> EntityItems(const Value& state, const char* collection) {
 }
 
 template <typename Value>
-bool Matches(const Value& item, const QString& vacancyId) {
+bool Matches(const Value& item, const QString& vacancyId)
+{
     return item.Find("id").Text() == vacancyId;
 }
 
 template <typename Value>
-Value AttributesOf(const Value& item, const char* collection) {
+Value AttributesOf(const Value& item, const char* collection)
+{
     const Value attributes = item.Find("attributes");
     if (!attributes)
         throw ScrapeError(QStringLiteral("Данные вакансии повреждены: у элемента %1 с id %2 нет атрибутов")
@@ -69,7 +73,8 @@ Value AttributesOf(const Value& item, const char* collection) {
 }
 
 template <typename Value>
-void ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row) {
+void ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
+{
     for (const Value& item : EntityItems(state, "vacancyMainInfo")) {
         if (!Matches(item, vacancyId)) continue;
         const Value attributes = AttributesOf(item, "vacancyMainInfo");
@@ -79,7 +84,8 @@ void ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
 }
 
 template <typename Value>
-void ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& row) {
+void ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
+{
     for (const Value& item : EntityItems(state, "vacancyDetailInfo")) {
         if (!Matches(item, vacancyId)) continue;
         const Value attributes = AttributesOf(item, "vacancyDetailInfo");
@@ -90,22 +96,24 @@ void ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& ro
 }
 
 template <typename Value>
-void ReadContactIds(const Value& state, const QString& vacancyId, QStringList& contactIds) {
+void ReadContactIds(const Value& state, const QString& vacancyId, QStringList& contactIds)
+{
     for (const Value& item : EntityItems(state, "vacancyContactInfo")) {
         if (!Matches(item, vacancyId)) continue;
         const Value contacts = item.Find("relationships.contacts");
         if (!contacts) continue;  // the board hides the contacts from guests this way
         const Value data = contacts.Find("data");
         if (!data)
-            throw ScrapeError(QStringLiteral("Данные вакансии повреждены: у контактов вакансии %1 нет списка data")
-                                  .arg(vacancyId));
+            throw ScrapeError(
+                QStringLiteral("Данные вакансии повреждены: у контактов вакансии %1 нет списка data").arg(vacancyId));
         if (!data.IsArray()) continue;
         for (const Value& contact : data.Items()) contactIds << contact.Find("id").Text();
     }
 }
 
 template <typename Value>
-void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow& row) {
+void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow& row)
+{
     for (const Value& item : EntityItems(state, "contact")) {
         if (!contactIds.contains(item.Find("id").Text(), Qt::CaseInsensitive)) continue;
         const Value attributes = item.Find("attributes");
@@ -117,7 +125,8 @@ void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow&
 }
 
 template <typename Value>
-void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds) {
+void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds)
+{
     const Value routeParams = state.Find("pageInfo.routeParams");
     if (!routeParams) return;
     const QString vacancyId = routeParams.Find("vacancyId").Text();
@@ -127,12 +136,14 @@ void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds) {
     ReadContacts(state, contactIds, row);
 }
 
-void ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds) {
+void ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
+{
     if (const std::optional<json::Value> state = json::ReadUtf8Prefix(stateText, kUsedParts))
         ReadState(ReferenceValue(&*state), row, contactIds);
 }
 
-void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds) {
+void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
+{
     // Only an object holds the parts read: a state that begins with anything else gives nothing,
     // whichever reader reads it. A byte order mark first is skipped by the reference reader, and
     // simdjson leaves such a state to it.
@@ -155,7 +166,8 @@ void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& co
 
 }  // namespace
 
-VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds) {
+VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds)
+{
     VacancyRow row;
     row.cardUrl = cardUrl;
     contactIds.clear();
@@ -166,7 +178,8 @@ VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStri
     return row;
 }
 
-VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds) {
+VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds)
+{
     if (!page.HasUtf8()) return ExtractVacancy(page.Text(), cardUrl, contactIds);
     VacancyRow row;
     row.cardUrl = cardUrl;

@@ -55,7 +55,8 @@ AccountEntries ReadEntries(const QByteArray& bytes)
 
         if (lineEnd >= text.size()) break;
         // CR LF is one line end; a lone CR or LF is one too.
-        lineStart = lineEnd + ((text[lineEnd] == u'\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == u'\n') ? 2 : 1);
+        lineStart =
+            lineEnd + ((text[lineEnd] == u'\r' && lineEnd + 1 < text.size() && text[lineEnd + 1] == u'\n') ? 2 : 1);
     }
     return entries;
 }

@@ -14,7 +14,10 @@ QByteArray FileLine(const QStringList& fields) { return EncodeCp1251(CsvLine(fie
 
 }  // namespace
 
-QString PartialResultsFileName(const QDateTime& runStart) { return QStringLiteral("partial-") + ResultsFileName(runStart); }
+QString PartialResultsFileName(const QDateTime& runStart)
+{
+    return QStringLiteral("partial-") + ResultsFileName(runStart);
+}
 
 PartialResultsFile::PartialResultsFile(const QString& folder, const QDateTime& runStart)
     : file_(QDir(folder).absoluteFilePath(PartialResultsFileName(runStart)))

@@ -45,7 +45,8 @@ const QStringList& ResultsHeader()
 {
     static const QStringList header = {
         QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-        QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон"),
+        QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"),          QStringLiteral("ФИО"),
+        QStringLiteral("Телефон"),
     };
     return header;
 }
@@ -64,8 +65,8 @@ QString ResultsFileName(const QDateTime& localTime)
 {
     const QDate d = localTime.date();
     const QTime t = localTime.time();
-    return QString::asprintf("results-%.4d%.2d%.2d%.2d%.2d%.2d.csv", d.year(), d.month(), d.day(), t.hour(),
-                             t.minute(), t.second());
+    return QString::asprintf("results-%.4d%.2d%.2d%.2d%.2d%.2d.csv", d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                             t.second());
 }
 
 QString WorkbookFileName(const QString& resultsFileName)

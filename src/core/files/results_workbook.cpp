@@ -147,7 +147,8 @@ double RowHeight(QStringView duty, double dutyWidth)
 {
     const qsizetype perLine = std::max(qsizetype(1), qsizetype(dutyWidth) - 1);
     qsizetype lines = 0;
-    for (QStringView paragraph : duty.tokenize(u'\n')) lines += std::max(qsizetype(1), (paragraph.size() + perLine - 1) / perLine);
+    for (QStringView paragraph : duty.tokenize(u'\n'))
+        lines += std::max(qsizetype(1), (paragraph.size() + perLine - 1) / perLine);
     return std::min(kMaxRowHeight, kLineHeight * double(std::max(qsizetype(1), lines)));
 }
 
@@ -207,7 +208,8 @@ private:
         if (column == kCardColumn && links_ < kMaxLinks && !cell.cut) {
             if (const std::optional<QByteArray> target = LinkTarget(value)) {
                 if (worksheet_write_url_opt(sheet_, row, column, target->constData(), formats_.link,
-                                            cell.utf8.constData(), nullptr) == LXW_NO_ERROR) {
+                                            cell.utf8.constData(), nullptr)
+                    == LXW_NO_ERROR) {
                     ++links_;
                     return;
                 }

@@ -8,10 +8,7 @@ namespace {
 constexpr qsizetype kCellCapacity = 32767;
 const QString kUnderscoreEscape = QStringLiteral("_x005F_");
 
-bool IsHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool IsHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
 bool StartsEscapeLookalike(QStringView text, qsizetype i)
 {

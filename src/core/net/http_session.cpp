@@ -11,8 +11,7 @@
 namespace kadrum {
 namespace {
 
-constexpr const char* kUserAgent =
-    "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:100.0) Gecko/20100101 Firefox/100.0";
+constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:100.0) Gecko/20100101 Firefox/100.0";
 constexpr const char* kAcceptLine = "Accept: text/html, */*";
 // A 15th redirect ends the request with an empty page text (CURLE_TOO_MANY_REDIRECTS).
 constexpr long kMaxRedirects = 14;
@@ -20,18 +19,21 @@ constexpr long kMaxRedirects = 14;
 // but not after an outsized answer, whose memory would otherwise stay taken for the rest of the run.
 constexpr qsizetype kMaxKeptBufferBytes = qsizetype{16} << 20;
 
-void InitCurlOnce() {
+void InitCurlOnce()
+{
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // A header value goes out as one line: a line break in it would smuggle in another header.
-void RequireOneLine(const QString& value, const char* what) {
+void RequireOneLine(const QString& value, const char* what)
+{
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
         throw ScrapeError(QStringLiteral("%1 не может содержать перевод строки").arg(QLatin1String(what)));
 }
 
-bool IsTlsFailure(CURLcode code) {
+bool IsTlsFailure(CURLcode code)
+{
     switch (code) {
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -45,15 +47,14 @@ bool IsTlsFailure(CURLcode code) {
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-        return true;
-    default:
-        return false;
+    case CURLE_SSL_SHUTDOWN_FAILED: return true;
+    default: return false;
     }
 }
 
 // The Russian frame around libcurl's own explanation of a failed transfer.
-QString TransferFailureMessage(CURLcode code, const char* errorBuffer) {
+QString TransferFailureMessage(CURLcode code, const char* errorBuffer)
+{
     const QString detail = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     QString frame;
     if (code == CURLE_OPERATION_TIMEDOUT)
@@ -74,7 +75,8 @@ QString TransferFailureMessage(CURLcode code, const char* errorBuffer) {
 const QString kAbortedMessage = QStringLiteral("Запрос прерван: программа завершает работу");
 
 // Only web addresses: nothing is read from disk or fetched over another protocol.
-void RequireWebAddress(const QString& url) {
+void RequireWebAddress(const QString& url)
+{
     const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url);
@@ -86,7 +88,8 @@ struct HttpSession::Impl {
     enum class Method { Get, Post };
     enum class Connection { Reuse, NewHttp10 };
 
-    explicit Impl(HttpSettings s) : settings(std::move(s)) {
+    explicit Impl(HttpSettings s) : settings(std::move(s))
+    {
         InitCurlOnce();
         share.reset(curl_share_init());
         if (!share) throw ScrapeError(QStringLiteral("Не удалось создать хранилище cookie"));
@@ -95,7 +98,8 @@ struct HttpSession::Impl {
     }
 
     // A new handle has no open connection; the cookie store lives on in `share`.
-    void OpenHandle() {
+    void OpenHandle()
+    {
         handle.reset();  // closes the connection of the old handle first
         handle.reset(curl_easy_init());
         if (!handle) throw ScrapeError(QStringLiteral("Не удалось создать HTTP-клиент"));
@@ -129,7 +133,8 @@ struct HttpSession::Impl {
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
     }
 
-    void BuildHeaderList() {
+    void BuildHeaderList()
+    {
         curl_slist* list = nullptr;
         auto append = [&list](const QByteArray& line) {
             curl_slist* longer = curl_slist_append(list, line.constData());
@@ -149,7 +154,8 @@ struct HttpSession::Impl {
 
     // Runs the request. True with the answer in answerBody; false when there is no page (a
     // redirect chain cut off). Throws ScrapeError for a failure.
-    bool Perform(const QString& url, Method method, const QByteArray& body, Connection connection) {
+    bool Perform(const QString& url, Method method, const QByteArray& body, Connection connection)
+    {
         if (aborted) throw ScrapeError(kAbortedMessage);
         RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
@@ -188,7 +194,8 @@ struct HttpSession::Impl {
         return CheckAnswer(result);
     }
 
-    bool CheckAnswer(CURLcode result) {
+    bool CheckAnswer(CURLcode result)
+    {
         if (result == CURLE_TOO_MANY_REDIRECTS) return false;
         if (result == CURLE_ABORTED_BY_CALLBACK) throw ScrapeError(kAbortedMessage);
         if (result != CURLE_OK) throw ScrapeError(TransferFailureMessage(result, errorBuffer));
@@ -205,12 +212,14 @@ struct HttpSession::Impl {
         return true;
     }
 
-    QString PageText(const QString& url, Method method, const QByteArray& body, Connection connection) {
+    QString PageText(const QString& url, Method method, const QByteArray& body, Connection connection)
+    {
         return Perform(url, method, body, connection) ? DecodePageText(answerBody, answerContentType) : QString();
     }
 
     // Every answer of a redirect chain passes here; what counts is the last one.
-    static size_t OnHeaderLine(char* data, size_t size, size_t count, void* self) {
+    static size_t OnHeaderLine(char* data, size_t size, size_t count, void* self)
+    {
         auto* impl = static_cast<Impl*>(self);
         const size_t length = size * count;
         QByteArray line(data, qsizetype(length));
@@ -224,13 +233,15 @@ struct HttpSession::Impl {
         return length;
     }
 
-    static size_t OnBodyData(char* data, size_t size, size_t count, void* self) {
+    static size_t OnBodyData(char* data, size_t size, size_t count, void* self)
+    {
         auto* impl = static_cast<Impl*>(self);
         impl->answerBody.append(data, qsizetype(size * count));
         return size * count;
     }
 
-    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
         return static_cast<Impl*>(self)->aborted ? 1 : 0;
     }
 
@@ -248,7 +259,7 @@ struct HttpSession::Impl {
 
     QByteArray answerBody;
     QByteArrayView answerContentType;  // libcurl's, valid until the next request
-    QByteArray statusLine;  // as received, without CR LF
+    QByteArray statusLine;             // as received, without CR LF
     QByteArray location;
     int lastStatusCode = 0;
     QString lastLocation;
@@ -258,38 +269,45 @@ HttpSession::HttpSession(HttpSettings settings) : d(std::make_unique<Impl>(std::
 
 HttpSession::~HttpSession() = default;
 
-QString HttpSession::Get(const QString& url) {
+QString HttpSession::Get(const QString& url)
+{
     return d->PageText(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
 }
 
-void HttpSession::GetPage(const QString& url, PageBytes& page) {
+void HttpSession::GetPage(const QString& url, PageBytes& page)
+{
     page.Clear();
     if (d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse)) page.Take(d->answerBody, d->answerContentType);
 }
 
-QString HttpSession::Post(const QString& url, const QByteArray& body) {
+QString HttpSession::Post(const QString& url, const QByteArray& body)
+{
     return d->PageText(url, Impl::Method::Post, body, Impl::Connection::Reuse);
 }
 
-QString HttpSession::PostHttp10OnNewConnection(const QString& url, const QByteArray& body) {
+QString HttpSession::PostHttp10OnNewConnection(const QString& url, const QByteArray& body)
+{
     return d->PageText(url, Impl::Method::Post, body, Impl::Connection::NewHttp10);
 }
 
 void HttpSession::SetFollowRedirects(bool follow) { d->followRedirects = follow; }
 
-void HttpSession::AddHeaderLine(const QString& line) {
+void HttpSession::AddHeaderLine(const QString& line)
+{
     RequireOneLine(line, "Строка заголовка");
     d->addedHeaderLines.append(line.toUtf8());
 }
 
 void HttpSession::RemoveAddedHeaderLines() { d->addedHeaderLines.clear(); }
 
-void HttpSession::SetReferer(const QString& referer) {
+void HttpSession::SetReferer(const QString& referer)
+{
     RequireOneLine(referer, "Referer");
     d->referer = referer.toUtf8();
 }
 
-void HttpSession::SetContentType(const QString& contentType) {
+void HttpSession::SetContentType(const QString& contentType)
+{
     RequireOneLine(contentType, "Content-Type");
     d->contentType = contentType.toUtf8();
 }

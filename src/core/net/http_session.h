@@ -11,9 +11,9 @@
 namespace kadrum {
 
 struct HttpSettings {
-    QString caFile;               // PEM file of trusted roots; empty: the system's roots
+    QString caFile;  // PEM file of trusted roots; empty: the system's roots
     long connectTimeoutSeconds = 30;
-    long readTimeoutSeconds = 30; // longest wait for the next data; a request as a whole may take longer
+    long readTimeoutSeconds = 30;  // longest wait for the next data; a request as a whole may take longer
 };
 
 // One connection to the board with its cookie store, used by one run, strictly one request at a
@@ -40,8 +40,8 @@ public:
     // Added header lines stay on every request until removed; a line added twice goes out twice.
     void AddHeaderLine(const QString& line);
     void RemoveAddedHeaderLines();
-    void SetReferer(const QString& referer);        // stays on every later request
-    void SetContentType(const QString& contentType); // empty clears
+    void SetReferer(const QString& referer);          // stays on every later request
+    void SetContentType(const QString& contentType);  // empty clears
 
     // Of the answer that made the last request fail: its status code (0 when there was no answer)
     // and its Location header (empty when none).

@@ -25,23 +25,54 @@ struct OptionSpec {
 const QList<OptionSpec>& Options()
 {
     static const QList<OptionSpec> options = {
-        {{QStringLiteral("site")}, QStringLiteral("BASE"), QStringLiteral("адрес сайта (по умолчанию %1)").arg(kDefaultSiteBaseAddress), true, true},
-        {{QStringLiteral("ca-file")}, QStringLiteral("PEM"), QStringLiteral("проверять сертификат сайта по этим корневым сертификатам"), true, true},
-        {{QStringLiteral("retry-pause")}, QStringLiteral("SECONDS"), QStringLiteral("пауза после ошибки, в секундах (по умолчанию 30; 0 - без паузы)"), true, true},
-        {{QStringLiteral("out-dir")}, QStringLiteral("DIR"), QStringLiteral("папка для файлов результатов и лога (по умолчанию папка программы)"), true, true},
+        {{QStringLiteral("site")},
+         QStringLiteral("BASE"),
+         QStringLiteral("адрес сайта (по умолчанию %1)").arg(kDefaultSiteBaseAddress),
+         true,
+         true},
+        {{QStringLiteral("ca-file")},
+         QStringLiteral("PEM"),
+         QStringLiteral("проверять сертификат сайта по этим корневым сертификатам"),
+         true,
+         true},
+        {{QStringLiteral("retry-pause")},
+         QStringLiteral("SECONDS"),
+         QStringLiteral("пауза после ошибки, в секундах (по умолчанию 30; 0 - без паузы)"),
+         true,
+         true},
+        {{QStringLiteral("out-dir")},
+         QStringLiteral("DIR"),
+         QStringLiteral("папка для файлов результатов и лога (по умолчанию папка программы)"),
+         true,
+         true},
         {{QStringLiteral("open")}, {}, QStringLiteral("открыть файл результатов программой по умолчанию"), false, true},
-        {{QStringLiteral("demo")}, {}, QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file); "
-                                                            "без account.txt входить с его учётной записью demo@example.org"), true, true},
-        {{QStringLiteral("resume")}, QStringLiteral("FILE"), QStringLiteral("продолжить сбор: строки этого файла результатов (partial-results-....csv) идут первыми, их вакансии не загружаются снова"), true, true},
+        {{QStringLiteral("demo")},
+         {},
+         QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file); "
+                        "без account.txt входить с его учётной записью demo@example.org"),
+         true,
+         true},
+        {{QStringLiteral("resume")},
+         QStringLiteral("FILE"),
+         QStringLiteral("продолжить сбор: строки этого файла результатов (partial-results-....csv) идут первыми, их "
+                        "вакансии не загружаются снова"),
+         true,
+         true},
         {{QStringLiteral("h"), QStringLiteral("help")}, {}, QStringLiteral("эта справка"), true, true},
         {{QStringLiteral("version")}, {}, QStringLiteral("версия программы"), true, true},
     };
     return options;
 }
 
-bool Takes(Program program, const OptionSpec& option) { return program == Program::Window ? option.window : option.console; }
+bool Takes(Program program, const OptionSpec& option)
+{
+    return program == Program::Window ? option.window : option.console;
+}
 
-QString ProgramName(Program program) { return program == Program::Window ? QStringLiteral("kadrum") : QStringLiteral("kadrum-cli"); }
+QString ProgramName(Program program)
+{
+    return program == Program::Window ? QStringLiteral("kadrum") : QStringLiteral("kadrum-cli");
+}
 
 QString Spelled(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
 
@@ -64,17 +95,25 @@ QString HelpText(Program program)
     }
     QString text;
     if (program == Program::Console) {
-        text = usage + QStringLiteral(" [URL]\n\n"
-                                      "Собирает все вакансии поиска на Kadrum в файл results-YYYYMMDDhhmmss.csv.\n"
-                                      "Учётная запись соискателя читается из account.txt в текущей папке (строки login=... и password=...).\n\n"
-                                      "  URL                   адрес страницы со списком вакансий (скопируйте из адресной строки браузера)\n");
+        text = usage
+               + QStringLiteral(
+                   " [URL]\n\n"
+                   "Собирает все вакансии поиска на Kadrum в файл results-YYYYMMDDhhmmss.csv.\n"
+                   "Учётная запись соискателя читается из account.txt в текущей папке (строки login=... и "
+                   "password=...).\n\n"
+                   "  URL                   адрес страницы со списком вакансий (скопируйте из адресной строки "
+                   "браузера)\n");
     } else {
-        text = usage + QStringLiteral("\n\n"
-                                      "Окно парсера вакансий Kadrum. Учётная запись соискателя читается из account.txt в текущей папке\n"
-                                      "(строки login=... и password=...); файлы результатов и лога пишутся в папку программы или в --out-dir.\n\n");
+        text = usage
+               + QStringLiteral(
+                   "\n\n"
+                   "Окно парсера вакансий Kadrum. Учётная запись соискателя читается из account.txt в текущей папке\n"
+                   "(строки login=... и password=...); файлы результатов и лога пишутся в папку программы или в "
+                   "--out-dir.\n\n");
     }
     for (const OptionSpec& option : Options()) {
-        if (Takes(program, option)) text += QStringLiteral("  %1 %2\n").arg(OptionSynopsis(option), -21).arg(option.description);
+        if (Takes(program, option))
+            text += QStringLiteral("  %1 %2\n").arg(OptionSynopsis(option), -21).arg(option.description);
     }
     return text;
 }
@@ -118,7 +157,8 @@ CommandLineParse Checked(Program program, const QCommandLineParser& parser)
 
     const QStringList positional = parser.positionalArguments();
     if (program == Program::Window) {
-        if (!positional.isEmpty()) return UsageError(program, QStringLiteral("Неизвестный параметр %1").arg(positional.first()));
+        if (!positional.isEmpty())
+            return UsageError(program, QStringLiteral("Неизвестный параметр %1").arg(positional.first()));
         return {line, 0, {}};
     }
     if (positional.size() > 1) return UsageError(program, QStringLiteral("Лишний аргумент %1").arg(positional[1]));
@@ -146,16 +186,19 @@ CommandLineParse ParseCommandLine(Program program, const QStringList& arguments)
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     for (const OptionSpec& option : Options()) {
-        if (Takes(program, option)) parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
+        if (Takes(program, option))
+            parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
     }
     // The parser wants the program name first.
     const bool parsed = parser.parse(QStringList{ProgramName(program)} + arguments);
 
     if (parser.isSet(QStringLiteral("help"))) return {std::nullopt, 0, HelpText(program)};
-    if (parser.isSet(QStringLiteral("version"))) return {std::nullopt, 0, ProgramName(program) + QStringLiteral(" " KADRUM_VERSION)};
+    if (parser.isSet(QStringLiteral("version")))
+        return {std::nullopt, 0, ProgramName(program) + QStringLiteral(" " KADRUM_VERSION)};
     if (!parsed) {
         if (!parser.unknownOptionNames().isEmpty())
-            return UsageError(program, QStringLiteral("Неизвестный параметр %1").arg(Spelled(parser.unknownOptionNames().first())));
+            return UsageError(
+                program, QStringLiteral("Неизвестный параметр %1").arg(Spelled(parser.unknownOptionNames().first())));
         // The one other refusal: an option that takes a value came last, without it.
         const QString last = arguments.isEmpty() ? QString() : arguments.last();
         return UsageError(program, QStringLiteral("Не задано значение для %1").arg(last));

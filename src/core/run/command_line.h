@@ -14,14 +14,14 @@ enum class Program { Window, Console };
 
 // What the command line asks for.
 struct CommandLine {
-    QString site;                // empty: the built-in board address
-    QString caFile;              // empty: the system's roots
-    int retryPauseSeconds = 30;  // the automatic pause after a failure
-    QString outDir;              // empty: the program's folder
-    bool open = false;           // kadrum-cli: hand the results to the desktop at the end
-    bool demo = false;           // start the bundled demo board and work on it
-    QString url;                 // kadrum-cli: the search address
-    QString resumeFile;          // a results file of an earlier harvest to go on from
+    QString site;                   // empty: the built-in board address
+    QString caFile;                 // empty: the system's roots
+    int retryPauseSeconds = 30;     // the automatic pause after a failure
+    QString outDir;                 // empty: the program's folder
+    bool open = false;              // kadrum-cli: hand the results to the desktop at the end
+    bool demo = false;              // start the bundled demo board and work on it
+    QString url;                    // kadrum-cli: the search address
+    QString resumeFile;             // a results file of an earlier harvest to go on from
     QList<VacancyRow> resumedRows;  // its rows, read while the command line is checked
 };
 

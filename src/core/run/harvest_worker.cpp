@@ -23,8 +23,7 @@ struct EarlyFinish {};
 
 }  // namespace
 
-HarvestWorker::HarvestWorker(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, RunOptions options,
-                             QObject* parent)
+HarvestWorker::HarvestWorker(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, RunOptions options, QObject* parent)
     : QThread(parent), options_(std::move(options)), bridge_(frontEnd, log, resumeTimer, options_)
 {
     // Emitted from the worker's thread; this object lives on the main thread, so the slot runs there.

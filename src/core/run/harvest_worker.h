@@ -137,7 +137,7 @@ private:
     bool paused_ = false;
     std::atomic<bool> terminationRequested_{false};
     std::atomic<bool> shuttingDown_{false};
-    std::mutex sessionMutex_;           // guards activeSession_ against BeginShutdown's Abort
+    std::mutex sessionMutex_;  // guards activeSession_ against BeginShutdown's Abort
     HttpSession* activeSession_ = nullptr;
 };
 

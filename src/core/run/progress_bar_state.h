@@ -16,10 +16,7 @@ public:
         maximum_ = maximum < 0 ? 0 : maximum;
         if (position_ > maximum_) position_ = maximum_;
     }
-    void SetPosition(int position)
-    {
-        position_ = position < 0 ? 0 : (position > maximum_ ? maximum_ : position);
-    }
+    void SetPosition(int position) { position_ = position < 0 ? 0 : (position > maximum_ ? maximum_ : position); }
     // "3 из 10, осталось 7"
     QString Hint() const
     {

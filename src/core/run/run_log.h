@@ -32,7 +32,8 @@ class RunLog : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit RunLog(Clock clock = [] { return QDateTime::currentDateTime(); }, QObject* parent = nullptr);
+    explicit RunLog(
+        Clock clock = [] { return QDateTime::currentDateTime(); }, QObject* parent = nullptr);
 
     void AddEvent(const QString& text);
     void AddNote(const QString& text);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
-#include "net/http_session.h"
 #include "board/account.h"
 #include "board/search_paging.h"
+#include "board/vacancy_extraction.h"
+#include "net/http_session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,13 +20,13 @@ namespace kadrum {
 struct RunOptions {
     QString siteBaseAddress = kDefaultSiteBaseAddress;
     HttpSettings http;
-    int retryPauseMs = 30000;                   // how long an error report pauses the run
-    QString outputFolder;                       // results and log files
-    QString accountFolder = QDir::currentPath(); // where account.txt is looked up
+    int retryPauseMs = 30000;                       // how long an error report pauses the run
+    QString outputFolder;                           // results and log files
+    QString accountFolder = QDir::currentPath();    // where account.txt is looked up
     std::optional<Account> accountWhenFileMissing;  // the demo board's own; never over a file that exists
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
-    std::function<std::int64_t()> uptimeMs;     // empty: the system's uptime
-    QList<VacancyRow> resumedRows;              // rows of an earlier harvest: first rows, cards not loaded again
+    std::function<std::int64_t()> uptimeMs;  // empty: the system's uptime
+    QList<VacancyRow> resumedRows;           // rows of an earlier harvest: first rows, cards not loaded again
 };
 
 }  // namespace kadrum

@@ -7,13 +7,15 @@ namespace kadrum {
 namespace {
 
 // Bytes that fill page text and JSON: letters, digits, spaces and quotes.
-bool IsCommonByte(char c) {
+bool IsCommonByte(char c)
+{
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '"';
 }
 
 }  // namespace
 
-std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size_t from) {
+std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size_t from)
+{
     if (from > text.size() || pattern.size() > text.size() - from) return std::string_view::npos;
     const char* const end = text.data() + text.size();
     const char* found = nullptr;
@@ -32,12 +34,14 @@ std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size
     } else {
         // glibc's memmem skips ahead on pairs of bytes, which beats a scan for a first byte that
         // occurs everywhere.
-        found = static_cast<const char*>(memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size()));
+        found =
+            static_cast<const char*>(memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size()));
     }
     return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
 }
 
-QString TextOfUtf8(std::string_view utf8) {
+QString TextOfUtf8(std::string_view utf8)
+{
     // QString::fromUtf8 drops a byte order mark at the start of its input: the marks there are
     // counted and put back.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

@@ -12,14 +12,16 @@ namespace kadrum {
 namespace {
 
 // True when the code units at [at, end) begin with the ASCII text `name` (letter case counts).
-bool StartsWith(const char16_t* at, const char16_t* end, const char* name) {
+bool StartsWith(const char16_t* at, const char16_t* end, const char* name)
+{
     for (; *name != '\0'; ++name, ++at) {
         if (at == end || *at != static_cast<char16_t>(static_cast<unsigned char>(*name))) return false;
     }
     return true;
 }
 
-int HexDigit(char16_t c) {
+int HexDigit(char16_t c)
+{
     if (c >= u'0' && c <= u'9') return c - u'0';
     if (c >= u'a' && c <= u'f') return c - u'a' + 10;
     if (c >= u'A' && c <= u'F') return c - u'A' + 10;
@@ -32,7 +34,8 @@ int HexDigit(char16_t c) {
 // counts only when the whole number text was read. The result is the low 16 bits of the value.
 // The value is at most 2147483649 (decimal) or 0xFFFFFFFF (hexadecimal), so 32 unsigned bits hold
 // it; a minus is applied modulo 2^32, which leaves the same low 16 bits as a signed negation.
-char16_t NumericReference(const char16_t* p, const char16_t* end) {
+char16_t NumericReference(const char16_t* p, const char16_t* end)
+{
     while (p != end && *p == u' ') ++p;
     bool negative = false;
     if (p != end && (*p == u'+' || *p == u'-')) {
@@ -67,7 +70,8 @@ char16_t NumericReference(const char16_t* p, const char16_t* end) {
 
 }  // namespace
 
-QString DecodeHtmlEntities(const QString& text) {
+QString DecodeHtmlEntities(const QString& text)
+{
     const char16_t* const begin = reinterpret_cast<const char16_t*>(text.utf16());
     // The text ends at its first U+0000.
     qsizetype length = text.indexOf(QChar(u'\0'));
@@ -104,21 +108,21 @@ QString DecodeHtmlEntities(const QString& text) {
         };
         bool decoded = true;
         switch (*c) {
-            case u'#': {
-                const char16_t* semicolon = c + 1;
-                while (semicolon != end && *semicolon != u';') ++semicolon;
-                *out++ = NumericReference(c + 1, semicolon);
-                // Without ";" the reference runs to the end of the text: decoding ends.
-                p = semicolon == end ? end : semicolon + 1;
-                break;
-            }
-            case u'a': decoded = named("amp;", u'&'); break;
-            case u'l': decoded = named("lt;", u'<') || named("laquo;", u'\u00AB'); break;
-            case u'g': decoded = named("gt;", u'>'); break;
-            case u'n': decoded = named("nbsp;", u' '); break;
-            case u'q': decoded = named("quot;", u'"'); break;
-            case u'r': decoded = named("raquo;", u'\u00BB'); break;
-            default: decoded = false; break;
+        case u'#': {
+            const char16_t* semicolon = c + 1;
+            while (semicolon != end && *semicolon != u';') ++semicolon;
+            *out++ = NumericReference(c + 1, semicolon);
+            // Without ";" the reference runs to the end of the text: decoding ends.
+            p = semicolon == end ? end : semicolon + 1;
+            break;
+        }
+        case u'a': decoded = named("amp;", u'&'); break;
+        case u'l': decoded = named("lt;", u'<') || named("laquo;", u'\u00AB'); break;
+        case u'g': decoded = named("gt;", u'>'); break;
+        case u'n': decoded = named("nbsp;", u' '); break;
+        case u'q': decoded = named("quot;", u'"'); break;
+        case u'r': decoded = named("raquo;", u'\u00BB'); break;
+        default: decoded = false; break;
         }
         if (!decoded) {
             // "&" and c copied; c is not examined, so a second "&" right here starts nothing.

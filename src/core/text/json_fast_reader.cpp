@@ -15,7 +15,8 @@ constexpr std::size_t kMaxFastBytes = std::size_t{2} << 20;
 // The parser grows in steps of this size, so that pages of similar size reuse its memory.
 constexpr std::size_t kCapacityStep = std::size_t{64} << 10;
 
-simdjson::dom::parser* ThreadParser() {
+simdjson::dom::parser* ThreadParser()
+{
     thread_local simdjson::dom::parser parser(kMaxFastBytes);
     thread_local const bool ready = [] {
         parser.threaded = false;  // one batch holds the whole text: no stage-1 thread is wanted
@@ -26,7 +27,8 @@ simdjson::dom::parser* ThreadParser() {
 
 }  // namespace
 
-FastValue FastValue::Find(std::string_view dottedPath) const {
+FastValue FastValue::Find(std::string_view dottedPath) const
+{
     if (!present_) return {};
     simdjson::dom::element current = element_;
     while (true) {
@@ -46,31 +48,28 @@ FastValue FastValue::Find(std::string_view dottedPath) const {
     }
 }
 
-QString FastValue::Text() const {
+QString FastValue::Text() const
+{
     if (!present_) return {};
     switch (element_.type()) {
-        case simdjson::dom::element_type::STRING: {
-            const std::string_view s = element_.get_string().value_unsafe();
-            return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-        }
-        case simdjson::dom::element_type::INT64:
-            return QString::number(element_.get_int64().value_unsafe());
-        case simdjson::dom::element_type::UINT64:
-            return QString::number(element_.get_uint64().value_unsafe());
-        case simdjson::dom::element_type::DOUBLE:
-            return TextOfDouble(element_.get_double().value_unsafe());
-        case simdjson::dom::element_type::BOOL:
-            return element_.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
-        case simdjson::dom::element_type::NULL_VALUE:
-            return QStringLiteral("null");
-        case simdjson::dom::element_type::ARRAY:
-        case simdjson::dom::element_type::OBJECT:
-            break;
+    case simdjson::dom::element_type::STRING: {
+        const std::string_view s = element_.get_string().value_unsafe();
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+    case simdjson::dom::element_type::INT64: return QString::number(element_.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64: return QString::number(element_.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE: return TextOfDouble(element_.get_double().value_unsafe());
+    case simdjson::dom::element_type::BOOL:
+        return element_.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+    case simdjson::dom::element_type::NULL_VALUE: return QStringLiteral("null");
+    case simdjson::dom::element_type::ARRAY:
+    case simdjson::dom::element_type::OBJECT: break;
     }
     throw NeedsReferenceReader{};
 }
 
-std::vector<FastValue> FastValue::Items() const {
+std::vector<FastValue> FastValue::Items() const
+{
     std::vector<FastValue> items;
     if (IsArray()) {
         for (const simdjson::dom::element element : simdjson::dom::array(element_)) items.emplace_back(element);
@@ -78,8 +77,7 @@ std::vector<FastValue> FastValue::Items() const {
         std::vector<simdjson::dom::key_value_pair> members;
         for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element_)) members.push_back(member);
         // By name as std::map orders them (bytewise, unsigned), a name's later member last.
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto& a, const auto& b) { return a.key < b.key; });
+        std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         items.reserve(members.size());
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
@@ -89,7 +87,8 @@ std::vector<FastValue> FastValue::Items() const {
     return items;
 }
 
-std::optional<FastValue> ReadPrefixFast(std::string_view utf8) {
+std::optional<FastValue> ReadPrefixFast(std::string_view utf8)
+{
     if (utf8.empty() || utf8.size() > kMaxFastBytes) return std::nullopt;
     simdjson::dom::parser* const parser = ThreadParser();
     if (parser == nullptr) return std::nullopt;

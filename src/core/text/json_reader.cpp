@@ -45,7 +45,9 @@ public:
     using binary_t = Value::binary_t;
 
     explicit DomBuilder(Value& root, std::span<const std::string_view> keptPaths = {})
-        : root_(root), keptPaths_(keptPaths), pruning_(!keptPaths.empty()) {}
+        : root_(root), keptPaths_(keptPaths), pruning_(!keptPaths.empty())
+    {
+    }
 
     bool null() { return Put(Value(nullptr)) != nullptr; }
     bool boolean(bool value) { return Put(Value(value)) != nullptr; }
@@ -60,7 +62,8 @@ public:
 
     bool start_object(std::size_t /*size*/) { return Open(Value::value_t::object); }
     bool start_array(std::size_t /*size*/) { return Open(Value::value_t::array); }
-    bool key(string_t& name) {
+    bool key(string_t& name)
+    {
         key_ = name;  // reuses key_'s capacity
         return true;
     }
@@ -68,20 +71,23 @@ public:
     bool end_array() { return Close(); }
 
     bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
-                     const nlohmann::detail::exception& /*error*/) {
+                     const nlohmann::detail::exception& /*error*/)
+    {
         return false;
     }
 
 private:
     // Puts a value where the parser is, unless it is dropped. Returns where it now lives.
-    Value* Put(Value&& value) {
+    Value* Put(Value&& value)
+    {
         if (skippedDepth_ > 0 || !Kept()) return &dropped_;
         return Place(std::move(value));
     }
 
     // Places a value: the root, the next array element, or the member named by the last key
     // (replacing an earlier member of that name).
-    Value* Place(Value&& value) {
+    Value* Place(Value&& value)
+    {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
@@ -98,7 +104,8 @@ private:
         return &it->second;
     }
 
-    bool Open(Value::value_t kind) {
+    bool Open(Value::value_t kind)
+    {
         if (stack_.size() + skippedDepth_ >= kMaxDepth) return false;
         if (skippedDepth_ > 0 || !Kept()) {
             ++skippedDepth_;
@@ -110,7 +117,8 @@ private:
         return true;
     }
 
-    bool Close() {
+    bool Close()
+    {
         if (skippedDepth_ > 0) {
             --skippedDepth_;
             return true;
@@ -123,7 +131,8 @@ private:
     // Whether the value about to be placed is kept: on the way to a kept path, or on or under one.
     // Paths go through object members only, so an array's elements are kept only under a kept path.
     // Leaves the value's path in candidatePath_.
-    bool Kept() {
+    bool Kept()
+    {
         if (!pruning_ || stack_.empty()) {
             candidatePath_.clear();
             return true;
@@ -137,14 +146,16 @@ private:
         return OnOrUnderKeptPath(candidatePath_) || OnTheWayToKeptPath(candidatePath_);
     }
 
-    bool OnOrUnderKeptPath(std::string_view path) const {
+    bool OnOrUnderKeptPath(std::string_view path) const
+    {
         for (const std::string_view kept : keptPaths_) {
             if (path.starts_with(kept) && (path.size() == kept.size() || path[kept.size()] == '.')) return true;
         }
         return false;
     }
 
-    bool OnTheWayToKeptPath(std::string_view path) const {
+    bool OnTheWayToKeptPath(std::string_view path) const
+    {
         for (const std::string_view kept : keptPaths_) {
             if (kept.size() > path.size() && kept.starts_with(path) && kept[path.size()] == '.') return true;
         }
@@ -154,8 +165,8 @@ private:
     Value& root_;
     const std::span<const std::string_view> keptPaths_;
     const bool pruning_;
-    std::size_t skippedDepth_ = 0;  // open containers inside a dropped value
-    Value dropped_;                 // where dropped scalars go
+    std::size_t skippedDepth_ = 0;    // open containers inside a dropped value
+    Value dropped_;                   // where dropped scalars go
     std::vector<std::string> paths_;  // the dotted path of each open container (the root's is empty)
     std::string candidatePath_;
     // Open containers, innermost last. An element pointer stays valid while it is on the stack:
@@ -165,7 +176,8 @@ private:
 };
 
 // Rounds half to even and converts to 64 bits without undefined behaviour.
-std::int64_t RoundToInt64(double value) {
+std::int64_t RoundToInt64(double value)
+{
     if (std::isnan(value)) return 0;
     // 2^63 is exactly representable; every double below it in magnitude fits after rounding.
     constexpr double kLimit = 9223372036854775808.0;
@@ -179,7 +191,8 @@ std::int64_t RoundToInt64(double value) {
 }
 
 // The whole number a string spells (see the comment at the top), or 0.
-std::int64_t SpelledInteger(const std::string& text) {
+std::int64_t SpelledInteger(const std::string& text)
+{
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && *p == ' ') ++p;
@@ -205,7 +218,8 @@ std::int64_t SpelledInteger(const std::string& text) {
 
 }  // namespace
 
-QString TextOfDouble(double value) {
+QString TextOfDouble(double value)
+{
     char buffer[64];
     const auto [stop, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (error != std::errc()) return {};
@@ -214,7 +228,8 @@ QString TextOfDouble(double value) {
 
 std::optional<Value> ReadPrefix(const QString& text) { return ReadPrefix(text, {}); }
 
-std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths) {
+std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths)
+{
     try {
         const QByteArray utf8 = text.toUtf8();
         return ReadUtf8Prefix(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), keptPaths);
@@ -223,7 +238,8 @@ std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string
     }
 }
 
-std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths) {
+std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths)
+{
     try {
         const char* const begin = utf8.data();
         const char* const end = begin + utf8.size();
@@ -239,7 +255,8 @@ std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::
     }
 }
 
-const Value* Find(const Value* from, std::string_view dottedPath) {
+const Value* Find(const Value* from, std::string_view dottedPath)
+{
     const Value* current = from;
     while (true) {
         if (current == nullptr || !current->is_object()) return nullptr;
@@ -254,58 +271,52 @@ const Value* Find(const Value* from, std::string_view dottedPath) {
     }
 }
 
-QString TextOf(const Value* value) {
+QString TextOf(const Value* value)
+{
     if (value == nullptr) return {};
     switch (value->type()) {
-        case Value::value_t::string: {
-            const auto& s = value->get_ref<const Value::string_t&>();
-            return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-        }
-        case Value::value_t::number_integer:
-            return QString::number(value->get<Value::number_integer_t>());
-        case Value::value_t::number_unsigned:
-            return QString::number(value->get<Value::number_unsigned_t>());
-        case Value::value_t::number_float:
-            return TextOfDouble(value->get<double>());
-        case Value::value_t::boolean:
-            return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-        case Value::value_t::null:
-            return QStringLiteral("null");
-        default: {
-            // Objects and arrays (and binary values, which JSON text never makes): compact JSON.
-            // Invalid UTF-8 cannot come from ReadPrefix; for values made elsewhere it is replaced.
-            const std::string dumped = value->dump(-1, ' ', false, Value::error_handler_t::replace);
-            return QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
-        }
+    case Value::value_t::string: {
+        const auto& s = value->get_ref<const Value::string_t&>();
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    }
+    case Value::value_t::number_integer: return QString::number(value->get<Value::number_integer_t>());
+    case Value::value_t::number_unsigned: return QString::number(value->get<Value::number_unsigned_t>());
+    case Value::value_t::number_float: return TextOfDouble(value->get<double>());
+    case Value::value_t::boolean: return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::value_t::null: return QStringLiteral("null");
+    default: {
+        // Objects and arrays (and binary values, which JSON text never makes): compact JSON.
+        // Invalid UTF-8 cannot come from ReadPrefix; for values made elsewhere it is replaced.
+        const std::string dumped = value->dump(-1, ' ', false, Value::error_handler_t::replace);
+        return QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
+    }
     }
 }
 
-std::int64_t IntegerOf(const Value* value) {
+std::int64_t IntegerOf(const Value* value)
+{
     if (value == nullptr) return 0;
     switch (value->type()) {
-        case Value::value_t::number_integer:
-            return value->get<Value::number_integer_t>();
-        case Value::value_t::number_unsigned: {
-            const auto u = value->get<Value::number_unsigned_t>();
-            constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-            return u > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
-        }
-        case Value::value_t::number_float:
-            return RoundToInt64(value->get<double>());
-        case Value::value_t::string:
-            return SpelledInteger(value->get_ref<const Value::string_t&>());
-        case Value::value_t::boolean:
-            return value->get<bool>() ? 1 : 0;
-        default:
-            return 0;
+    case Value::value_t::number_integer: return value->get<Value::number_integer_t>();
+    case Value::value_t::number_unsigned: {
+        const auto u = value->get<Value::number_unsigned_t>();
+        constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        return u > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
+    }
+    case Value::value_t::number_float: return RoundToInt64(value->get<double>());
+    case Value::value_t::string: return SpelledInteger(value->get_ref<const Value::string_t&>());
+    case Value::value_t::boolean: return value->get<bool>() ? 1 : 0;
+    default: return 0;
     }
 }
 
-std::int32_t Low32(std::int64_t value) {
+std::int32_t Low32(std::int64_t value)
+{
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
-std::vector<const Value*> Items(const Value* value) {
+std::vector<const Value*> Items(const Value* value)
+{
     std::vector<const Value*> items;
     if (value == nullptr) return items;
     if (value->is_object()) {
@@ -320,12 +331,14 @@ std::vector<const Value*> Items(const Value* value) {
     return items;
 }
 
-std::size_t ArrayLength(const Value* value) {
+std::size_t ArrayLength(const Value* value)
+{
     if (value == nullptr || !value->is_array()) return 0;
     return value->size();
 }
 
-const Value* ArrayElement(const Value* value, std::size_t index) {
+const Value* ArrayElement(const Value* value, std::size_t index)
+{
     if (value == nullptr || !value->is_array()) return nullptr;
     const auto& array = value->get_ref<const Value::array_t&>();
     return index < array.size() ? &array[index] : nullptr;

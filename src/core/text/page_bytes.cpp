@@ -23,7 +23,8 @@ struct ByteTable {
 };
 
 template <typename Decode>
-ByteTable MakeByteTable(Decode decode) {
+ByteTable MakeByteTable(Decode decode)
+{
     ByteTable table;
     for (int byte = 0; byte < 256; ++byte) {
         const char c = static_cast<char>(byte);
@@ -32,18 +33,21 @@ ByteTable MakeByteTable(Decode decode) {
     return table;
 }
 
-const ByteTable& Cp1251Table() {
+const ByteTable& Cp1251Table()
+{
     static const ByteTable table = MakeByteTable([](QByteArrayView b) { return DecodeCp1251(b); });
     return table;
 }
 
 // No charset, or one the decoder does not know: every byte is the character with its number.
-const ByteTable& Latin1Table() {
+const ByteTable& Latin1Table()
+{
     static const ByteTable table = MakeByteTable([](QByteArrayView b) { return QString::fromLatin1(b); });
     return table;
 }
 
-bool HasUnpairedSurrogate(const QString& text) {
+bool HasUnpairedSurrogate(const QString& text)
+{
     const QChar* const units = text.constData();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -59,7 +63,8 @@ bool HasUnpairedSurrogate(const QString& text) {
 
 PageBytes::PageBytes(QByteArray body, QByteArrayView contentType) { Take(body, contentType); }
 
-void PageBytes::Clear() {
+void PageBytes::Clear()
+{
     body_.resize(0);
     charset_.clear();
     converted_.resize(0);
@@ -68,7 +73,8 @@ void PageBytes::Clear() {
     hasUtf8_ = true;
 }
 
-void PageBytes::Take(QByteArray& body, QByteArrayView contentType) {
+void PageBytes::Take(QByteArray& body, QByteArrayView contentType)
+{
     body_.swap(body);
     body.resize(0);
     converted_.resize(0);
@@ -98,7 +104,8 @@ void PageBytes::Take(QByteArray& body, QByteArrayView contentType) {
     UseUtf8(converted_, 0);
 }
 
-void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256]) {
+void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256])
+{
     // At most three bytes of UTF-8 a byte (code page 1251 has characters up to U+2122).
     converted_.resize(body_.size() * 3);
     char* out = converted_.data();
@@ -115,7 +122,8 @@ void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256]) {
     UseUtf8(converted_, 0);
 }
 
-void PageBytes::UseUtf8(QByteArray& buffer, qsizetype offset) {
+void PageBytes::UseUtf8(QByteArray& buffer, qsizetype offset)
+{
     // Capacity that is already there stays: reserve only grows a buffer that lacks the padding.
     buffer.reserve(buffer.size() + kPadding);
     utf8_ = std::string_view(buffer.constData() + offset, static_cast<std::size_t>(buffer.size() - offset));

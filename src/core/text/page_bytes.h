@@ -28,7 +28,7 @@ public:
     // An empty page: no bytes, empty text.
     void Clear();
 
-    const QByteArray& Bytes() const { return body_; }      // as received
+    const QByteArray& Bytes() const { return body_; }       // as received
     const QByteArray& Charset() const { return charset_; }  // lower case; empty when none is named
     // False only when the charset's decoder gives an unpaired surrogate, which UTF-8 cannot hold:
     // such a page is read from Text().

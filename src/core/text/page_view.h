@@ -21,7 +21,8 @@ public:
     explicit Utf16View(QStringView text) : text_(text) {}
     qsizetype Size() const { return text_.size(); }
     // Position of the first occurrence at or after `from`, or -1.
-    qsizetype Find(std::string_view marker, qsizetype from = 0) const {
+    qsizetype Find(std::string_view marker, qsizetype from = 0) const
+    {
         return text_.indexOf(QLatin1StringView(marker.data(), static_cast<qsizetype>(marker.size())), from);
     }
     Utf16View Part(qsizetype from, qsizetype length) const { return Utf16View(text_.sliced(from, length)); }
@@ -36,11 +37,13 @@ class Utf8View {
 public:
     explicit Utf8View(std::string_view utf8) : utf8_(utf8) {}
     qsizetype Size() const { return static_cast<qsizetype>(utf8_.size()); }
-    qsizetype Find(std::string_view marker, qsizetype from = 0) const {
+    qsizetype Find(std::string_view marker, qsizetype from = 0) const
+    {
         const std::size_t at = FindBytes(utf8_, marker, static_cast<std::size_t>(from));
         return at == std::string_view::npos ? -1 : static_cast<qsizetype>(at);
     }
-    Utf8View Part(qsizetype from, qsizetype length) const {
+    Utf8View Part(qsizetype from, qsizetype length) const
+    {
         return Utf8View(utf8_.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(length)));
     }
     QString Text() const { return TextOfUtf8(utf8_); }
@@ -54,7 +57,8 @@ private:
 // it) up to `endMarker`; an empty marker means "none". Nothing when a non-empty marker is missing.
 template <typename View>
 std::optional<View> PartBetween(const View& page, std::string_view startMarker, std::string_view secondMarker,
-                                std::string_view endMarker) {
+                                std::string_view endMarker)
+{
     qsizetype from = 0;
     for (const std::string_view marker : {startMarker, secondMarker}) {
         if (marker.empty()) continue;
@@ -71,7 +75,8 @@ std::optional<View> PartBetween(const View& page, std::string_view startMarker, 
 // The text of PartBetween; empty when a marker is missing.
 template <typename View>
 QString TextBetween(const View& page, std::string_view startMarker, std::string_view secondMarker,
-                    std::string_view endMarker) {
+                    std::string_view endMarker)
+{
     const std::optional<View> part = PartBetween(page, startMarker, secondMarker, endMarker);
     return part ? part->Text() : QString();
 }

@@ -15,7 +15,8 @@
 namespace kadrum {
 
 QString ExtractBetween(const QString& text, const QString& startMarker, const QString& secondMarker,
-                       const QString& endMarker) {
+                       const QString& endMarker)
+{
     // `from` is the position of the character that follows the anchor.
     qsizetype from = 0;
     if (!startMarker.isEmpty()) {
@@ -34,12 +35,14 @@ QString ExtractBetween(const QString& text, const QString& startMarker, const QS
     return text.mid(from, end - from);
 }
 
-QString NullToEmpty(const QString& text) {
+QString NullToEmpty(const QString& text)
+{
     if (text == QLatin1String("null")) return {};
     return text;
 }
 
-QString RemoveUrlParam(const QString& address, const QString& name) {
+QString RemoveUrlParam(const QString& address, const QString& name)
+{
     const QString prefix = name + QLatin1Char('=');
     qsizetype at = address.indexOf(QLatin1Char('?') + prefix, 0, Qt::CaseSensitive);
     if (at < 0) at = address.indexOf(QLatin1Char('&') + prefix, 0, Qt::CaseSensitive);
@@ -74,7 +77,8 @@ namespace {
 class PatternFinder {
 public:
     explicit PatternFinder(QStringView pattern)
-        : pattern_(reinterpret_cast<const char16_t*>(pattern.utf16())), size_(pattern.size()) {
+        : pattern_(reinterpret_cast<const char16_t*>(pattern.utf16())), size_(pattern.size())
+    {
         if (size_ > kShort) {
             // failure_[i]: length of the longest proper border of pattern[0..i].
             failure_.resize(static_cast<std::size_t>(size_));
@@ -90,7 +94,8 @@ public:
 
     // The position of the first occurrence that begins at or after `from`, or -1. The pattern is
     // not empty.
-    qsizetype FindIn(const char16_t* text, qsizetype length, qsizetype from) const {
+    qsizetype FindIn(const char16_t* text, qsizetype length, qsizetype from) const
+    {
         if (size_ > length - from) return -1;
         if (size_ > kShort) return FindLong(text, length, from);
         const char16_t first = pattern_[0];
@@ -107,7 +112,8 @@ public:
 private:
     static constexpr qsizetype kShort = 16;
 
-    qsizetype FindLong(const char16_t* text, qsizetype length, qsizetype from) const {
+    qsizetype FindLong(const char16_t* text, qsizetype length, qsizetype from) const
+    {
         qsizetype k = 0;  // units of the pattern matched so far
         for (qsizetype i = from; i < length; ++i) {
             while (k > 0 && text[i] != pattern_[k]) k = failure_[static_cast<std::size_t>(k - 1)];
@@ -124,7 +130,8 @@ private:
 
 }  // namespace
 
-QString ReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern) {
+QString ReplaceAll(const QString& text, const QString& oldPattern, const QString& newPattern)
+{
     if (oldPattern.isEmpty()) return text;
     const PatternFinder finder(oldPattern);
     const char16_t* const data = reinterpret_cast<const char16_t*>(text.utf16());
@@ -192,7 +199,8 @@ constexpr std::array<Reference, 11> kListReferences{{
 //   are neither "&" nor ";" nor any character inside the names;
 // - step 12 then turns every ";" that is not the end of such an occurrence into ",".
 // Every replacement is shorter than its pattern, so the result fits in the input's length.
-QString ApplyReferenceSteps(const QString& text) {
+QString ApplyReferenceSteps(const QString& text)
+{
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = p + text.size();
     QString result(text.size(), Qt::Uninitialized);
@@ -232,7 +240,8 @@ QString ApplyReferenceSteps(const QString& text) {
 //   '>' after it, or to the end" never leaves a '<' before the place it removed from, so its next
 //   first '<' is the first one after the removed piece: copying up to each '<' and skipping to just
 //   after the next '>' gives the same text ("<a<b>>c" gives ">c"; an unclosed "<" removes the rest).
-QString ApplyBreakLineAndTagSteps(const QString& text) {
+QString ApplyBreakLineAndTagSteps(const QString& text)
+{
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
     const char16_t* const end = p + text.size();
     const auto atBreak = [end](const char16_t* at) {
@@ -265,12 +274,14 @@ QString ApplyBreakLineAndTagSteps(const QString& text) {
 
 }  // namespace
 
-QString CleanHtmlText(const QString& text) {
+QString CleanHtmlText(const QString& text)
+{
     // 1. Decode; 2. the replacement list (steps 1-12, then 13-15); 3. strip tags.
     return ApplyBreakLineAndTagSteps(ApplyReferenceSteps(DecodeHtmlEntities(text)));
 }
 
-QString TrimControls(const QString& text) {
+QString TrimControls(const QString& text)
+{
     const QChar* data = text.constData();
     qsizetype begin = 0;
     qsizetype end = text.size();

@@ -17,13 +17,15 @@ constexpr long kHandshakeSeconds = 10;
 constexpr long kIdleSeconds = 120;
 constexpr long kSendSeconds = 30;
 
-void SetSocketTimeout(int socket, int option, long seconds) {
+void SetSocketTimeout(int socket, int option, long seconds)
+{
     const timeval timeout{seconds, 0};
     setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof timeout);
 }
 
 int SelectHttp11(SSL* ssl, const unsigned char** selected, unsigned char* selectedLength, const unsigned char* offered,
-                 unsigned int offeredLength, void*) {
+                 unsigned int offeredLength, void*)
+{
     std::string protocols;
     bool http11 = false;
     for (unsigned int at = 0; at < offeredLength;) {
@@ -42,7 +44,8 @@ int SelectHttp11(SSL* ssl, const unsigned char** selected, unsigned char* select
     return http11 ? SSL_TLSEXT_ERR_OK : SSL_TLSEXT_ERR_NOACK;
 }
 
-BoardReply BadRequest(const std::string& problem) {
+BoardReply BadRequest(const std::string& problem)
+{
     BoardReply reply;
     reply.status = 400;
     reply.contentType = "text/plain; charset=utf-8";
@@ -53,13 +56,17 @@ BoardReply BadRequest(const std::string& problem) {
 }  // namespace
 
 BoardConnection::BoardConnection(int socket, int id, SSL_CTX* context, const Handler& handler, StopSignal& stop)
-    : socket_(socket), id_(id), ssl_(SSL_new(context)), handler_(handler), stop_(stop) {}
+    : socket_(socket), id_(id), ssl_(SSL_new(context)), handler_(handler), stop_(stop)
+{
+}
 
-void BoardConnection::NoteOfferedProtocols(SSL_CTX* context) {
+void BoardConnection::NoteOfferedProtocols(SSL_CTX* context)
+{
     SSL_CTX_set_alpn_select_cb(context, &SelectHttp11, nullptr);
 }
 
-void BoardConnection::Serve() {
+void BoardConnection::Serve()
+{
     SetSocketTimeout(socket_, SO_RCVTIMEO, kHandshakeSeconds);
     SetSocketTimeout(socket_, SO_SNDTIMEO, kSendSeconds);
     if (!ssl_ || SSL_set_fd(ssl_.get(), socket_) != 1) return Close(After::CloseAbruptly);
@@ -71,7 +78,8 @@ void BoardConnection::Serve() {
     Close(after);
 }
 
-BoardConnection::After BoardConnection::ServeOneRequest() {
+BoardConnection::After BoardConnection::ServeOneRequest()
+{
     std::size_t headEnd;
     while ((headEnd = received_.find("\r\n\r\n")) == std::string::npos) {
         if (received_.size() > kMaxHeadBytes) return Deliver(BoardRequest{}, BadRequest("request head too long"));
@@ -103,20 +111,16 @@ BoardConnection::After BoardConnection::ServeOneRequest() {
     return Deliver(*request, reply);
 }
 
-BoardConnection::After BoardConnection::Deliver(const BoardRequest& request, const BoardReply& reply) {
+BoardConnection::After BoardConnection::Deliver(const BoardRequest& request, const BoardReply& reply)
+{
     if (!stop_.Wait(reply.delay)) return After::CloseAbruptly;
     // A head the board could not read has no version: the connection ends after the answer.
     const bool closeAfter = request.httpVersion.empty() || ClosesAfter(request);
     const bool withBody = request.method != "HEAD";
     switch (reply.delivery) {
-    case Delivery::Stall:
-        WaitUntilClientHangsUp();
-        return After::CloseAbruptly;
-    case Delivery::DropBeforeStatusLine:
-        return After::CloseAbruptly;
-    case Delivery::Raw:
-        WriteAll(reply.body);
-        return After::CloseCleanly;
+    case Delivery::Stall: WaitUntilClientHangsUp(); return After::CloseAbruptly;
+    case Delivery::DropBeforeStatusLine: return After::CloseAbruptly;
+    case Delivery::Raw: WriteAll(reply.body); return After::CloseCleanly;
     case Delivery::Normal:
         if (!WriteAll(AnswerHead(reply, reply.body.size(), closeAfter) + (withBody ? reply.body : std::string())))
             return After::CloseAbruptly;
@@ -132,7 +136,8 @@ BoardConnection::After BoardConnection::Deliver(const BoardRequest& request, con
     return closeAfter ? After::CloseCleanly : After::KeepOpen;
 }
 
-bool BoardConnection::ReadMore() {
+bool BoardConnection::ReadMore()
+{
     char chunk[16 * 1024];
     const int count = SSL_read(ssl_.get(), chunk, sizeof chunk);
     if (count <= 0) return false;
@@ -140,7 +145,8 @@ bool BoardConnection::ReadMore() {
     return true;
 }
 
-bool BoardConnection::WriteAll(std::string_view bytes) {
+bool BoardConnection::WriteAll(std::string_view bytes)
+{
     while (!bytes.empty()) {
         const int count = SSL_write(ssl_.get(), bytes.data(), int(std::min<std::size_t>(bytes.size(), 1 << 20)));
         if (count <= 0) return false;
@@ -149,13 +155,15 @@ bool BoardConnection::WriteAll(std::string_view bytes) {
     return true;
 }
 
-void BoardConnection::WaitUntilClientHangsUp() {
+void BoardConnection::WaitUntilClientHangsUp()
+{
     pollfd watch{socket_, POLLRDHUP, 0};
     while (stop_.Wait(std::chrono::milliseconds(20)))
         if (poll(&watch, 1, 0) != 0) return;  // the client closed, or the socket failed
 }
 
-void BoardConnection::Close(After how) {
+void BoardConnection::Close(After how)
+{
     if (how == After::CloseCleanly) SSL_shutdown(ssl_.get());  // close_notify; the reply is not awaited
     shutdown(socket_, SHUT_RDWR);
 }

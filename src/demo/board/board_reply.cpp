@@ -2,11 +2,13 @@
 
 namespace kadrum::demo {
 
-ScriptStep BoardAnswers() {
+ScriptStep BoardAnswers()
+{
     return [](const BoardRequest&, const OwnAnswer& own) { return own(); };
 }
 
-ScriptStep StatusAnswer(int status) {
+ScriptStep StatusAnswer(int status)
+{
     return [status](const BoardRequest&, const OwnAnswer&) {
         BoardReply reply;
         reply.status = status;
@@ -15,9 +17,10 @@ ScriptStep StatusAnswer(int status) {
     };
 }
 
-ScriptStep RedirectAnswer(std::string location, int status, HeaderLines moreHeaders) {
-    return [location = std::move(location), status, moreHeaders = std::move(moreHeaders)](
-               const BoardRequest&, const OwnAnswer&) {
+ScriptStep RedirectAnswer(std::string location, int status, HeaderLines moreHeaders)
+{
+    return [location = std::move(location), status, moreHeaders = std::move(moreHeaders)](const BoardRequest&,
+                                                                                          const OwnAnswer&) {
         BoardReply reply;
         reply.status = status;
         reply.headers.emplace_back("Location", location);
@@ -26,7 +29,8 @@ ScriptStep RedirectAnswer(std::string location, int status, HeaderLines moreHead
     };
 }
 
-ScriptStep PageAnswer(std::string body, std::string contentType) {
+ScriptStep PageAnswer(std::string body, std::string contentType)
+{
     return [body = std::move(body), contentType = std::move(contentType)](const BoardRequest&, const OwnAnswer&) {
         BoardReply reply;
         reply.body = body;
@@ -35,7 +39,8 @@ ScriptStep PageAnswer(std::string body, std::string contentType) {
     };
 }
 
-ScriptStep SlowAnswer(std::chrono::milliseconds delay) {
+ScriptStep SlowAnswer(std::chrono::milliseconds delay)
+{
     return [delay](const BoardRequest&, const OwnAnswer& own) {
         BoardReply reply = own();
         reply.delay = delay;
@@ -43,7 +48,8 @@ ScriptStep SlowAnswer(std::chrono::milliseconds delay) {
     };
 }
 
-ScriptStep TrickledAnswer(std::chrono::milliseconds pause, std::size_t bytesPerPiece) {
+ScriptStep TrickledAnswer(std::chrono::milliseconds pause, std::size_t bytesPerPiece)
+{
     return [pause, bytesPerPiece](const BoardRequest&, const OwnAnswer& own) {
         BoardReply reply = own();
         reply.delivery = Delivery::Trickle;
@@ -53,7 +59,8 @@ ScriptStep TrickledAnswer(std::chrono::milliseconds pause, std::size_t bytesPerP
     };
 }
 
-ScriptStep StalledAnswer() {
+ScriptStep StalledAnswer()
+{
     return [](const BoardRequest&, const OwnAnswer&) {
         BoardReply reply;
         reply.delivery = Delivery::Stall;
@@ -61,7 +68,8 @@ ScriptStep StalledAnswer() {
     };
 }
 
-ScriptStep DroppedConnection() {
+ScriptStep DroppedConnection()
+{
     return [](const BoardRequest&, const OwnAnswer&) {
         BoardReply reply;
         reply.delivery = Delivery::DropBeforeStatusLine;
@@ -69,7 +77,8 @@ ScriptStep DroppedConnection() {
     };
 }
 
-ScriptStep RawAnswer(std::string bytes) {
+ScriptStep RawAnswer(std::string bytes)
+{
     return [bytes = std::move(bytes)](const BoardRequest&, const OwnAnswer&) {
         BoardReply reply;
         reply.delivery = Delivery::Raw;

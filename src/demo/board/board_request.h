@@ -16,8 +16,8 @@ struct BoardRequest {
     std::string path;    // without the query
     HeaderLines headers;
     std::string body;
-    int connectionId = 0;    // the same for requests that came over the same TLS connection
-    std::string tlsVersion;  // "TLSv1.3"
+    int connectionId = 0;     // the same for requests that came over the same TLS connection
+    std::string tlsVersion;   // "TLSv1.3"
     std::string alpnOffered;  // application protocols the client offered in its TLS hello: "http/1.1"
 
     // Every value of the header `name` (case ignored), in the order received.

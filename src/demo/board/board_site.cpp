@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 
-BoardReply JsonReply(int status, std::string body) {
+BoardReply JsonReply(int status, std::string body)
+{
     BoardReply reply;
     reply.status = status;
     reply.contentType = kJson;
@@ -20,18 +21,21 @@ BoardReply JsonReply(int status, std::string body) {
     return reply;
 }
 
-BoardReply HtmlReply(const QString& page) {
+BoardReply HtmlReply(const QString& page)
+{
     BoardReply reply;
     reply.body = page.toStdString();
     return reply;
 }
 
-std::string SessionCookieLine(const std::string& token) {
+std::string SessionCookieLine(const std::string& token)
+{
     return std::string(kSessionCookie) + "=" + token + "; Path=/; Secure; HttpOnly";
 }
 
 // The page number a search address asks for: its "page" parameter, 1 when missing or not a number.
-int RequestedPage(const BoardRequest& request) {
+int RequestedPage(const BoardRequest& request)
+{
     const auto question = request.target.find('?');
     if (question == std::string::npos) return 1;
     const QUrlQuery query(QString::fromStdString(request.target.substr(question + 1)));
@@ -41,7 +45,8 @@ int RequestedPage(const BoardRequest& request) {
 }
 
 // The sign-in call as the board's own page sends it, or an explanation of what is wrong with it.
-std::string ProblemWithSignInCall(const BoardRequest& request, QString& login, QString& password) {
+std::string ProblemWithSignInCall(const BoardRequest& request, QString& login, QString& password)
+{
     if (request.method != "POST") return "method";
     if (request.Header("Content-Type") != "application/json") return "content type";
     if (request.Header("X-Requested-With") != "XMLHttpRequest") return "X-Requested-With";
@@ -50,9 +55,9 @@ std::string ProblemWithSignInCall(const BoardRequest& request, QString& login, Q
     if (error.error != QJsonParseError::NoError || !document.isObject()) return "body is not a JSON object";
     const QJsonObject data = document.object().value(QStringLiteral("data")).toObject();
     const QJsonObject attributes = data.value(QStringLiteral("attributes")).toObject();
-    if (data.value(QStringLiteral("type")).toString() != QStringLiteral("nodejsauth") ||
-        !data.value(QStringLiteral("id")).isString() || !attributes.value(QStringLiteral("login")).isString() ||
-        !attributes.value(QStringLiteral("password")).isString())
+    if (data.value(QStringLiteral("type")).toString() != QStringLiteral("nodejsauth")
+        || !data.value(QStringLiteral("id")).isString() || !attributes.value(QStringLiteral("login")).isString()
+        || !attributes.value(QStringLiteral("password")).isString())
         return "body is not a nodejsauth call";
     login = attributes.value(QStringLiteral("login")).toString();
     password = attributes.value(QStringLiteral("password")).toString();
@@ -62,17 +67,20 @@ std::string ProblemWithSignInCall(const BoardRequest& request, QString& login, Q
 }  // namespace
 
 BoardSite::BoardSite(QList<pages::DemoVacancy> catalogue, int limit, DemoAccount account)
-    : catalogue_(std::move(catalogue)), limit_(limit), account_(std::move(account)) {
+    : catalogue_(std::move(catalogue)), limit_(limit), account_(std::move(account))
+{
     if (limit_ < 1) throw std::invalid_argument("the board needs at least one vacancy per page");
     for (int i = 0; i < catalogue_.size(); ++i) cardByPath_[catalogue_[i].path.toStdString()] = i;
 }
 
-void BoardSite::SetSignInOutcome(SignInOutcome outcome) {
+void BoardSite::SetSignInOutcome(SignInOutcome outcome)
+{
     std::lock_guard lock(mutex_);
     outcome_ = outcome;
 }
 
-BoardReply BoardSite::Answer(const BoardRequest& request) {
+BoardReply BoardSite::Answer(const BoardRequest& request)
+{
     if (request.path == kLoginPath) return LoginPage();
     if (request.path == kSignInPath) return SignIn(request);
     if (request.path == kSignedInPath) return SignedInPage(request);
@@ -81,7 +89,8 @@ BoardReply BoardSite::Answer(const BoardRequest& request) {
     return SearchPage(request);  // any other address is a search
 }
 
-bool BoardSite::IsSignedIn(const BoardRequest& request) const {
+bool BoardSite::IsSignedIn(const BoardRequest& request) const
+{
     const std::string prefix = std::string(kSessionCookie) + "=";
     std::lock_guard lock(mutex_);
     for (const std::string& cookies : request.HeaderValues("Cookie")) {
@@ -94,14 +103,16 @@ bool BoardSite::IsSignedIn(const BoardRequest& request) const {
     return false;
 }
 
-BoardReply BoardSite::LoginPage() {
+BoardReply BoardSite::LoginPage()
+{
     BoardReply reply = HtmlReply(pages::LoginPage());
     std::lock_guard lock(mutex_);
     reply.headers.emplace_back("Set-Cookie", std::string(kGuestCookie) + "=" + std::to_string(++guests_) + "; Path=/");
     return reply;
 }
 
-BoardReply BoardSite::SignIn(const BoardRequest& request) {
+BoardReply BoardSite::SignIn(const BoardRequest& request)
+{
     QString login;
     QString password;
     const std::string problem = ProblemWithSignInCall(request, login, password);
@@ -137,14 +148,17 @@ BoardReply BoardSite::SignIn(const BoardRequest& request) {
     throw std::logic_error("unknown sign-in outcome");
 }
 
-BoardReply BoardSite::SignedInPage(const BoardRequest& request) const {
+BoardReply BoardSite::SignedInPage(const BoardRequest& request) const
+{
     const char* state = IsSignedIn(request) ? R"({"user":{"hasLogin":true}})" : R"({"user":{"hasLogin":false}})";
-    return HtmlReply(QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Кадрум</title></head>\n"
-                                    "<body><script>window.APP_STATE=%1;</script></body></html>\n")
-                         .arg(QLatin1String(state)));
+    return HtmlReply(
+        QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Кадрум</title></head>\n"
+                       "<body><script>window.APP_STATE=%1;</script></body></html>\n")
+            .arg(QLatin1String(state)));
 }
 
-BoardReply BoardSite::SearchPage(const BoardRequest& request) const {
+BoardReply BoardSite::SearchPage(const BoardRequest& request) const
+{
     const qsizetype first = qsizetype(RequestedPage(request) - 1) * limit_;
     // A page past the end holds the search results object without vacancies (the probe page 1000).
     const QList<pages::DemoVacancy> onPage =
@@ -152,13 +166,15 @@ BoardReply BoardSite::SearchPage(const BoardRequest& request) const {
     return HtmlReply(pages::SearchPage(onPage, int(catalogue_.size()), limit_));
 }
 
-BoardReply BoardSite::CardPage(int index, bool withContacts) const {
+BoardReply BoardSite::CardPage(int index, bool withContacts) const
+{
     return HtmlReply(pages::CardPage(catalogue_[index], withContacts));
 }
 
-std::string BoardSite::NewSession() {
-    const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
-                             QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+std::string BoardSite::NewSession()
+{
+    const QByteArray token = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     std::lock_guard lock(mutex_);
     sessions_.insert(token.toStdString());
     return token.toStdString();

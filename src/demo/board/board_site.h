@@ -22,10 +22,10 @@ struct DemoAccount {
 
 // How the board answers a sign-in call with the right account.
 enum class SignInOutcome {
-    SignedInJson,       // 200 with a JSON text holding "hasLogin":true, session cookie
-    RedirectToMarker,   // 302 to kSignedInPath, whose page holds the marker; session cookie
-    Refused,            // 200 without the marker
-    HrAccount,          // 200 without the marker, naming an HR account ("type":"hr")
+    SignedInJson,      // 200 with a JSON text holding "hasLogin":true, session cookie
+    RedirectToMarker,  // 302 to kSignedInPath, whose page holds the marker; session cookie
+    Refused,           // 200 without the marker
+    HrAccount,         // 200 without the marker, naming an HR account ("type":"hr")
 };
 
 inline constexpr const char* kLoginPath = "/user/login/";

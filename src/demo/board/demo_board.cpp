@@ -12,12 +12,14 @@
 namespace kadrum::demo {
 namespace {
 
-std::string SubjectAltNames(BoardOptions::Certificate certificate) {
+std::string SubjectAltNames(BoardOptions::Certificate certificate)
+{
     return certificate == BoardOptions::Certificate::ForThisHost ? "IP:127.0.0.1,DNS:localhost"
                                                                  : "DNS:other-host.example";
 }
 
-QList<pages::DemoVacancy> CatalogueOf(const BoardOptions& options) {
+QList<pages::DemoVacancy> CatalogueOf(const BoardOptions& options)
+{
     if (options.catalogue) return *options.catalogue;
     if (options.vacancies < 0) throw std::invalid_argument("board: the number of vacancies cannot be negative");
     return pages::DemoCatalogue(options.vacancies);
@@ -26,8 +28,8 @@ QList<pages::DemoVacancy> CatalogueOf(const BoardOptions& options) {
 }  // namespace
 
 struct DemoBoard::Impl {
-    explicit Impl(BoardOptions options)
-        : site(CatalogueOf(options), options.limit, options.account) {
+    explicit Impl(BoardOptions options) : site(CatalogueOf(options), options.limit, options.account)
+    {
         site.SetSignInOutcome(options.signInOutcome);
         const TlsIdentity identity = MakeTlsIdentity(SubjectAltNames(options.certificate));
         if (!caDirectory.isValid()) throw std::runtime_error("board: no temporary folder for the CA file");
@@ -37,7 +39,8 @@ struct DemoBoard::Impl {
                                                    [this](const BoardRequest& request) { return Answer(request); });
     }
 
-    BoardReply Answer(const BoardRequest& request) {
+    BoardReply Answer(const BoardRequest& request)
+    {
         {
             std::lock_guard lock(requestsMutex);
             requests.push_back(request);
@@ -74,12 +77,14 @@ BoardScript& DemoBoard::Script() { return d->script; }
 
 BoardSite& DemoBoard::Site() { return d->site; }
 
-std::vector<BoardRequest> DemoBoard::Requests() const {
+std::vector<BoardRequest> DemoBoard::Requests() const
+{
     std::lock_guard lock(d->requestsMutex);
     return d->requests;
 }
 
-void DemoBoard::ClearRequests() {
+void DemoBoard::ClearRequests()
+{
     std::lock_guard lock(d->requestsMutex);
     d->requests.clear();
 }

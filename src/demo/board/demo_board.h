@@ -24,7 +24,7 @@ struct BoardOptions {
 
     int port = 0;  // 0: any free port
     int vacancies = 40;
-    int limit = 20;  // vacancies per result page
+    int limit = 20;                                      // vacancies per result page
     std::optional<QList<pages::DemoVacancy>> catalogue;  // instead of DemoCatalogue(vacancies)
     DemoAccount account;
     SignInOutcome signInOutcome = SignInOutcome::SignedInJson;
@@ -45,8 +45,8 @@ public:
     void Stop();
 
     int Port() const;
-    std::string BaseUrl() const;  // "https://127.0.0.1:PORT", without a trailing slash
-    std::string CaFile() const;   // PEM of the board's CA certificate (no key), removed with the board
+    std::string BaseUrl() const;    // "https://127.0.0.1:PORT", without a trailing slash
+    std::string CaFile() const;     // PEM of the board's CA certificate (no key), removed with the board
     std::string SearchUrl() const;  // a search address to paste into the program
 
     BoardScript& Script();

@@ -1,32 +1,36 @@
 #include "http_wire.h"
 
-#include <charconv>
 #include <strings.h>
+#include <charconv>
 
 namespace kadrum::demo {
 namespace {
 
 constexpr std::size_t kMaxBodyBytes = 64 * 1024 * 1024;
 
-std::string_view TrimSpaces(std::string_view text) {
+std::string_view TrimSpaces(std::string_view text)
+{
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
 
-bool IsTokenCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+bool IsTokenCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool IsToken(std::string_view text) {
+bool IsToken(std::string_view text)
+{
     if (text.empty()) return false;
     for (const char c : text)
         if (!IsTokenCharacter(c)) return false;
     return true;
 }
 
-bool ParseRequestLine(std::string_view line, BoardRequest& request, std::string& problem) {
+bool ParseRequestLine(std::string_view line, BoardRequest& request, std::string& problem)
+{
     const auto firstSpace = line.find(' ');
     const auto secondSpace = firstSpace == std::string_view::npos ? firstSpace : line.find(' ', firstSpace + 1);
     if (secondSpace == std::string_view::npos || line.find(' ', secondSpace + 1) != std::string_view::npos) {
@@ -36,14 +40,18 @@ bool ParseRequestLine(std::string_view line, BoardRequest& request, std::string&
     request.method = line.substr(0, firstSpace);
     request.target = line.substr(firstSpace + 1, secondSpace - firstSpace - 1);
     request.httpVersion = line.substr(secondSpace + 1);
-    if (!IsToken(request.method)) problem = "bad method";
-    else if (request.target.empty() || request.target.front() != '/') problem = "target is not a path";
-    else if (request.httpVersion != "HTTP/1.1" && request.httpVersion != "HTTP/1.0") problem = "not HTTP/1.0 or 1.1";
+    if (!IsToken(request.method))
+        problem = "bad method";
+    else if (request.target.empty() || request.target.front() != '/')
+        problem = "target is not a path";
+    else if (request.httpVersion != "HTTP/1.1" && request.httpVersion != "HTTP/1.0")
+        problem = "not HTTP/1.0 or 1.1";
     request.path = request.target.substr(0, request.target.find('?'));
     return problem.empty();
 }
 
-bool ParseHeaderLine(std::string_view line, BoardRequest& request, std::string& problem) {
+bool ParseHeaderLine(std::string_view line, BoardRequest& request, std::string& problem)
+{
     const auto colon = line.find(':');
     if (colon == std::string_view::npos || !IsToken(line.substr(0, colon))) {
         problem = "malformed header line";
@@ -53,7 +61,8 @@ bool ParseHeaderLine(std::string_view line, BoardRequest& request, std::string& 
     return true;
 }
 
-bool CheckBodyFraming(const BoardRequest& request, std::string& problem) {
+bool CheckBodyFraming(const BoardRequest& request, std::string& problem)
+{
     if (request.HasHeader("Transfer-Encoding")) {
         problem = "chunked request bodies are not taken";
         return false;
@@ -62,8 +71,8 @@ bool CheckBodyFraming(const BoardRequest& request, std::string& problem) {
     for (const std::string& length : lengths) {
         std::size_t value = 0;
         const auto [end, error] = std::from_chars(length.data(), length.data() + length.size(), value);
-        if (error != std::errc() || end != length.data() + length.size() || value > kMaxBodyBytes ||
-            length != lengths.front()) {
+        if (error != std::errc() || end != length.data() + length.size() || value > kMaxBodyBytes
+            || length != lengths.front()) {
             problem = "bad Content-Length";
             return false;
         }
@@ -73,7 +82,8 @@ bool CheckBodyFraming(const BoardRequest& request, std::string& problem) {
 
 }  // namespace
 
-std::optional<BoardRequest> ParseRequestHead(std::string_view head, std::string& problem) {
+std::optional<BoardRequest> ParseRequestHead(std::string_view head, std::string& problem)
+{
     BoardRequest request;
     std::size_t lineStart = 0;
     bool firstLine = true;
@@ -90,20 +100,23 @@ std::optional<BoardRequest> ParseRequestHead(std::string_view head, std::string&
     return request;
 }
 
-std::size_t ContentLengthOf(const BoardRequest& request) {
+std::size_t ContentLengthOf(const BoardRequest& request)
+{
     const std::string length = request.Header("Content-Length");
     std::size_t value = 0;
     std::from_chars(length.data(), length.data() + length.size(), value);
     return value;
 }
 
-bool ClosesAfter(const BoardRequest& request) {
+bool ClosesAfter(const BoardRequest& request)
+{
     const std::string connection = request.Header("Connection");
     if (request.httpVersion == "HTTP/1.0") return strcasecmp(connection.c_str(), "keep-alive") != 0;
     return strcasecmp(connection.c_str(), "close") == 0;
 }
 
-std::string AnswerHead(const BoardReply& reply, std::size_t bodySize, bool closeAfter) {
+std::string AnswerHead(const BoardReply& reply, std::size_t bodySize, bool closeAfter)
+{
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     head += reply.reason.empty() ? std::string(ReasonPhrase(reply.status)) : reply.reason;
     head += "\r\n";
@@ -115,7 +128,8 @@ std::string AnswerHead(const BoardReply& reply, std::size_t bodySize, bool close
     return head;
 }
 
-std::string_view ReasonPhrase(int status) {
+std::string_view ReasonPhrase(int status)
+{
     switch (status) {
     case 200: return "OK";
     case 201: return "Created";

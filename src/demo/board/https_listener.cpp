@@ -16,17 +16,19 @@ namespace {
 
 constexpr std::chrono::milliseconds kAcceptPoll{50};
 
-[[noreturn]] void FailToListen(int socket, int port, const char* step) {
+[[noreturn]] void FailToListen(int socket, int port, const char* step)
+{
     const std::string reason = std::strerror(errno);
     if (socket >= 0) close(socket);
-    throw std::runtime_error("board: cannot listen on 127.0.0.1:" + std::to_string(port) + " (" + step + ": " +
-                             reason + ")");
+    throw std::runtime_error("board: cannot listen on 127.0.0.1:" + std::to_string(port) + " (" + step + ": " + reason
+                             + ")");
 }
 
 }  // namespace
 
 HttpsListener::HttpsListener(int port, ossl::SslCtxPtr context, BoardConnection::Handler handler)
-    : context_(std::move(context)), handler_(std::move(handler)) {
+    : context_(std::move(context)), handler_(std::move(handler))
+{
     BoardConnection::NoteOfferedProtocols(context_.get());
     if (port < 0 || port > 65535) throw std::invalid_argument("board: port " + std::to_string(port) + " out of range");
     listenSocket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -48,7 +50,8 @@ HttpsListener::HttpsListener(int port, ossl::SslCtxPtr context, BoardConnection:
 
 HttpsListener::~HttpsListener() { Stop(); }
 
-void HttpsListener::Stop() {
+void HttpsListener::Stop()
+{
     if (!acceptThread_.joinable()) return;
     stop_.Raise();
     acceptThread_.join();
@@ -66,14 +69,16 @@ void HttpsListener::Stop() {
     }
 }
 
-int HttpsListener::OpenConnections() const {
+int HttpsListener::OpenConnections() const
+{
     std::lock_guard lock(connectionsMutex_);
     int open = 0;
     for (const auto& connection : connections_) open += connection->done ? 0 : 1;
     return open;
 }
 
-void HttpsListener::AcceptLoop() {
+void HttpsListener::AcceptLoop()
+{
     pollfd watch{listenSocket_, POLLIN, 0};
     while (!stop_.Raised()) {
         JoinFinishedConnections();
@@ -83,7 +88,8 @@ void HttpsListener::AcceptLoop() {
     }
 }
 
-void HttpsListener::StartConnection(int socket) {
+void HttpsListener::StartConnection(int socket)
+{
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     const int id = ++accepted_;
@@ -103,7 +109,8 @@ void HttpsListener::StartConnection(int socket) {
     });
 }
 
-void HttpsListener::JoinFinishedConnections() {
+void HttpsListener::JoinFinishedConnections()
+{
     std::lock_guard lock(connectionsMutex_);
     for (auto it = connections_.begin(); it != connections_.end();) {
         if (!(*it)->done) {

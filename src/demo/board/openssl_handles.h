@@ -14,7 +14,10 @@ namespace kadrum::demo::ossl {
 template <auto FreeFunction>
 struct Deleter {
     template <typename T>
-    void operator()(T* object) const { FreeFunction(object); }
+    void operator()(T* object) const
+    {
+        FreeFunction(object);
+    }
 };
 
 using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BN_free>>;

@@ -10,7 +10,8 @@ namespace kadrum::demo {
 // Raised once when the board stops; every wait of the board's threads ends at once then.
 class StopSignal {
 public:
-    void Raise() {
+    void Raise()
+    {
         {
             std::lock_guard lock(mutex_);
             raised_ = true;
@@ -21,7 +22,8 @@ public:
     bool Raised() const { return raised_; }
 
     // Waits `duration`; false when the signal was raised before or during the wait.
-    bool Wait(std::chrono::milliseconds duration) {
+    bool Wait(std::chrono::milliseconds duration)
+    {
         std::unique_lock lock(mutex_);
         return !changed_.wait_for(lock, duration, [this] { return raised_.load(); });
     }

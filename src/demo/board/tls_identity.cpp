@@ -10,23 +10,27 @@
 namespace kadrum::demo {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
+[[noreturn]] void Fail(const std::string& what)
+{
     char reason[256] = {};
     ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
     throw std::runtime_error("board certificate: " + what + ": " + reason);
 }
 
-void Check(bool ok, const char* what) {
+void Check(bool ok, const char* what)
+{
     if (!ok) Fail(what);
 }
 
-ossl::PkeyPtr NewKey() {
+ossl::PkeyPtr NewKey()
+{
     ossl::PkeyPtr key(EVP_EC_gen("P-256"));
     Check(key != nullptr, "key generation");
     return key;
 }
 
-void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& value) {
+void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& value)
+{
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value.c_str());
@@ -38,7 +42,8 @@ void AddExtension(X509* certificate, X509* issuer, int nid, const std::string& v
 
 // A certificate for `key` named `commonName`, valid from an hour ago for 30 days. The issuer and
 // the signature are set by the caller.
-ossl::X509Ptr NewCertificate(EVP_PKEY* key, const char* commonName) {
+ossl::X509Ptr NewCertificate(EVP_PKEY* key, const char* commonName)
+{
     ossl::X509Ptr certificate(X509_new());
     Check(certificate != nullptr, "new certificate");
     X509* c = certificate.get();
@@ -53,17 +58,20 @@ ossl::X509Ptr NewCertificate(EVP_PKEY* key, const char* commonName) {
     Check(X509_set_pubkey(c, key) == 1, "public key");
     X509_NAME* name = X509_get_subject_name(c);
     Check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char*>("Kadrum demo board"), -1, -1, 0) == 1,
+                                     reinterpret_cast<const unsigned char*>("Kadrum demo board"), -1, -1, 0)
+              == 1,
           "name");
-    Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                     reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0) == 1,
+    Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
+                                     -1, 0)
+              == 1,
           "name");
     return certificate;
 }
 
 }  // namespace
 
-TlsIdentity MakeTlsIdentity(const std::string& subjectAltNames) {
+TlsIdentity MakeTlsIdentity(const std::string& subjectAltNames)
+{
     TlsIdentity identity;
     ossl::PkeyPtr caKey = NewKey();
     identity.caCertificate = NewCertificate(caKey.get(), "Kadrum demo board CA");
@@ -87,11 +95,11 @@ TlsIdentity MakeTlsIdentity(const std::string& subjectAltNames) {
     return identity;  // the CA key dies here: nothing can sign with it any more
 }
 
-void WriteCertificatePem(X509* certificate, const std::string& path) {
+void WriteCertificatePem(X509* certificate, const std::string& path)
+{
     ossl::BioPtr file(BIO_new_file(path.c_str(), "w"));
     if (!file) Fail("cannot create " + path);
-    if (PEM_write_bio_X509(file.get(), certificate) != 1 || BIO_flush(file.get()) != 1)
-        Fail("cannot write " + path);
+    if (PEM_write_bio_X509(file.get(), certificate) != 1 || BIO_flush(file.get()) != 1) Fail("cannot write " + path);
 }
 
 }  // namespace kadrum::demo

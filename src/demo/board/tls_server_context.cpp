@@ -4,11 +4,12 @@
 
 namespace kadrum::demo {
 
-ossl::SslCtxPtr MakeServerContext(const TlsIdentity& identity, TlsVersions versions) {
+ossl::SslCtxPtr MakeServerContext(const TlsIdentity& identity, TlsVersions versions)
+{
     ossl::SslCtxPtr context(SSL_CTX_new(TLS_server_method()));
     SSL_CTX* c = context.get();
-    if (c == nullptr || SSL_CTX_use_certificate(c, identity.serverCertificate.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(c, identity.serverKey.get()) != 1 || SSL_CTX_check_private_key(c) != 1)
+    if (c == nullptr || SSL_CTX_use_certificate(c, identity.serverCertificate.get()) != 1
+        || SSL_CTX_use_PrivateKey(c, identity.serverKey.get()) != 1 || SSL_CTX_check_private_key(c) != 1)
         throw std::runtime_error("board: the TLS context cannot take the certificate");
 
     int lowest = TLS1_2_VERSION;

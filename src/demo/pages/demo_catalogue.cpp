@@ -13,67 +13,88 @@ struct Profession {
 
 // Realistic professions with their usual duties; a vacancy takes 3 to 5 of them.
 const std::array<Profession, 12> kProfessions{{
-    {u"Кладовщик", "kladovshhik",
+    {u"Кладовщик",
+     "kladovshhik",
      {u"приёмка и отгрузка товара", u"учёт товара в складской программе", u"комплектация заказов",
       u"проведение инвентаризаций", u"поддержание порядка на складе"}},
-    {u"Продавец-консультант", "prodavec-konsultant",
-     {u"консультирование покупателей", u"выкладка товара по планограмме", u"работа на кассе",
-      u"приёмка товара", u"оформление ценников"}},
-    {u"Водитель категории C", "voditel-kategorii-c",
-     {u"доставка грузов по городу и области", u"контроль погрузки и разгрузки",
-      u"ведение путевой документации", u"ежедневный осмотр автомобиля", u"работа с экспедитором"}},
-    {u"Бухгалтер", "buhgalter",
+    {u"Продавец-консультант",
+     "prodavec-konsultant",
+     {u"консультирование покупателей", u"выкладка товара по планограмме", u"работа на кассе", u"приёмка товара",
+      u"оформление ценников"}},
+    {u"Водитель категории C",
+     "voditel-kategorii-c",
+     {u"доставка грузов по городу и области", u"контроль погрузки и разгрузки", u"ведение путевой документации",
+      u"ежедневный осмотр автомобиля", u"работа с экспедитором"}},
+    {u"Бухгалтер",
+     "buhgalter",
      {u"ведение первичной документации", u"расчёт заработной платы", u"сверка с контрагентами",
       u"подготовка отчётности", u"работа с банком-клиентом"}},
-    {u"Менеджер по продажам", "menedzher-po-prodazham",
+    {u"Менеджер по продажам",
+     "menedzher-po-prodazham",
      {u"поиск и привлечение новых клиентов", u"ведение переговоров", u"заключение договоров",
       u"контроль дебиторской задолженности", u"ведение клиентской базы в CRM"}},
-    {u"Повар", "povar",
-     {u"приготовление блюд по технологическим картам", u"заготовка полуфабрикатов",
-      u"соблюдение санитарных норм", u"контроль сроков годности продуктов", u"уборка рабочего места"}},
-    {u"Электромонтажник", "elektromontazhnik",
-     {u"монтаж кабельных линий", u"сборка и подключение щитов", u"прокладка кабеля в лотках",
-      u"работа по чертежам", u"пусконаладочные работы"}},
-    {u"Медицинская сестра", "medicinskaya-sestra",
+    {u"Повар",
+     "povar",
+     {u"приготовление блюд по технологическим картам", u"заготовка полуфабрикатов", u"соблюдение санитарных норм",
+      u"контроль сроков годности продуктов", u"уборка рабочего места"}},
+    {u"Электромонтажник",
+     "elektromontazhnik",
+     {u"монтаж кабельных линий", u"сборка и подключение щитов", u"прокладка кабеля в лотках", u"работа по чертежам",
+      u"пусконаладочные работы"}},
+    {u"Медицинская сестра",
+     "medicinskaya-sestra",
      {u"выполнение назначений врача", u"забор крови на анализы", u"ведение медицинской документации",
       u"уход за пациентами", u"учёт лекарственных средств"}},
-    {u"Оператор call-центра", "operator-call-centra",
+    {u"Оператор call-центра",
+     "operator-call-centra",
      {u"приём входящих звонков", u"консультирование клиентов по услугам", u"оформление заявок",
       u"работа с возражениями", u"ведение отчётности по звонкам"}},
-    {u"Сварщик", "svarshhik",
-     {u"сварка металлоконструкций", u"резка металла", u"работа по чертежам",
-      u"контроль качества швов", u"подготовка кромок под сварку"}},
-    {u"Администратор салона", "administrator-salona",
-     {u"встреча и запись клиентов", u"ведение кассы", u"контроль расписания мастеров",
-      u"продажа косметики", u"поддержание порядка в зале"}},
-    {u"Грузчик", "gruzchik",
-     {u"погрузка и разгрузка машин", u"перемещение товара по складу", u"сборка заказов",
-      u"упаковка товара", u"работа с ручной тележкой"}},
+    {u"Сварщик",
+     "svarshhik",
+     {u"сварка металлоконструкций", u"резка металла", u"работа по чертежам", u"контроль качества швов",
+      u"подготовка кромок под сварку"}},
+    {u"Администратор салона",
+     "administrator-salona",
+     {u"встреча и запись клиентов", u"ведение кассы", u"контроль расписания мастеров", u"продажа косметики",
+      u"поддержание порядка в зале"}},
+    {u"Грузчик",
+     "gruzchik",
+     {u"погрузка и разгрузка машин", u"перемещение товара по складу", u"сборка заказов", u"упаковка товара",
+      u"работа с ручной тележкой"}},
 }};
 
 const std::array<const char16_t*, 10> kCompanies{
-    u"ООО «Северный путь»",        u"АО «Волжская логистика»",   u"ИП Кузнецова М. В.",
-    u"ООО «ТехноСтрой-М»",         u"Сеть магазинов «Дом и сад»", u"ООО «Уральские пекарни»",
-    u"ГБУЗ «Городская больница № 12»", u"ООО «Связь-Сервис»",      u"ООО «Металлпрофиль Юг»",
+    u"ООО «Северный путь»",
+    u"АО «Волжская логистика»",
+    u"ИП Кузнецова М. В.",
+    u"ООО «ТехноСтрой-М»",
+    u"Сеть магазинов «Дом и сад»",
+    u"ООО «Уральские пекарни»",
+    u"ГБУЗ «Городская больница № 12»",
+    u"ООО «Связь-Сервис»",
+    u"ООО «Металлпрофиль Юг»",
     u"Салон красоты «Лаванда»",
 };
 
 const std::array<const char16_t*, 8> kContactNames{
-    u"Отдел кадров",     u"Анна Сергеевна",   u"Ольга Викторовна Смирнова", u"Игорь Петрович",
+    u"Отдел кадров",      u"Анна Сергеевна",   u"Ольга Викторовна Смирнова", u"Игорь Петрович",
     u"Марина Николаевна", u"Служба персонала", u"Дмитрий Алексеевич",        u"Елена Юрьевна Белова",
 };
 
-QString Phone(int seed) {
+QString Phone(int seed)
+{
     const int digits = 100000000 + (seed * 7919) % 900000000;  // 9 digits after "8 9"
     const QString d = QString::number(digits);
     return QStringLiteral("8 9%1 %2-%3-%4").arg(d.mid(0, 2), d.mid(2, 3), d.mid(5, 2), d.mid(7, 2));
 }
 
 // Duties as the board's editor writes them: headed lists, one item per line.
-QString DutiesHtml(const QStringList& items) {
+QString DutiesHtml(const QStringList& items)
+{
     QString html = QStringLiteral("<p><b>Обязанности:</b></p><ul>");
     for (int i = 0; i < items.size(); ++i) {
-        html += QStringLiteral("<li>") + items.at(i) + QChar(i + 1 < items.size() ? u';' : u'.') + QStringLiteral("</li>");
+        html +=
+            QStringLiteral("<li>") + items.at(i) + QChar(i + 1 < items.size() ? u';' : u'.') + QStringLiteral("</li>");
         if (i + 1 < items.size()) html += u'\n';
     }
     html += QStringLiteral(
@@ -85,7 +106,8 @@ QString DutiesHtml(const QStringList& items) {
 
 }  // namespace
 
-QList<DemoVacancy> DemoCatalogue(int count) {
+QList<DemoVacancy> DemoCatalogue(int count)
+{
     QList<DemoVacancy> catalogue;
     for (int i = 0; i < count; ++i) {
         const Profession& profession = kProfessions[i % kProfessions.size()];
@@ -114,7 +136,8 @@ QList<DemoVacancy> DemoCatalogue(int count) {
     return catalogue;
 }
 
-QStringList ExpectedRowValues(const DemoVacancy& vacancy, const QString& cardUrl, bool withContacts) {
+QStringList ExpectedRowValues(const DemoVacancy& vacancy, const QString& cardUrl, bool withContacts)
+{
     // The full text's duty list comes out as its items, each ";" and each line feed made a comma.
     QString duties = vacancy.dutiesField;
     if (duties.isEmpty() && !vacancy.dutyItems.isEmpty()) duties = vacancy.dutyItems.join(QStringLiteral(",,")) + u'.';

@@ -3,7 +3,8 @@
 namespace kadrum::pages {
 
 // The scraper reads nothing from this page; it only has to look like the board's sign-in form.
-QString LoginPage() {
+QString LoginPage()
+{
     return QStringLiteral(
         "<!DOCTYPE html>\n"
         "<html lang=\"ru\">\n"

@@ -18,11 +18,11 @@ struct DemoContact {
 // One vacancy of the demo board. The company name holds no double quote, "&", "<" or ";", so each
 // company rule of the card reads it back unchanged.
 struct DemoVacancy {
-    QString id;          // e.g. "46012345"
-    QString path;        // card path on the board, e.g. "/vakansii/kladovshhik-46012345.html"
-    QString title;       // profession
+    QString id;     // e.g. "46012345"
+    QString path;   // card path on the board, e.g. "/vakansii/kladovshhik-46012345.html"
+    QString title;  // profession
     QString company;
-    QString salary;      // digits, e.g. "45000"; empty: the state carries no maxSalary
+    QString salary;         // digits, e.g. "45000"; empty: the state carries no maxSalary
     QStringList dutyItems;  // plain duty lines (no quotes, tabs, "&", "<" or double spaces)
     QString dutiesHtml;     // full text HTML: "<p><b>Обязанности:</b></p><ul><li>...</li>\n...</ul>..."
     QString dutiesField;    // the state's "duties" attribute; empty: null, so the full text is cut

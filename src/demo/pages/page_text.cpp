@@ -2,7 +2,8 @@
 
 namespace kadrum::pages {
 
-QString JsonString(const QString& text) {
+QString JsonString(const QString& text)
+{
     QString out;
     out.reserve(text.size() + 2);
     out += u'"';
@@ -24,7 +25,8 @@ QString JsonString(const QString& text) {
     return out;
 }
 
-QString HtmlText(const QString& text) {
+QString HtmlText(const QString& text)
+{
     QString out;
     out.reserve(text.size() + 16);
     for (const QChar c : text) {
@@ -41,7 +43,8 @@ QString HtmlText(const QString& text) {
     return out;
 }
 
-qsizetype Utf8Size(const QString& text) {
+qsizetype Utf8Size(const QString& text)
+{
     qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
