@@ -23,7 +23,6 @@ public:
 
     const RunOptions& Options() const { return options_; }
     RunLog& Log() { return log_; }
-    const RunLog& Log() const { return log_; }
     // The one-shot timer an error report arms; its firing ends the automatic pause.
     QTimer& ResumeTimer() { return resumeTimer_; }
 

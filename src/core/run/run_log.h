@@ -43,8 +43,6 @@ public:
     const QList<LogEntry>& Entries() const { return entries_; }
     // Every entry's lines, in order.
     QStringList Lines() const;
-    // The time the log's clock tells now (results files are named after it).
-    QDateTime Now() const { return clock_(); }
 
 signals:
     void EntryAdded(const kadrum::LogEntry& entry);
