@@ -5,6 +5,9 @@
 #   ./test.sh --sanitize=thread  ThreadSanitizer build (build-tsan/); window tests left out (see below)
 #   ./test.sh --fuzz             after the tests, a fuzz smoke: every fuzz target for 20 s
 #                                (scripts/fuzz.sh 20, clang build in build-fuzz/); always on when CI=true
+#   ./test.sh --windows          after the tests, the Windows build under Wine (scripts/test-windows.sh);
+#                                needs the libraries of scripts/windows-toolchain.sh (about 45 minutes,
+#                                once); with CI=true it runs whenever they are on the machine
 # Extra arguments after "--" go to ctest (for example: ./test.sh -- -R Text).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,12 +16,23 @@ sanitize=""
 ctest_args=()
 fuzz=0
 [[ "${CI:-}" == "true" ]] && fuzz=1
+windows=0
+windows_toolchain=${KADRUM_MINGW:-/opt/kadrum-mingw}
+if [[ "${CI:-}" == "true" ]]; then
+  if [[ -e "$windows_toolchain/.built/all" ]]; then
+    windows=1
+  else
+    echo "test.sh: the Windows tests are skipped: no Windows libraries in $windows_toolchain" \
+      "(scripts/windows-toolchain.sh builds them once, in about 45 minutes)"
+  fi
+fi
 while (($#)); do
   case "$1" in
     --sanitize=*) sanitize="${1#--sanitize=}" ;;
     --fuzz) fuzz=1 ;;
+    --windows) windows=1 ;;
     --) shift; ctest_args=("$@"); break ;;
-    -h|--help) sed -n '2,8p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "test.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -48,4 +62,8 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]
 
 if ((fuzz)); then
   scripts/fuzz.sh 20
+fi
+
+if ((windows)); then
+  scripts/test-windows.sh
 fi

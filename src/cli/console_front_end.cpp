@@ -1,8 +1,9 @@
 #include "console_front_end.h"
 
+#include "system/desktop.h"
+
 #include <QCoreApplication>
 #include <QFileDevice>
-#include <QProcess>
 
 namespace kadrum {
 
@@ -56,10 +57,10 @@ void ConsoleFrontEnd::ShowPause(const PauseState& pause)
 
 void ConsoleFrontEnd::OpenResultsFile(const QString& path)
 {
-    // The path goes to the opener as one argument, never through a shell.
-    if (openResults_ && !QProcess::startDetached(QStringLiteral("xdg-open"), {path}))
-        out_.write(
-            QStringLiteral("Не удалось открыть файл результатов: нет программы xdg-open (пакет xdg-utils)\n").toUtf8());
+    if (!openResults_) return;
+    const QString problem = OpenWithDefaultProgram(path);
+    if (!problem.isEmpty())
+        out_.write((QStringLiteral("Не удалось открыть файл результатов: ") + problem + u'\n').toUtf8());
 }
 
 // "страница 1 из 3, вакансия 2 из 20 — пауза, продолжим через 28 с"; the pages and vacancies once

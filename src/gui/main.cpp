@@ -3,6 +3,7 @@
 #include "demo_run.h"
 #include "main_window.h"
 #include "run/command_line.h"
+#include "system/desktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,13 +28,6 @@ QStringList ArgumentsBeforeApplication(int argc, char* argv[])
     return arguments;
 }
 
-// Without a display the toolkit would abort with a message about its plugins.
-bool DisplayAvailable(const QStringList& arguments)
-{
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || arguments.contains(QStringLiteral("-platform"));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -47,7 +41,7 @@ int main(int argc, char* argv[])
         Print(kadrum::ParseCommandLine(kadrum::Program::Window, {*question}).message, stdout);
         return 0;
     }
-    if (!DisplayAvailable(early)) {
+    if (!kadrum::GraphicalDisplayAvailable(early)) {
         Print(QStringLiteral("kadrum: нет графического дисплея (не заданы DISPLAY и WAYLAND_DISPLAY); "
                              "в терминале работает kadrum-cli"),
               stderr);

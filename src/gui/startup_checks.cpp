@@ -1,8 +1,8 @@
 #include "startup_checks.h"
 
-#ifdef Q_OS_WIN
+#include "system/desktop.h"
+
 #include <QFileInfo>
-#endif
 
 namespace kadrum {
 namespace {
@@ -23,10 +23,8 @@ StartupProblem CheckStartupFolder(const QString& executableFolder)
     const QString folder = NormalisedFolder(executableFolder);
     if (folder.contains(QStringLiteral("Rar$"), Qt::CaseSensitive)) return StartupProblem::InsideArchive;
     if (folder.contains(QStringLiteral("/Temp/"), Qt::CaseInsensitive)) return StartupProblem::TemporaryFolder;
-#ifdef Q_OS_WIN
-    // The TLS library ships beside the executable on Windows; elsewhere it is a system library.
-    if (!QFileInfo::exists(folder + QStringLiteral("libeay32.dll"))) return StartupProblem::MissingFiles;
-#endif
+    const QString tlsLibrary = TlsLibraryFileName();
+    if (!tlsLibrary.isEmpty() && !QFileInfo::exists(folder + tlsLibrary)) return StartupProblem::MissingFiles;
     return StartupProblem::None;
 }
 

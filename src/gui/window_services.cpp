@@ -1,11 +1,10 @@
 #include "window_services.h"
 
 #include "startup_checks.h"
+#include "system/desktop.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace kadrum {
 
@@ -18,7 +17,7 @@ WindowServices DesktopWindowServices()
         box.exec();
     };
     services.endProgram = [] { QCoreApplication::exit(1); };
-    services.openFile = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    services.openFile = [](const QString& path) { OpenWithDefaultProgram(path); };  // its result is not examined
     return services;
 }
 

@@ -1,5 +1,7 @@
 #include "gui_test_support.h"
 
+#include "system/desktop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -17,6 +19,18 @@ Control* Find(const MainWindow& window, const char* name)
 }
 
 }  // namespace
+
+QString UnpackedProgramFolder()
+{
+    static const QString folder = [] {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("unpacked-program"));
+        QDir().mkpath(path);
+        const QString library = TlsLibraryFileName();
+        if (!library.isEmpty()) QFile(QDir(path).filePath(library)).open(QIODevice::WriteOnly);
+        return path;
+    }();
+    return folder;
+}
 
 WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder)
 {

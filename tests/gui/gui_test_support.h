@@ -20,9 +20,12 @@ struct RecordedServices {
     QStringList openedFiles;
 };
 
+// A folder as the program's own folder is after unpacking: where the TLS library ships beside the
+// program (Windows), it is there. Made once, in the tests' working folder.
+QString UnpackedProgramFolder();
+
 // Services that write into `record`; the start-up tests look at `executableFolder`.
-WindowServices RecordingServices(RecordedServices& record,
-                                 const QString& executableFolder = QStringLiteral("/opt/kadrum"));
+WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder = UnpackedProgramFolder());
 
 // Two result pages of three vacancies each.
 demo::BoardOptions SmallBoard();

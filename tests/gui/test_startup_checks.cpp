@@ -2,10 +2,14 @@
 #include "gui_test_support.h"
 #include "qt_printers.h"
 #include "startup_checks.h"
+#include "system/desktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,7 +42,31 @@ TEST(StartupFolder, IsJudgedByItsPath)
         {"/home/user/my-temp/kadrum", StartupProblem::None},
         {"/tmp/kadrum", StartupProblem::None},
     };
-    for (const auto& c : cases) EXPECT_EQ(CheckStartupFolder(QString::fromUtf8(c.folder)), c.expected) << c.folder;
+    // None of these folders holds the TLS library, which the last test wants where it ships with the program.
+    const bool libraryShips = !TlsLibraryFileName().isEmpty();
+    for (const auto& c : cases) {
+        const StartupProblem expected =
+            c.expected == StartupProblem::None && libraryShips ? StartupProblem::MissingFiles : c.expected;
+        EXPECT_EQ(CheckStartupFolder(QString::fromUtf8(c.folder)), expected) << c.folder;
+    }
+}
+
+// The last test: the TLS library beside the program where it ships there (Windows); elsewhere it is
+// a system library and nothing is looked for.
+TEST(StartupFolder, WantsTheTlsLibraryBesideTheProgramWhereItShipsThere)
+{
+    // In the working folder: a temporary folder's path may contain "Temp" (Windows), the second test.
+    QTemporaryDir folder(QDir::current().absoluteFilePath(QStringLiteral("program-XXXXXX")));
+    ASSERT_TRUE(folder.isValid());
+    const QString library = TlsLibraryFileName();
+    if (library.isEmpty()) {
+        EXPECT_EQ(CheckStartupFolder(folder.path()), StartupProblem::None);
+        return;
+    }
+    EXPECT_EQ(CheckStartupFolder(folder.path()), StartupProblem::MissingFiles);
+    ASSERT_TRUE(QFile(folder.filePath(library)).open(QIODevice::WriteOnly));
+    EXPECT_EQ(CheckStartupFolder(folder.path()), StartupProblem::None);
+    EXPECT_EQ(CheckStartupFolder(folder.path() + u'/'), StartupProblem::None);
 }
 
 TEST(StartupWarning, TextsAreLinesJoinedByCrLfEndingWithTheCommonLine)
@@ -102,14 +130,15 @@ TEST(FirstShowing, WarnsAndEndsOrGreets)
         const char* folder;
         StartupProblem problem;
     } cases[] = {
-        {"/opt/kadrum", StartupProblem::None},
+        {"", StartupProblem::None},  // the unpacked program's folder
         {"/home/user/Rar$EXa1.2/kadrum", StartupProblem::InsideArchive},
         {"/home/user/TEMP/kadrum", StartupProblem::TemporaryFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         test::RecordedServices recorded;
-        MainWindow form(RunOptions{}, test::RecordingServices(recorded, QString::fromUtf8(c.folder)));
+        const QString folder = *c.folder ? QString::fromUtf8(c.folder) : test::UnpackedProgramFolder();
+        MainWindow form(RunOptions{}, test::RecordingServices(recorded, folder));
         form.show();
         QCoreApplication::processEvents();
         if (c.problem == StartupProblem::None) {

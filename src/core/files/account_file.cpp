@@ -68,10 +68,11 @@ Account ParseAccountFile(const QByteArray& bytes) { return ReadEntries(bytes).ac
 AccountReading ReadAccountFile(const QString& folder, const std::optional<Account>& whenMissing)
 {
     const QString path = QFileInfo(QDir(folder), QStringLiteral("account.txt")).absoluteFilePath();
+    const QString shownPath = QDir::toNativeSeparators(path);
     AccountReading reading;
     QFile file(path);
     if (!file.exists()) {
-        reading.notes.append(QStringLiteral("Файл account.txt не найден: ") + path);
+        reading.notes.append(QStringLiteral("Файл account.txt не найден: ") + shownPath);
         if (whenMissing) {
             reading.account = *whenMissing;
             reading.notes.append(QStringLiteral("Входим с учётной записью по умолчанию: ") + whenMissing->login);
@@ -82,7 +83,8 @@ AccountReading ReadAccountFile(const QString& folder, const std::optional<Accoun
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        reading.notes.append(QStringLiteral("Не удалось прочитать account.txt: %1: %2").arg(path, file.errorString()));
+        reading.notes.append(
+            QStringLiteral("Не удалось прочитать account.txt: %1: %2").arg(shownPath, file.errorString()));
         return reading;
     }
 

@@ -6,20 +6,11 @@
 
 #include <QFile>
 
-#include <time.h>
-
 namespace kadrum {
 
 QString LogFileName(std::int64_t uptimeMs)
 {
     return QString::asprintf("log-%d.txt", static_cast<std::int32_t>(static_cast<std::uint32_t>(uptimeMs)));
-}
-
-std::int64_t SystemUptimeMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return std::int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 void SaveLogFile(const QString& path, const QStringList& lines)

@@ -10,9 +10,6 @@ namespace kadrum {
 // "log-N.txt", N the low 32 bits of the uptime in milliseconds as a signed number.
 QString LogFileName(std::int64_t uptimeMs);
 
-// Milliseconds since the system started (the clock the log file is named after).
-std::int64_t SystemUptimeMs();
-
 // Writes the log lines to `path` in code page 1251, every line ending with CR LF, the last one
 // included. Throws ScrapeError on failure.
 void SaveLogFile(const QString& path, const QStringList& lines);

@@ -3,6 +3,7 @@
 #include "text/cp1251.h"
 #include "text/scrape_error.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace kadrum {
@@ -58,7 +59,7 @@ QStringList ResultsFields(const VacancyRow& row)
 
 QString FileError(const QString& what, const QFileDevice& file)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, file.fileName(), file.errorString());
+    return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString());
 }
 
 QString ResultsFileName(const QDateTime& localTime)

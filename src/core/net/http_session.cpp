@@ -123,6 +123,10 @@ struct HttpSession::Impl {
             const QByteArray caFile = settings.caFile.toLocal8Bit();
             curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());  // libcurl copies it
             curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);             // that file's roots only
+        } else {
+            // On Windows the roots are the system's certificate store; elsewhere libcurl ignores this
+            // and reads the system's bundle.
+            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
         }
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::OnHeaderLine);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, this);

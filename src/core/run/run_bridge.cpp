@@ -2,6 +2,7 @@
 
 #include "files/log_file.h"
 #include "files/results_file.h"
+#include "system/uptime_clock.h"
 
 #include <QDir>
 

@@ -1,10 +1,7 @@
 #include "board_connection.h"
 
+#include "board_socket.h"
 #include "http_wire.h"
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 
 #include <stdexcept>
 
@@ -16,12 +13,6 @@ constexpr long kHandshakeSeconds = 10;
 // Longer than the run's 30-second pause after a failed request, so its connection survives it.
 constexpr long kIdleSeconds = 120;
 constexpr long kSendSeconds = 30;
-
-void SetSocketTimeout(int socket, int option, long seconds)
-{
-    const timeval timeout{seconds, 0};
-    setsockopt(socket, SOL_SOCKET, option, &timeout, sizeof timeout);
-}
 
 int SelectHttp11(SSL* ssl, const unsigned char** selected, unsigned char* selectedLength, const unsigned char* offered,
                  unsigned int offeredLength, void*)
@@ -55,7 +46,8 @@ BoardReply BadRequest(const std::string& problem)
 
 }  // namespace
 
-BoardConnection::BoardConnection(int socket, int id, SSL_CTX* context, const Handler& handler, StopSignal& stop)
+BoardConnection::BoardConnection(SocketHandle socket, int id, SSL_CTX* context, const Handler& handler,
+                                 StopSignal& stop)
     : socket_(socket), id_(id), ssl_(SSL_new(context)), handler_(handler), stop_(stop)
 {
 }
@@ -67,12 +59,12 @@ void BoardConnection::NoteOfferedProtocols(SSL_CTX* context)
 
 void BoardConnection::Serve()
 {
-    SetSocketTimeout(socket_, SO_RCVTIMEO, kHandshakeSeconds);
-    SetSocketTimeout(socket_, SO_SNDTIMEO, kSendSeconds);
-    if (!ssl_ || SSL_set_fd(ssl_.get(), socket_) != 1) return Close(After::CloseAbruptly);
+    SetReceiveTimeout(socket_, kHandshakeSeconds);
+    SetSendTimeout(socket_, kSendSeconds);
+    if (!ssl_ || SSL_set_fd(ssl_.get(), int(socket_)) != 1) return Close(After::CloseAbruptly);
     SSL_set_app_data(ssl_.get(), &alpnOffered_);
     if (SSL_accept(ssl_.get()) != 1) return Close(After::CloseAbruptly);
-    SetSocketTimeout(socket_, SO_RCVTIMEO, kIdleSeconds);
+    SetReceiveTimeout(socket_, kIdleSeconds);
     After after = After::KeepOpen;
     while (after == After::KeepOpen && !stop_.Raised()) after = ServeOneRequest();
     Close(after);
@@ -157,15 +149,14 @@ bool BoardConnection::WriteAll(std::string_view bytes)
 
 void BoardConnection::WaitUntilClientHangsUp()
 {
-    pollfd watch{socket_, POLLRDHUP, 0};
     while (stop_.Wait(std::chrono::milliseconds(20)))
-        if (poll(&watch, 1, 0) != 0) return;  // the client closed, or the socket failed
+        if (ClientHasHungUp(socket_)) return;
 }
 
 void BoardConnection::Close(After how)
 {
     if (how == After::CloseCleanly) SSL_shutdown(ssl_.get());  // close_notify; the reply is not awaited
-    shutdown(socket_, SHUT_RDWR);
+    ShutdownSocket(socket_);
 }
 
 }  // namespace kadrum::demo

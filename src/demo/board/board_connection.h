@@ -2,6 +2,7 @@
 
 #include "board_reply.h"
 #include "board_request.h"
+#include "board_socket.h"
 #include "openssl_handles.h"
 #include "stop_signal.h"
 
@@ -18,7 +19,7 @@ public:
     using Handler = std::function<BoardReply(const BoardRequest&)>;
 
     // `socket` stays open after Serve(); its owner closes it.
-    BoardConnection(int socket, int id, SSL_CTX* context, const Handler& handler, StopSignal& stop);
+    BoardConnection(SocketHandle socket, int id, SSL_CTX* context, const Handler& handler, StopSignal& stop);
 
     void Serve();
 
@@ -36,7 +37,7 @@ private:
     void WaitUntilClientHangsUp();
     void Close(After how);
 
-    const int socket_;
+    const SocketHandle socket_;
     const int id_;
     ossl::SslPtr ssl_;
     const Handler& handler_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board_connection.h"
+#include "board_socket.h"
 #include "openssl_handles.h"
 #include "stop_signal.h"
 
@@ -31,19 +32,19 @@ public:
 
 private:
     struct ConnectionThread {
-        int socket;
+        SocketHandle socket;
         std::atomic<bool> done{false};
         std::thread thread;
     };
 
     void AcceptLoop();
-    void StartConnection(int socket);
+    void StartConnection(SocketHandle socket);
     void JoinFinishedConnections();
 
     ossl::SslCtxPtr context_;
     BoardConnection::Handler handler_;
     StopSignal stop_;
-    int listenSocket_ = -1;
+    SocketHandle listenSocket_ = kNoSocket;
     int port_ = 0;
     std::atomic<int> accepted_{0};
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Cross-builds kadrum.exe and kadrum-cli.exe for 64-bit Windows (build-windows/) and packs
+# build-windows/kadrum-windows-x64.zip: the two programs, the DLLs they load and Qt's plugins for
+# the window (the windows platform and the native style), nothing else.
+#
+# The libraries come from scripts/windows-toolchain.sh's folder ($KADRUM_MINGW, /opt/kadrum-mingw);
+# it is run first and returns at once when everything there is built.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export KADRUM_MINGW=${KADRUM_MINGW:-/opt/kadrum-mingw}
+TRIPLE=x86_64-w64-mingw32
+
+bash scripts/windows-toolchain.sh
+
+cmake --preset windows
+cmake --build --preset windows -j "$(nproc)"
+
+stage=build-windows/kadrum-windows-x64
+rm -rf "$stage" build-windows/kadrum-windows-x64.zip
+mkdir -p "$stage/platforms" "$stage/styles"
+cp build-windows/src/gui/kadrum.exe build-windows/src/cli/kadrum-cli.exe "$stage/"
+cp "$KADRUM_MINGW/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$KADRUM_MINGW/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+
+# Where the DLLs the programs load are found here: our libraries, then the compiler's run time.
+dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dumpversion)-posix"
+  "/usr/$TRIPLE/lib")
+
+# Adds the DLLs a file imports, and theirs in turn; Windows's own DLLs are found in none of the
+# folders and stay out.
+copy_imports() {
+  local dll folder
+  for dll in $($TRIPLE-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'); do
+    [[ -e "$stage/$dll" ]] && continue
+    for folder in "${dll_folders[@]}"; do
+      if [[ -e "$folder/$dll" ]]; then
+        cp "$folder/$dll" "$stage/"
+        copy_imports "$stage/$dll"
+        break
+      fi
+    done
+  done
+}
+for program in "$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll; do copy_imports "$program"; done
+$TRIPLE-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+
+(cd build-windows && zip -qr9 kadrum-windows-x64.zip kadrum-windows-x64)
+echo "build-windows: $(ls "$stage" | tr '\n' ' ')"
+echo "build-windows: build-windows/kadrum-windows-x64.zip, $(du -h build-windows/kadrum-windows-x64.zip | cut -f1)"

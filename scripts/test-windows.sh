@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Windows build tested under Wine (./test.sh --windows):
+#   1. the cross-built unit, page, board, end-to-end and window tests through ctest;
+#   2. a whole harvest by kadrum-cli.exe from the zip against the demo board running natively,
+#      whose results file must equal Linux's byte for byte (tests/windows/harvest_under_wine.sh);
+#   3. kadrum.exe --demo from the zip on a virtual display, its picture in docs/window-windows.png.
+# Needs the Linux build in build/ (the native board and kadrum-cli) and the toolchain's folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export KADRUM_MINGW=${KADRUM_MINGW:-/opt/kadrum-mingw}
+
+scripts/setup.sh wine64 wine xvfb xauth openbox xdotool imagemagick
+bash scripts/build-windows.sh
+
+source tests/windows/wine_env.sh
+trap stop_wine EXIT
+start_wine
+
+# The cross-built tests load our DLLs and the compiler's from these folders, Qt's plugins from its own.
+gcc_folder="/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)-posix"
+export WINEPATH="$(windows_path "$KADRUM_MINGW/bin");$(windows_path "$gcc_folder");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+export QT_PLUGIN_PATH="$(windows_path "$KADRUM_MINGW/plugins")"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)" "$@"
+unset QT_QPA_PLATFORM QT_PLUGIN_PATH WINEPATH
+
+bash tests/windows/harvest_under_wine.sh build build-windows/kadrum-windows-x64
+stop_wine
+bash tests/windows/window_under_wine.sh build-windows/kadrum-windows-x64 docs/window-windows.png

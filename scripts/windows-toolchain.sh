@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
+# source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, libcurl,
+# zlib, libxlsxwriter, simdjson, nlohmann-json and GoogleTest.
+#
+#   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
+#
+# Each library is built once: a stamp in $KADRUM_MINGW/.built marks it, and a later run reuses it.
+# Sources are unpacked and built in $KADRUM_MINGW_WORK (default /var/tmp/kadrum-mingw-work), which
+# can be deleted afterwards. Needs root (or sudo) for the packages and the deb-src line.
+set -euo pipefail
+
+REPO=$(cd "$(dirname "$0")/.." && pwd)
+PREFIX=${KADRUM_MINGW:-/opt/kadrum-mingw}
+WORK=${KADRUM_MINGW_WORK:-/var/tmp/kadrum-mingw-work}
+TRIPLE=x86_64-w64-mingw32
+TOOLCHAIN_FILE="$REPO/cmake/mingw-w64-x86_64.cmake"
+JOBS=$(nproc)
+STARTED=$(date +%s)
+
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+
+# The cross compilers, and the tools to fetch and unpack Debian source packages. The host's Qt runs
+# moc, rcc and uic for the Windows Qt, so it must be the same Qt version.
+bash "$REPO/scripts/setup.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 dpkg-dev xz-utils perl qt6-base-dev-tools zip
+
+# apt-get source needs deb-src lines for Debian's archive; add them beside the deb lines when absent.
+enable_debian_sources() {
+  local list=/etc/apt/sources.list.d/kadrum-deb-src.sources
+  if apt-get source --print-uris -qq hello >/dev/null 2>&1; then return; fi
+  echo "windows-toolchain: adding deb-src lines for Debian's archive ($list)"
+  sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources \
+    | sed 's/^Types:.*/Types: deb-src/' | $SUDO tee "$list" >/dev/null
+  $SUDO apt-get update -qq
+}
+
+# Unpacks a Debian source package (with Debian's patches applied) into $WORK and prints its folder.
+fetch_source() {
+  local package=$1 version=${2:-}
+  local spec=$package
+  [[ -n "$version" ]] && spec="$package=$version"
+  mkdir -p "$WORK/$package"
+  (cd "$WORK/$package" && [[ -n "$(find . -mindepth 1 -maxdepth 1 -type d)" ]] \
+    || apt-get source -qq "$spec" >&2)
+  find "$WORK/$package" -mindepth 1 -maxdepth 1 -type d | head -n1
+}
+
+built() { [[ -e "$PREFIX/.built/$1" ]]; }
+mark_built() { mkdir -p "$PREFIX/.built" && touch "$PREFIX/.built/$1"; }
+
+cmake_cross() {
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -G Ninja -Wno-dev \
+    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DKADRUM_MINGW="$PREFIX" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
+  cmake --build "$build" -j "$JOBS"
+  cmake --install "$build"
+}
+
+build_qtbase() {
+  built qtbase && return
+  # The host's version: the Windows Qt must match the moc that runs here.
+  local source
+  source=$(fetch_source qt6-base "$(dpkg-query -W -f='${Version}' qt6-base-dev)")
+  rm -rf "$WORK/build-qtbase" && mkdir -p "$WORK/build-qtbase"
+  # Debian's source drops the tablet library (tabletevent); OpenGL, D-Bus, SQL and the network
+  # module are not used. Direct2D stays on: without it the windows plugin does not link in 6.4.
+  (cd "$WORK/build-qtbase" && "$source/configure" -prefix "$PREFIX" -release -shared \
+    -xplatform win32-g++ -qt-host-path /usr -nomake examples -nomake tests \
+    -no-opengl -no-dbus -no-icu -no-feature-sql -no-feature-network -no-feature-printsupport \
+    -no-feature-vulkan -no-feature-tabletevent -no-feature-concurrent -no-feature-xml \
+    -qt-zlib -qt-pcre -qt-harfbuzz -qt-freetype -qt-libpng -qt-libjpeg \
+    -- -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DKADRUM_MINGW="$PREFIX" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+  cmake --build "$WORK/build-qtbase" -j "$JOBS"
+  cmake --install "$WORK/build-qtbase"
+  mark_built qtbase
+}
+
+build_openssl() {
+  built openssl && return
+  local source
+  source=$(fetch_source openssl)
+  # Shared: libssl-3-x64.dll and libcrypto-3-x64.dll ship beside the programs.
+  (cd "$source" && ./Configure mingw64 shared no-tests no-docs --cross-compile-prefix=$TRIPLE- \
+    --prefix="$PREFIX" --libdir=lib \
+    && make -j "$JOBS" build_sw && make install_sw)
+  mark_built openssl
+}
+
+build_curl() {
+  built curl && return
+  local source
+  source=$(fetch_source curl)
+  # Debian's patches turn the tree into its NSS and GnuTLS flavours; the OpenSSL one is wanted.
+  for patch in 99_nss.patch 90_gnutls.patch; do
+    if [[ -f "$source/debian/patches/$patch" ]] && patch -R -p1 --dry-run -s -d "$source" \
+      <"$source/debian/patches/$patch" >/dev/null 2>&1; then
+      patch -R -p1 -s -d "$source" <"$source/debian/patches/$patch"
+    fi
+  done
+  cmake_cross "$source" "$WORK/build-curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
+    -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=ON \
+    -DCURL_USE_SCHANNEL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
+    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
+  mark_built curl
+}
+
+build_zlib() {
+  built zlib && return
+  local source
+  source=$(fetch_source zlib)
+  # Static only: libxlsxwriter links it in.
+  make -C "$source" -f win32/Makefile.gcc PREFIX=$TRIPLE- -j "$JOBS" libz.a
+  install -D -m 644 "$source/libz.a" "$PREFIX/lib/libz.a"
+  install -D -m 644 -t "$PREFIX/include" "$source/zlib.h" "$source/zconf.h"
+  mark_built zlib
+}
+
+build_xlsxwriter() {
+  built xlsxwriter && return
+  local source
+  source=$(fetch_source libxlsxwriter)
+  cmake_cross "$source" "$WORK/build-xlsxwriter" -DBUILD_SHARED_LIBS=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+    -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DZLIB_ROOT="$PREFIX"
+  mark_built xlsxwriter
+}
+
+build_simdjson() {
+  built simdjson && return
+  local source
+  source=$(fetch_source simdjson)
+  cmake_cross "$source" "$WORK/build-simdjson" -DBUILD_SHARED_LIBS=OFF -DSIMDJSON_DEVELOPER_MODE=OFF
+  mark_built simdjson
+}
+
+build_nlohmann_json() {
+  built nlohmann-json && return
+  local source
+  source=$(fetch_source nlohmann-json3)
+  cmake_cross "$source" "$WORK/build-nlohmann-json" -DJSON_BuildTests=OFF -DJSON_Install=ON
+  mark_built nlohmann-json
+}
+
+build_googletest() {
+  built googletest && return
+  local source
+  source=$(fetch_source googletest)
+  cmake_cross "$source" "$WORK/build-googletest" -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=ON
+  mark_built googletest
+}
+
+$SUDO mkdir -p "$PREFIX" "$WORK"
+$SUDO chown "$(id -u):$(id -g)" "$PREFIX" "$WORK"
+enable_debian_sources
+build_qtbase
+build_openssl
+build_curl
+build_zlib
+build_xlsxwriter
+build_simdjson
+build_nlohmann_json
+build_googletest
+mark_built all  # what ./test.sh looks for before it runs the Windows tests
+
+echo "windows-toolchain: ready in $PREFIX ($(du -sh "$PREFIX" | cut -f1)), $(($(date +%s) - STARTED)) s"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A whole harvest by kadrum-cli.exe, unpacked from the Windows zip and run under Wine, against the
+# demo board running natively on 127.0.0.1. Its results file must equal, byte for byte, the one
+# kadrum-cli writes on Linux from the same board; its paths are Windows paths.
+# Usage: harvest_under_wine.sh LINUX_BUILD_FOLDER UNPACKED_ZIP_FOLDER
+set -euo pipefail
+linux_build=$(realpath "$1")
+windows_folder=$(realpath "$2")
+source "$(dirname "$0")/wine_env.sh"
+
+work=$(mktemp -d)
+board_pid=""
+cleanup() {
+  if [[ -n $board_pid ]]; then kill "$board_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+start_wine
+
+# Three result pages, a card with Cyrillic, quotes and ";" among them (the page builder's own mix).
+"$linux_build/src/demo/kadrum-demo-board" --vacancies 45 --limit 20 >"$work/board.out" 2>&1 &
+board_pid=$!
+for _ in $(seq 100); do
+  grep -q '^Учётная запись: ' "$work/board.out" && break
+  sleep 0.1
+done
+base=$(sed -n 's/^Демо-доска работает: //p' "$work/board.out")
+ca=$(sed -n 's/^Сертификат её CA: //p' "$work/board.out")
+search=$(sed -n 's/^Адрес поиска: //p' "$work/board.out")
+login=$(sed -n 's/^Учётная запись: login=\([^ ]*\) .*/\1/p' "$work/board.out")
+password=$(sed -n 's/^Учётная запись: .* password=\(.*\)$/\1/p' "$work/board.out")
+[[ -n $search && -n $login ]] || fail "the demo board did not start: $(cat "$work/board.out")"
+
+for side in linux windows; do
+  mkdir -p "$work/$side"
+  printf 'login=%s\r\npassword=%s\r\n' "$login" "$password" >"$work/$side/account.txt"
+done
+
+(cd "$work/linux" && "$linux_build/src/cli/kadrum-cli" --site "$base" --ca-file "$ca" --retry-pause 0 \
+  --out-dir "$work/linux" "$search" >"$work/linux.out" 2>&1) || fail "kadrum-cli on Linux: $(cat "$work/linux.out")"
+
+# No WINEPATH: the DLLs beside the program must be all it needs.
+status=0
+(cd "$work/windows" && env -u WINEPATH wine "$windows_folder/kadrum-cli.exe" --site "$base" \
+  --ca-file "$(windows_path "$ca")" --retry-pause 0 --out-dir "$(windows_path "$work/windows")" "$search" \
+  >"$work/windows.out" 2>&1) || status=$?
+[[ $status == 0 ]] || fail "kadrum-cli.exe ended with $status: $(cat "$work/windows.out")"
+
+linux_csv=$(ls "$work"/linux/results-*.csv)
+windows_csv=$(ls "$work"/windows/results-*.csv) || fail "kadrum-cli.exe wrote no results file: $(cat "$work/windows.out")"
+cmp "$linux_csv" "$windows_csv" || fail "the results differ from Linux's"
+rows=$(($(wc -l <"$windows_csv") - 1))
+[[ $rows == 45 ]] || fail "$rows rows instead of 45"
+ls "$work"/windows/results-*.xlsx >/dev/null || fail "no workbook"
+ls "$work"/windows/log-*.txt >/dev/null || fail "no log file"
+grep -q '^Файл результатов: Z:\\.*\\results-[0-9]*\.csv' "$work/windows.out" ||
+  fail "the results path is not a Windows path: $(grep 'Файл' "$work/windows.out")"
+echo "harvest under Wine: $rows rows, $(wc -c <"$windows_csv") bytes, the same as on Linux"

@@ -1,0 +1,22 @@
+# Sourced by the Windows tests: a Wine prefix of the build's own, quiet, with no desktop
+# integration (no menu entries, no file associations taken over from the host, no browser or .NET
+# installers), and a persistent wineserver so that each program starts quickly.
+: "${KADRUM_MINGW:=/opt/kadrum-mingw}"
+export WINEPREFIX=${WINEPREFIX:-$PWD/build-windows/wine-prefix}
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+export LC_ALL=C.UTF-8
+
+# The Windows form of a path of this machine (Z: is its root).
+windows_path() { winepath -w "$1" 2>/dev/null; }
+
+start_wine() {
+  if [[ ! -e "$WINEPREFIX/system.reg" ]]; then
+    echo "wine: making the prefix $WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  wineserver -p 2>/dev/null || true  # already running: kept
+}
+
+stop_wine() { wineserver -k 2>/dev/null || true; }
