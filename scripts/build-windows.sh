@@ -23,7 +23,7 @@ cp "$KADRUM_MINGW/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$KADRUM_MINGW/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Where the DLLs the programs load are found here: our libraries, then the compiler's run time.
-dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dumpversion)-posix"
+dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dumpversion)"
   "/usr/$TRIPLE/lib")
 
 # Adds the DLLs a file imports, and theirs in turn; Windows's own DLLs are found in none of the

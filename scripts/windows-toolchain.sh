@@ -36,15 +36,30 @@ enable_debian_sources() {
   $SUDO apt-get update -qq
 }
 
-# Unpacks a Debian source package (with Debian's patches applied) into $WORK and prints its folder.
+# Unpacks a Debian source package (with Debian's patches applied) into $WORK and prints its folder:
+# the version asked for, else the newest one the archive still serves (a mirror may lack the files
+# of a security update its index names).
 fetch_source() {
   local package=$1 version=${2:-}
-  local spec=$package
-  [[ -n "$version" ]] && spec="$package=$version"
-  mkdir -p "$WORK/$package"
-  (cd "$WORK/$package" && [[ -n "$(find . -mindepth 1 -maxdepth 1 -type d)" ]] \
-    || apt-get source -qq "$spec" >&2)
-  find "$WORK/$package" -mindepth 1 -maxdepth 1 -type d | head -n1
+  local folder="$WORK/$package"
+  if [[ -z "$(find "$folder" -mindepth 1 -maxdepth 1 -type d 2>/dev/null)" ]]; then
+    local versions candidate
+    if [[ -n "$version" ]]; then
+      versions=$version
+    else
+      versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -u -V -r)
+    fi
+    for candidate in $versions; do
+      rm -rf "$folder" && mkdir -p "$folder"
+      (cd "$folder" && apt-get source -qq "$package=$candidate" >&2) && break
+      echo "windows-toolchain: $package $candidate is not served; trying an older one" >&2
+      rm -rf "$folder"
+    done
+  fi
+  local source
+  source=$(find "$folder" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n1)
+  [[ -n "$source" ]] || { echo "windows-toolchain: no source of $package could be fetched" >&2; return 1; }
+  echo "$source"
 }
 
 built() { [[ -e "$PREFIX/.built/$1" ]]; }
@@ -85,7 +100,7 @@ build_openssl() {
   local source
   source=$(fetch_source openssl)
   # Shared: libssl-3-x64.dll and libcrypto-3-x64.dll ship beside the programs.
-  (cd "$source" && ./Configure mingw64 shared no-tests no-docs --cross-compile-prefix=$TRIPLE- \
+  (cd "$source" && ./Configure mingw64 shared no-tests --cross-compile-prefix=$TRIPLE- \
     --prefix="$PREFIX" --libdir=lib \
     && make -j "$JOBS" build_sw && make install_sw)
   mark_built openssl
@@ -113,10 +128,16 @@ build_zlib() {
   built zlib && return
   local source
   source=$(fetch_source zlib)
-  # Static only: libxlsxwriter links it in.
-  make -C "$source" -f win32/Makefile.gcc PREFIX=$TRIPLE- -j "$JOBS" libz.a
-  install -D -m 644 "$source/libz.a" "$PREFIX/lib/libz.a"
-  install -D -m 644 -t "$PREFIX/include" "$source/zlib.h" "$source/zconf.h"
+  # Static only, for libxlsxwriter to link in. Debian's source has no Windows makefile; the
+  # library is its fifteen C files.
+  local objects="$WORK/build-zlib"
+  rm -rf "$objects" && mkdir -p "$objects" "$PREFIX/lib" "$PREFIX/include"
+  for file in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees \
+    uncompr zutil; do
+    $TRIPLE-gcc -O2 -c "$source/$file.c" -o "$objects/$file.o"
+  done
+  $TRIPLE-ar rcs "$PREFIX/lib/libz.a" "$objects"/*.o
+  install -m 644 "$source/zlib.h" "$source/zconf.h" "$PREFIX/include/"
   mark_built zlib
 }
 

@@ -50,7 +50,7 @@ status=0
 linux_csv=$(ls "$work"/linux/results-*.csv)
 windows_csv=$(ls "$work"/windows/results-*.csv) || fail "kadrum-cli.exe wrote no results file: $(cat "$work/windows.out")"
 cmp "$linux_csv" "$windows_csv" || fail "the results differ from Linux's"
-rows=$(($(wc -l <"$windows_csv") - 1))
+rows=$(grep -c "^\"$base/" "$windows_csv")  # a row begins with its card's address; duties span lines
 [[ $rows == 45 ]] || fail "$rows rows instead of 45"
 ls "$work"/windows/results-*.xlsx >/dev/null || fail "no workbook"
 ls "$work"/windows/log-*.txt >/dev/null || fail "no log file"

@@ -13,10 +13,9 @@ windows_path() { winepath -w "$1" 2>/dev/null; }
 start_wine() {
   if [[ ! -e "$WINEPREFIX/system.reg" ]]; then
     echo "wine: making the prefix $WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver -w
+    wineboot --init >/dev/null 2>&1 </dev/null || true
   fi
-  wineserver -p 2>/dev/null || true  # already running: kept
+  wineserver -p >/dev/null 2>&1 || true  # already running: kept; it must not hold our output open
 }
 
 stop_wine() { wineserver -k 2>/dev/null || true; }

@@ -1,5 +1,7 @@
 #include "text/byte_text.h"
 
+#include "system/substring_search.h"
+
 #include <cstring>
 
 namespace kadrum {
@@ -32,10 +34,7 @@ std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size
             }
         }
     } else {
-        // glibc's memmem skips ahead on pairs of bytes, which beats a scan for a first byte that
-        // occurs everywhere.
-        found =
-            static_cast<const char*>(memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size()));
+        found = SearchBytes(text.substr(from), pattern);
     }
     return found ? static_cast<std::size_t>(found - text.data()) : std::string_view::npos;
 }
