@@ -68,6 +68,7 @@ mark_built() { mkdir -p "$PREFIX/.built" && touch "$PREFIX/.built/$1"; }
 cmake_cross() {
   local source=$1 build=$2
   shift 2
+  rm -rf "$build"  # a cache left by an earlier try would keep its options
   cmake -S "$source" -B "$build" -G Ninja -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_FILE" -DKADRUM_MINGW="$PREFIX" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
@@ -118,7 +119,7 @@ build_curl() {
     fi
   done
   cmake_cross "$source" "$WORK/build-curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
-    -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON -DCURL_USE_OPENSSL=ON \
+    -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_USE_OPENSSL=ON \
     -DCURL_USE_SCHANNEL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
     -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
   mark_built curl

@@ -178,12 +178,13 @@ TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn)
 {
     static constexpr char kOddBytes[] = "login=a&b %41+\"quoted\"\\ \x01\xff?";
     const QByteArray body(kOddBytes, sizeof kOddBytes - 1);
-    const QByteArray large(2 * 1024 * 1024, 'x');  // would otherwise wait for "100 Continue"
+    // Large enough that libcurl would ask for "100 Continue" and wait a second for it; the lack of
+    // an Expect header below shows it went out at once (timing it says nothing under Wine, whose
+    // sockets take about that long for 2 MB).
+    const QByteArray large(2 * 1024 * 1024, 'x');
     session.Post(Url("/echo"), body);
     session.Post(Url("/echo"), QByteArray());
-    const auto start = std::chrono::steady_clock::now();
     session.Post(Url("/echo"), large);
-    EXPECT_LT(SecondsSince(start), 0.9);
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -317,7 +317,9 @@ TEST(Harvest, AccountFileProblemsAreToldBeforeTheSignIn)
 
         QStringList log = run.LogLines();
         ASSERT_GE(log.size(), 2) << log.join(u'\n').toStdString();
-        const QString note = QString(c.note).replace(QStringLiteral("PATH"), run.AccountPath());
+        // The path in the system's own form ("C:\\..." on Windows).
+        const QString note =
+            QString(c.note).replace(QStringLiteral("PATH"), QDir::toNativeSeparators(run.AccountPath()));
         if (c.reasonFollows) {
             EXPECT_TRUE(log[1].startsWith(note)) << log[1].toStdString();
             EXPECT_GT(log[1].size(), note.size()) << "a reason follows the path";
@@ -375,7 +377,7 @@ TEST(Harvest, DemoSignsInWithItsOwnAccountOnlyWithoutAnAccountFile)
 
         const QStringList log = run.LogLines();
         QStringList expected = c.linesAfterStart;
-        expected.replaceInStrings(QStringLiteral("PATH"), run.AccountPath());
+        expected.replaceInStrings(QStringLiteral("PATH"), QDir::toNativeSeparators(run.AccountPath()));
         EXPECT_EQ(log.mid(1, expected.size()), expected) << log.join(u'\n').toStdString();
         EXPECT_EQ(run.Files(QStringLiteral("results-*.csv")).size(), c.exitCode == kadrum::kExitOk ? 1 : 0);
         EXPECT_TRUE(unused.Requests().empty());

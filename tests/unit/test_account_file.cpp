@@ -182,7 +182,7 @@ TEST(AccountFile, ReadingTellsWhatIsWrongWithTheFile)
         EXPECT_EQ(reading.account.login, c.login);
         EXPECT_EQ(reading.account.password, c.password);
         QStringList notes = c.notes;
-        notes.replaceInStrings(QStringLiteral("PATH"), path);
+        notes.replaceInStrings(QStringLiteral("PATH"), QDir::toNativeSeparators(path));  // "C:\\..." on Windows
         EXPECT_EQ(reading.notes, notes);
         for (const QString& note : reading.notes)
             EXPECT_FALSE(note.contains(QStringLiteral("secret!"))) << "no password is told";
@@ -196,7 +196,8 @@ TEST(AccountFile, AnUnreadableFileIsToldWithItsReason)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("account.txt")));
     const QString prefix =
-        QStringLiteral("Не удалось прочитать account.txt: %1: ").arg(dir.filePath(QStringLiteral("account.txt")));
+        QStringLiteral("Не удалось прочитать account.txt: %1: ")
+            .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("account.txt"))));
     const kadrum::AccountReading reading =
         kadrum::ReadAccountFile(dir.path(), Account{QStringLiteral("a"), QStringLiteral("b")});
     ASSERT_EQ(reading.notes.size(), 1) << reading.notes.join(u'\n').toStdString();

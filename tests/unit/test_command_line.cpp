@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using kadrum::CommandLine;
@@ -221,7 +222,8 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
     EXPECT_EQ(run.siteBaseAddress, line.site);
     EXPECT_EQ(run.http.caFile, line.caFile);
     EXPECT_EQ(run.retryPauseMs, 2000);
-    EXPECT_EQ(run.outputFolder, QStringLiteral("/tmp/results"));
+    // "Z:/tmp/results" on Windows, where a path from the root also names a drive.
+    EXPECT_EQ(run.outputFolder, QFileInfo(QStringLiteral("/tmp/results")).absoluteFilePath());
 }
 
 TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)

@@ -74,7 +74,8 @@ TEST(PartialResultsFile, AFolderThatRefusesItIsReportedWithThePath)
         partial.Append(kRows[0]);
         FAIL() << "a file in a missing folder cannot be made";
     } catch (const ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(dir.filePath(QStringLiteral("missing/partial-results-20261215100000.csv"))))
+        EXPECT_TRUE(e.message().contains(
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/partial-results-20261215100000.csv")))))
             << e.what();
     }
 }

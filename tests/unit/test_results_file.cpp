@@ -158,7 +158,7 @@ TEST(ResultsFile, FileThatCannotBeCreatedNamesThePath)
         kadrum::WriteResultsFile(path, QList<VacancyRow>{});
         FAIL() << "creating a file in a missing folder must fail";
     } catch (const kadrum::ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(path)) << e.what();
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
     }
 }
 

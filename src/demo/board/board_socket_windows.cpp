@@ -82,7 +82,12 @@ bool ClientHasHungUp(SocketHandle socket)
     return recv(SOCKET(socket), &byte, 1, MSG_PEEK) <= 0;
 }
 
-void ShutdownSocket(SocketHandle socket) { shutdown(SOCKET(socket), SD_BOTH); }
+void ShutdownSocket(SocketHandle socket)
+{
+    shutdown(SOCKET(socket), SD_BOTH);
+    // A read that waits on the socket in another thread is not ended by shutdown here: cancel it.
+    CancelIoEx(reinterpret_cast<HANDLE>(socket), nullptr);
+}
 
 void CloseSocket(SocketHandle socket) { closesocket(SOCKET(socket)); }
 
