@@ -18,8 +18,9 @@ start_wine
 
 # The cross-built tests load our DLLs and the compiler's from these folders, Qt's plugins from its own.
 gcc_folder="/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)"
-export WINEPATH="$(windows_path "$KADRUM_MINGW/bin");$(windows_path "$gcc_folder");$(windows_path /usr/x86_64-w64-mingw32/lib)"
-export QT_PLUGIN_PATH="$(windows_path "$KADRUM_MINGW/plugins")"
+WINEPATH="$(windows_path "$KADRUM_MINGW/bin");$(windows_path "$gcc_folder");$(windows_path /usr/x86_64-w64-mingw32/lib)"
+QT_PLUGIN_PATH=$(windows_path "$KADRUM_MINGW/plugins")
+export WINEPATH QT_PLUGIN_PATH
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" "$@"
 unset QT_QPA_PLATFORM QT_PLUGIN_PATH WINEPATH

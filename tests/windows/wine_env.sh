@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows tests: a Wine prefix of the build's own, quiet, with no desktop
 # integration (no menu entries, no file associations taken over from the host, no browser or .NET
 # installers), and a persistent wineserver so that each program starts quickly.
