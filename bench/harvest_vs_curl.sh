@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A whole harvest of N cards from a static copy of the board served by nginx over TLS on
 # 127.0.0.1, against curl fetching the same card addresses in one run over one connection.
-# Prints both wall times and their ratio, CPU seconds and peak memory of each.
+# Prints both wall times and their ratio, CPU seconds and peak memory of each, as medians of rounds.
 #   bench/harvest_vs_curl.sh [BUILD_DIR] [N] [CARD_KB]      (defaults: build 500 460)
 #   KADRUM_CLI=other/kadrum-cli bench/harvest_vs_curl.sh ...  measures another build's program
-#   KADRUM_BENCH_KEEP=DIR bench/harvest_vs_curl.sh ...        keeps the run's log and results in DIR
+#   KADRUM_BENCH_KEEP=DIR bench/harvest_vs_curl.sh ...        keeps the first run's log and results in DIR
+#   KADRUM_BENCH_ROUNDS=R bench/harvest_vs_curl.sh ...        R rounds (default 5); the figures are medians
 # The site (sign-in page, result pages, N cards with contacts) comes from the page builder
 # (kadrum-bench-site). nginx answers the sign-in call with the board's JSON and a session cookie,
 # and serves cards only to that session, as the board shows contacts only to a signed-in job
@@ -116,38 +117,61 @@ for _ in $(seq 20); do
 done
 [[ -n "$base" ]] || { echo "harvest_vs_curl.sh: nginx did not start:" >&2; cat "$work/nginx/error.log" >&2; exit 1; }
 
-mkdir -p "$work/run"
-printf 'login=bench@example.org\r\npassword=bench\r\n' > "$work/run/account.txt"
-cd "$work/run"
-/usr/bin/time -f '%e %U %S %M' -o "$work/ours.time" \
-  "$cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$work/run" \
-  "$base/search/?q=bench" > "$work/log.txt"
-read -r ours_wall ours_user ours_sys ours_kb < "$work/ours.time"
+# Wall time to the millisecond from the shell's clock; CPU seconds and peak memory from time(1).
+timed() {  # NAME COMMAND... (standard output to $work/NAME.out): appends "wall user sys kB" to $work/NAME.times
+  local name="$1" start end
+  shift
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%U %S %M' -o "$work/$name.time" "$@" > "$work/$name.out"
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(cat "$work/$name.time")" >> "$work/$name.times"
+}
 
-sed -n 's/^.*Загружаем вакансию: //p' "$work/log.txt" | awk '{print "url = \"" $0 "\"\noutput = \"/dev/null\""}' > "$work/curl.cfg"
-cards=$(grep -c '^url' "$work/curl.cfg" || true)
-/usr/bin/time -f '%e %U %S %M' -o "$work/curl.time" \
-  curl -s --http1.1 --cacert "$tls/ca.pem" --cookie "$session" -w '%{http_code} %{size_download}\n' -K "$work/curl.cfg" \
-  > "$work/curl.out"
-read -r curl_wall curl_user curl_sys curl_kb < "$work/curl.time"
+# Rounds of kadrum-cli then curl, each harvest in a folder of its own; the first one's log gives
+# curl its card addresses. The figures are the rounds' medians: a shared machine's noise moves
+# single runs by a tenth either way.
+rounds="${KADRUM_BENCH_ROUNDS:-5}"
+cards=0 bad_runs=0
+for ((round = 1; round <= rounds; round++)); do
+  run="$work/run-$round"
+  mkdir -p "$run"
+  printf 'login=bench@example.org\r\npassword=bench\r\n' > "$run/account.txt"
+  (cd "$run" && timed ours "$cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$run" \
+    "$base/search/?q=bench")
+  cp "$work/ours.out" "$run/log.txt"
+  if ((round == 1)); then
+    sed -n 's/^.*Загружаем вакансию: //p' "$run/log.txt" | awk '{print "url = \"" $0 "\"\noutput = \"/dev/null\""}' > "$work/curl.cfg"
+    cards=$(grep -c '^url' "$work/curl.cfg" || true)
+  fi
+  timed curl curl -s --http1.1 --cacert "$tls/ca.pem" --cookie "$session" -w '%{http_code} %{size_download}\n' -K "$work/curl.cfg"
 
-# The run must have harvested every card, with its contacts, for the figures to mean anything.
-results=$(ls "$work/run"/results-*.csv 2>/dev/null | head -1)
-rows=$(grep -c "^\"$base/vakansii/" "$results" || true)  # a row begins with its card's address
-phones=$(grep -c '"8 9[0-9]* [0-9-]*"' "$results" || true)
-errors=$(grep -c 'ERROR_\|ОШИБКА' "$work/log.txt" || true)
-not_ok=$(awk '$1 != 200' "$work/curl.out" | wc -l)
+  # Every round must have harvested every card, with its contacts, for the figures to mean anything.
+  results=$(ls "$run"/results-*.csv 2>/dev/null | head -1)
+  rows=$(grep -c "^\"$base/vakansii/" "$results" || true)  # a row begins with its card's address
+  phones=$(grep -c '"8 9[0-9]* [0-9-]*"' "$results" || true)
+  errors=$(grep -c 'ERROR_\|ОШИБКА' "$run/log.txt" || true)
+  not_ok=$(awk '$1 != 200' "$work/curl.out" | wc -l)
+  ((rows == count && phones == count && errors == 0 && not_ok == 0)) || bad_runs=$((bad_runs + 1))
+  paste -d ' ' <(tail -1 "$work/ours.times") <(tail -1 "$work/curl.times") | awk -v r="$round" \
+    '{ printf "round %d:    kadrum-cli %.3f s (CPU %.2f s), curl %.3f s (CPU %.2f s), ratio %.2f\n", r, $1, $2 + $3, $5, $6 + $7, $1 / $5 }'
+  [[ "$round" -eq 1 ]] && echo "            cards: $rows rows, $phones with a phone; errors in the log: $errors; curl answers not 200: $not_ok"
+done
 megabytes=$(awk '{ sum += $2 } END { printf "%.0f", sum / 1048576 }' "$work/curl.out")
 
-echo "cards:      $cards over TLS from nginx, $megabytes MB in all; results: $rows rows, $phones with a phone; errors in the log: $errors"
-echo "kadrum-cli: ${ours_wall} s for the whole run (sign-in, result pages, cards); CPU ${ours_user} s user + ${ours_sys} s system; peak memory $((ours_kb / 1024)) MB"
-echo "curl:       ${curl_wall} s for the same card addresses over one connection; CPU ${curl_user} s user + ${curl_sys} s system; peak memory $((curl_kb / 1024)) MB"
-awk -v a="$ours_wall" -v b="$curl_wall" 'BEGIN { if (b > 0) printf "ratio:      %.2f\n", a / b }'
+median() {  # FILE COLUMN [DIVISOR_FILE]: the median of a column (or of its ratio to the other file's)
+  if [[ $# -eq 3 ]]; then paste -d ' ' "$1" "$3" | awk -v c="$2" '{ print $c / $(c + 4) }'; else awk -v c="$2" '{ print $c }' "$1"; fi |
+    sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'
+}
+peak_kb() { sort -k4 -g "$1" | tail -1 | awk '{ print int($4 / 1024) }'; }
+echo "cards:      $cards over TLS from nginx, $megabytes MB in all; medians of $rounds rounds:"
+echo "kadrum-cli: $(median "$work/ours.times" 1) s for the whole run (sign-in, result pages, cards); CPU $(median "$work/ours.times" 2) s user + $(median "$work/ours.times" 3) s system; peak memory $(peak_kb "$work/ours.times") MB"
+echo "curl:       $(median "$work/curl.times" 1) s for the same card addresses over one connection; CPU $(median "$work/curl.times" 2) s user + $(median "$work/curl.times" 3) s system; peak memory $(peak_kb "$work/curl.times") MB"
+echo "ratio:      $(median "$work/ours.times" 1 "$work/curl.times" | awk '{ printf "%.2f", $1 }') (the median of the rounds' ratios)"
 if [[ -n "${KADRUM_BENCH_KEEP:-}" ]]; then
   mkdir -p "$KADRUM_BENCH_KEEP"
-  cp "$work/log.txt" "$results" "$KADRUM_BENCH_KEEP/"
+  cp "$work/run-1/log.txt" "$(ls "$work/run-1"/results-*.csv | head -1)" "$KADRUM_BENCH_KEEP/"
 fi
-if ((cards != count || rows != count || phones != count || errors != 0 || not_ok != 0)); then
-  echo "harvest_vs_curl.sh: the run did not harvest all $count cards cleanly (see above)" >&2
+if ((cards != count || bad_runs != 0)); then
+  echo "harvest_vs_curl.sh: $bad_runs of $rounds rounds did not harvest all $count cards cleanly (see above)" >&2
   exit 1
 fi

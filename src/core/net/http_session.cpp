@@ -97,16 +97,28 @@ struct HttpSession::Impl {
         OpenHandle();
     }
 
+    ~Impl()
+    {
+        if (transferBegun) curl_multi_remove_handle(multi.get(), handle.get());
+    }
+
     // A new handle has no open connection; the cookie store lives on in `share`.
     void OpenHandle()
     {
-        handle.reset();  // closes the connection of the old handle first
+        FinishBegunTransfer();
+        {
+            // The multi handle keeps the open connections: a new one closes them first.
+            std::lock_guard lock(multiMutex);
+            multi.reset();
+            multi.reset(curl_multi_init());
+        }
         handle.reset(curl_easy_init());
-        if (!handle) throw ScrapeError(QStringLiteral("Не удалось создать HTTP-клиент"));
+        if (!multi || !handle) throw ScrapeError(QStringLiteral("Не удалось создать HTTP-клиент"));
         CURL* h = handle.get();
         curl_easy_setopt(h, CURLOPT_SHARE, share.get());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 512L * 1024);
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
@@ -160,6 +172,15 @@ struct HttpSession::Impl {
     // redirect chain cut off). Throws ScrapeError for a failure.
     bool Perform(const QString& url, Method method, const QByteArray& body, Connection connection)
     {
+        Begin(url, method, body, connection);
+        return Finish();
+    }
+
+    // Sends the request, as far as the connection lets it go without waiting; Finish receives the
+    // answer. `body` is read until then.
+    void Begin(const QString& url, Method method, const QByteArray& body, Connection connection)
+    {
+        FinishBegunTransfer();
         if (aborted) throw ScrapeError(kAbortedMessage);
         RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
@@ -193,9 +214,51 @@ struct HttpSession::Impl {
         lastLocation.clear();
         errorBuffer[0] = '\0';
 
-        const CURLcode result = curl_easy_perform(h);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
+        if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
+            throw ScrapeError(QStringLiteral("Не удалось начать запрос"));
+        transferBegun = true;
+        int running = 0;
+        curl_multi_perform(multi.get(), &running);
+    }
+
+    // Waits for the answer of the request begun; as Perform.
+    bool Finish()
+    {
+        if (!transferBegun) throw ScrapeError(QStringLiteral("Запрос не был начат"));
+        CURLcode result = CURLE_OK;
+        while (!TransferDone(result)) {
+            int running = 0;
+            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK
+                || curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_FAILED_INIT;
+                break;
+            }
+        }
+        curl_multi_remove_handle(multi.get(), handle.get());
+        transferBegun = false;
+        curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
         return CheckAnswer(result);
+    }
+
+    // True once libcurl reports the transfer's end, with its result.
+    bool TransferDone(CURLcode& result)
+    {
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle.get()) {
+                result = message->data.result;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A request begun and never finished (its caller went another way) ends unread.
+    void FinishBegunTransfer()
+    {
+        if (!transferBegun) return;
+        curl_multi_remove_handle(multi.get(), handle.get());
+        transferBegun = false;
     }
 
     bool CheckAnswer(CURLcode result)
@@ -251,7 +314,10 @@ struct HttpSession::Impl {
 
     const HttpSettings settings;
     curl::SharePtr share;  // the cookie store; declared before the handle that uses it
+    std::mutex multiMutex;  // guards replacing `multi` against Abort's wake-up from another thread
+    curl::MultiPtr multi;   // drives the handle's transfers and keeps its connection; before the handle
     curl::EasyPtr handle;
+    bool transferBegun = false;  // the handle is in `multi`
     curl::SlistPtr headerList;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -282,6 +348,17 @@ void HttpSession::GetPage(const QString& url, PageBytes& page)
 {
     page.Clear();
     if (d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse)) page.Take(d->answerBody, d->answerContentType);
+}
+
+void HttpSession::BeginGetPage(const QString& url)
+{
+    d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+}
+
+void HttpSession::FinishGetPage(PageBytes& page)
+{
+    page.Clear();
+    if (d->Finish()) page.Take(d->answerBody, d->answerContentType);
 }
 
 QString HttpSession::Post(const QString& url, const QByteArray& body)
@@ -320,6 +397,11 @@ int HttpSession::LastStatusCode() const { return d->lastStatusCode; }
 
 QString HttpSession::LastLocation() const { return d->lastLocation; }
 
-void HttpSession::Abort() { d->aborted = true; }
+void HttpSession::Abort()
+{
+    d->aborted = true;
+    std::lock_guard lock(d->multiMutex);
+    if (d->multi) curl_multi_wakeup(d->multi.get());  // a transfer waiting for data notices at once
+}
 
 }  // namespace kadrum

@@ -31,6 +31,11 @@ public:
     // failures as Get, without decoding the page. The page is emptied first, so after a failure
     // it is empty.
     void GetPage(const QString& url, PageBytes& page);
+    // GetPage in two halves: the request goes out now and the answer is read by FinishGetPage,
+    // so that the board prepares and sends it while the caller does something else. Any other
+    // request in between drops the one begun, unread.
+    void BeginGetPage(const QString& url);
+    void FinishGetPage(PageBytes& page);
     QString Post(const QString& url, const QByteArray& body);
     // The sign-in call: POST as HTTP/1.0 on a newly opened connection (the open one is closed
     // first); later requests use HTTP/1.1 again.

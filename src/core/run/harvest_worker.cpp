@@ -6,8 +6,10 @@
 #include "files/results_file.h"
 #include "files/results_workbook.h"
 #include "net/http_session.h"
+#include "run/card_read_ahead.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <openssl/crypto.h>
@@ -103,6 +105,11 @@ void HarvestWorker::OnThreadFinished()
 void HarvestWorker::WaitWhilePaused()
 {
     std::unique_lock lock(pauseMutex_);
+    if (paused_ && readAhead_) {
+        lock.unlock();
+        readAhead_->Receive();  // a pause may be long: the card asked for ahead is received first
+        lock.lock();
+    }
     pauseChanged_.wait(lock, [this] { return !paused_; });
 }
 
@@ -428,6 +435,13 @@ QStringList HarvestWorker::PageCountPhase()
     }
 }
 
+QString HarvestWorker::NextCardToLoad(const QStringList& links, qsizetype from) const
+{
+    for (qsizetype i = from; i < links.size(); ++i)
+        if (!resumedCards_.contains(links[i])) return links[i];
+    return {};
+}
+
 void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
 {
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
@@ -446,15 +460,21 @@ void HarvestWorker::WalkPages(HttpSession& http, const QStringList& pages)
         vacancyBar_ = {0, int(links.size())};
         ShowVacancyBar();
 
-        for (const QString& link : links) {
+        CardReadAhead readAhead(http);
+        readAhead_ = &readAhead;
+        const auto forget = qScopeGuard([this] { readAhead_ = nullptr; });
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const QString& link = links[i];
             if (resumedCards_.contains(link)) {
                 StepVacancyBar(QStringLiteral("Уже собрано: ") + link);
                 continue;
             }
             StepVacancyBar(QStringLiteral("Загружаем вакансию: ") + link);
             const bool loaded = TryFiveTimes([&] {
-                http.GetPage(link, page);
+                if (!readAhead.Take(link, page)) http.GetPage(link, page);
                 if (Terminated()) throw EarlyFinish{};
+                // The next card of this page is asked for while this one is read.
+                if (const QString next = NextCardToLoad(links, i + 1); !next.isEmpty()) readAhead.Start(next);
                 rows_.append(ExtractVacancy(page, link, contactIds_));
             });
             if (loaded) KeepRow(rows_.last());

@@ -20,6 +20,7 @@
 namespace kadrum {
 
 class HttpSession;
+class CardReadAhead;
 
 // How a run ended.
 enum class RunOutcome {
@@ -79,6 +80,8 @@ private:
     bool SignInCall(HttpSession& http, const QByteArray& body, const QString& signInPageText);
     QStringList PageCountPhase();
     void WalkPages(HttpSession& http, const QStringList& pages);
+    // The first of `links` from `from` on that is not already collected; empty when none is.
+    QString NextCardToLoad(const QStringList& links, qsizetype from) const;
     QString ReadAddressField();
     // Up to five attempts at a step, each failure reported; false when all five failed.
     bool TryFiveTimes(const std::function<void()>& attempt);
@@ -122,6 +125,7 @@ private:
     bool partialFailed_ = false;
     BarCount vacancyBar_;
     BarCount pageBar_;
+    CardReadAhead* readAhead_ = nullptr;  // the card loop's, while it runs
     std::atomic<RunOutcome> outcome_{RunOutcome::NotRun};
 
     // The hand-off under way: the operation, whether it is running, done, and how it failed.

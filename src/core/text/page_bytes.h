@@ -13,7 +13,7 @@ namespace kadrum {
 // it), so reading it gives what reading the decoded page gives. For a valid UTF-8 page, the usual
 // case, it is the received bytes themselves; otherwise a conversion made once.
 // The buffers keep their capacity from page to page: once a page as large as any before it has
-// been held, taking another allocates nothing.
+// been held, taking another allocates nothing. Moving or swapping pages keeps each one's Utf8().
 class PageBytes {
 public:
     // Bytes that may be read after the end of Utf8(), for readers that load whole blocks.
