@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace kadrum {
 namespace {
 
@@ -67,6 +69,50 @@ TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage)
     session.GetPage(Url(demo::kLoginPath), page);
     EXPECT_NO_THROW(session.GetPage(Url("/chain"), page));
     EXPECT_TRUE(page.Utf8().empty());
+}
+
+// A GET in two halves, as the card loop asks for the next card: the request goes out, the answer
+// is read later, exactly as GetPage reads it, over the same kept connection.
+TEST_F(HttpSessionPagesTest, APageBegunIsReadLaterAsGetPageReadsIt)
+{
+    const pages::DemoVacancy card = board.Site().Catalogue().first();
+    board.Script().Set("/gone", {demo::StatusAnswer(404)}, RepeatLast);
+    PageBytes page;
+    session.GetPage(Url(demo::kLoginPath), page);
+
+    session.BeginGetPage(Url(card.path.toStdString()));
+    session.FinishGetPage(page);
+    EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
+
+    session.BeginGetPage(Url("/gone"));
+    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "HTTP/1.1 404 Not Found");
+    EXPECT_TRUE(page.Bytes().isEmpty());
+    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "Запрос не был начат");
+
+    const auto requests = board.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].target, card.path.toStdString());
+    for (const auto& request : requests) EXPECT_EQ(request.connectionId, requests[0].connectionId);
+}
+
+// A request begun and never read (the run ended another way) does not hold up the next one: it
+// is dropped with its connection, and the next request goes out on a new one.
+TEST_F(HttpSessionPagesTest, ARequestBegunAndLeftIsDroppedByTheNextOne)
+{
+    board.Script().Set("/stalled", {demo::StalledAnswer()});
+    EXPECT_FALSE(session.Get(Url(demo::kLoginPath)).isEmpty());
+    session.BeginGetPage(Url("/stalled"));  // on the kept connection: the request goes out at once
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Get(Url(demo::kLoginPath)).isEmpty());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    PageBytes page;
+    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "Запрос не был начат");
+
+    const auto requests = board.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].target, "/stalled");
+    EXPECT_EQ(requests[1].connectionId, requests[0].connectionId);
+    EXPECT_NE(requests[2].connectionId, requests[1].connectionId);
 }
 
 }  // namespace

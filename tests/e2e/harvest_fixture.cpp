@@ -105,6 +105,16 @@ QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board,
     return rows;
 }
 
+std::map<std::string, int> CardRequests(kadrum::demo::DemoBoard& board)
+{
+    std::map<std::string, int> counts;
+    for (const kadrum::pages::DemoVacancy& v : board.Site().Catalogue()) counts[v.path.toStdString()] = 0;
+    for (const kadrum::demo::BoardRequest& r : board.Requests()) {
+        if (counts.contains(r.target)) ++counts[r.target];
+    }
+    return counts;
+}
+
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows)
 {
     QList<QStringList> lines = {{QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),

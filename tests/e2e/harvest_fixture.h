@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 // A whole kadrum-cli run against a demo board, in a temporary folder that holds account.txt and
 // receives the results and log files.
@@ -52,6 +54,9 @@ private:
 // The rows the board's cards give, in this order (card addresses on this board, contacts shown).
 QList<QStringList> ExpectedRows(const kadrum::demo::DemoBoard& board,
                                 const QList<kadrum::pages::DemoVacancy>& vacancies);
+
+// How often each card of the board was asked for, by its path.
+std::map<std::string, int> CardRequests(kadrum::demo::DemoBoard& board);
 
 // Expected file bytes of the results for these rows (header first), in code page 1251.
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows);

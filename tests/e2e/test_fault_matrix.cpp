@@ -88,6 +88,37 @@ TEST(FaultMatrix, TransportFaultsOnACardAreRetried)
     }
 }
 
+// The next card is asked for while a card is read. A card whose state cannot be read is reported
+// and asked for again after the pause, which here outlasts the read time-out: the card asked for
+// ahead meanwhile still arrives whole, in its turn, and is asked for once.
+TEST(FaultMatrix, ACardThatCannotBeReadIsAskedForAgainAndTheCardAfterItOnlyOnce)
+{
+    DemoBoard board(SmallBoard(4));
+    const std::string brokenState =
+        R"(<html><script>window.APP_STATE={"pageInfo":{"routeParams":{"vacancyId":"1"}},)"
+        R"("entities":{"vacancyMainInfo":{"1":"not an object"}}}</script></html>)";
+    Fail(board, CardPath(board, 1), PageAnswer(brokenState, "text/html; charset=utf-8"));
+    HarvestRun run(board);
+    run.options.retryPauseSeconds = 2;
+    run.readTimeoutSeconds = 1;
+    ASSERT_EQ(run.Run({}, 20000), kadrum::kExitOk) << run.LogLines().join(u'\n').toStdString();
+
+    const QStringList log = run.LogLines();
+    const QStringList cards = AllCardUrls(board);
+    const qsizetype second = log.indexOf(QStringLiteral("Загружаем вакансию: ") + cards[1]);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(log.mid(second + 1, 4),
+              (QStringList{QStringLiteral("Ошибка: ERROR_Данные вакансии повреждены: элемент vacancyMainInfo не является объектом"),
+                           kadrum::test::kPauseOf2Seconds, kadrum::test::kPauseOffLine,
+                           QStringLiteral("Загружаем вакансию: ") + cards[2]}));
+    EXPECT_EQ(log.filter(QStringLiteral("Ошибка: ERROR_")).size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+              ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    const std::map<std::string, int> expected = {
+        {CardPath(board, 0), 1}, {CardPath(board, 1), 2}, {CardPath(board, 2), 1}, {CardPath(board, 3), 1}};
+    EXPECT_EQ(CardRequests(board), expected);
+}
+
 TEST(FaultMatrix, StalledResultPageTimesOutAndIsFetchedAgain)
 {
     DemoBoard board(SmallBoard(25));

@@ -12,8 +12,6 @@
 
 #include <QRegularExpression>
 
-#include <map>
-
 using kadrum::demo::BoardRequest;
 using kadrum::demo::DemoBoard;
 using kadrum::demo::OwnAnswer;
@@ -28,17 +26,6 @@ const QString kResultsName = QStringLiteral("results-20261215100000.csv");
 QString CardAddress(const DemoBoard& board, const DemoVacancy& vacancy)
 {
     return QString::fromStdString(board.BaseUrl()) + vacancy.path;
-}
-
-// How often each card was asked for.
-std::map<std::string, int> CardRequests(DemoBoard& board)
-{
-    std::map<std::string, int> counts;
-    for (const DemoVacancy& v : board.Site().Catalogue()) counts[v.path.toStdString()] = 0;
-    for (const BoardRequest& r : board.Requests()) {
-        if (counts.contains(r.target)) ++counts[r.target];
-    }
-    return counts;
 }
 
 TEST(PartialResults, ARunThatEndsNormallyLeavesOnlyItsResults)
