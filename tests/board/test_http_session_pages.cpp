@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace kadrum {
 namespace {
@@ -113,6 +114,34 @@ TEST_F(HttpSessionPagesTest, ARequestBegunAndLeftIsDroppedByTheNextOne)
     EXPECT_EQ(requests[1].target, "/stalled");
     EXPECT_EQ(requests[1].connectionId, requests[0].connectionId);
     EXPECT_NE(requests[2].connectionId, requests[1].connectionId);
+}
+
+// While the worker waits for the main thread it receives the card begun, in steps: each step
+// ends when the answer is complete, when its time is up, or at once when another thread wakes it.
+TEST_F(HttpSessionPagesTest, APageBegunIsReceivedInStepsThatAnotherThreadCanEnd)
+{
+    const pages::DemoVacancy card = board.Site().Catalogue().first();
+    board.Script().Set("/stalled", {demo::StalledAnswer()});
+    PageBytes page;
+    EXPECT_TRUE(session.ReceiveBegunPage(std::chrono::seconds(10)));  // nothing begun: nothing to wait for
+    session.GetPage(Url(demo::kLoginPath), page);
+
+    session.BeginGetPage(Url(card.path.toStdString()));
+    const auto start = std::chrono::steady_clock::now();
+    while (!session.ReceiveBegunPage(std::chrono::milliseconds(100)))
+        ASSERT_LT(testing::SecondsSince(start), 10.0);
+    session.FinishGetPage(page);
+    EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
+
+    session.BeginGetPage(Url("/stalled"));
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        session.WakeUp();
+    });
+    const auto waitStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.ReceiveBegunPage(std::chrono::seconds(20)));
+    EXPECT_LT(testing::SecondsSince(waitStart), 10.0);
+    waker.join();
 }
 
 }  // namespace

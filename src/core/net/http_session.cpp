@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <atomic>
+#include <optional>
 #include <mutex>
 
 namespace kadrum {
@@ -217,40 +218,46 @@ struct HttpSession::Impl {
         if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
             throw ScrapeError(QStringLiteral("Не удалось начать запрос"));
         transferBegun = true;
+        endResult.reset();
         int running = 0;
         curl_multi_perform(multi.get(), &running);
+        NoteTransferEnd();
     }
 
     // Waits for the answer of the request begun; as Perform.
     bool Finish()
     {
         if (!transferBegun) throw ScrapeError(QStringLiteral("Запрос не был начат"));
-        CURLcode result = CURLE_OK;
-        while (!TransferDone(result)) {
-            int running = 0;
-            if (curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK
-                || curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-                result = CURLE_FAILED_INIT;
-                break;
-            }
+        while (!Advance(1000)) {
         }
         curl_multi_remove_handle(multi.get(), handle.get());
         transferBegun = false;
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
-        return CheckAnswer(result);
+        return CheckAnswer(*std::exchange(endResult, std::nullopt));
     }
 
-    // True once libcurl reports the transfer's end, with its result.
-    bool TransferDone(CURLcode& result)
+    // Waits up to `waitMs` for the transfer begun to move on (or for WakeUp) and takes what came;
+    // true once the transfer has ended.
+    bool Advance(int waitMs)
+    {
+        if (!endResult) {
+            int running = 0;
+            if (curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr) != CURLM_OK
+                || curl_multi_perform(multi.get(), &running) != CURLM_OK)
+                endResult = CURLE_FAILED_INIT;
+            else
+                NoteTransferEnd();
+        }
+        return endResult.has_value();
+    }
+
+    // Takes the transfer's result once libcurl reports its end.
+    void NoteTransferEnd()
     {
         int queued = 0;
         while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == handle.get()) {
-                result = message->data.result;
-                return true;
-            }
+            if (message->msg == CURLMSG_DONE && message->easy_handle == handle.get()) endResult = message->data.result;
         }
-        return false;
     }
 
     // A request begun and never finished (its caller went another way) ends unread.
@@ -317,7 +324,8 @@ struct HttpSession::Impl {
     std::mutex multiMutex;  // guards replacing `multi` against Abort's wake-up from another thread
     curl::MultiPtr multi;   // drives the handle's transfers and keeps its connection; before the handle
     curl::EasyPtr handle;
-    bool transferBegun = false;  // the handle is in `multi`
+    bool transferBegun = false;          // the handle is in `multi`
+    std::optional<CURLcode> endResult;  // of the transfer begun, once it has ended
     curl::SlistPtr headerList;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -353,6 +361,17 @@ void HttpSession::GetPage(const QString& url, PageBytes& page)
 void HttpSession::BeginGetPage(const QString& url)
 {
     d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+}
+
+bool HttpSession::ReceiveBegunPage(std::chrono::milliseconds wait)
+{
+    return !d->transferBegun || d->Advance(int(wait.count()));
+}
+
+void HttpSession::WakeUp()
+{
+    std::lock_guard lock(d->multiMutex);
+    if (d->multi) curl_multi_wakeup(d->multi.get());
 }
 
 void HttpSession::FinishGetPage(PageBytes& page)
@@ -400,8 +419,7 @@ QString HttpSession::LastLocation() const { return d->lastLocation; }
 void HttpSession::Abort()
 {
     d->aborted = true;
-    std::lock_guard lock(d->multiMutex);
-    if (d->multi) curl_multi_wakeup(d->multi.get());  // a transfer waiting for data notices at once
+    WakeUp();  // a transfer waiting for data notices at once
 }
 
 }  // namespace kadrum

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 namespace kadrum {
@@ -36,6 +37,11 @@ public:
     // request in between drops the one begun, unread.
     void BeginGetPage(const QString& url);
     void FinishGetPage(PageBytes& page);
+    // Receives what has come of the page begun, waiting up to `wait` for more (or until WakeUp);
+    // true once it is complete, or when none was begun. FinishGetPage then only hands it over.
+    bool ReceiveBegunPage(std::chrono::milliseconds wait);
+    // Callable from any thread: ends the wait of ReceiveBegunPage under way, or else the next one.
+    void WakeUp();
     QString Post(const QString& url, const QByteArray& body);
     // The sign-in call: POST as HTTP/1.0 on a newly opened connection (the open one is closed
     // first); later requests use HTTP/1.1 again.

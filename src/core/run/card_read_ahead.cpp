@@ -32,6 +32,12 @@ bool CardReadAhead::Take(const QString& url, PageBytes& page)
     return true;
 }
 
+bool CardReadAhead::ReceiveSome(std::chrono::milliseconds wait)
+{
+    if (underWay_ && http_.ReceiveBegunPage(wait)) Receive();
+    return !underWay_;
+}
+
 void CardReadAhead::Receive()
 {
     if (!underWay_) return;

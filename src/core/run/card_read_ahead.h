@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <exception>
 
 namespace kadrum {
@@ -29,6 +30,9 @@ public:
     // its Take: before a wait of unknown length (a pause), so that the board does not give up on
     // an answer nobody reads.
     void Receive();
+    // Receives what has come of the card under way, waiting up to `wait` for more or until the
+    // session's WakeUp; true when no card is under way any more.
+    bool ReceiveSome(std::chrono::milliseconds wait);
 
 private:
     HttpSession& http_;

@@ -132,6 +132,13 @@ void HarvestWorker::HandOff(const std::function<void()>& operation)
         pendingOperation_ = &operation;
         operationFailure_ = nullptr;
         emit HandOffPending();
+        // Meanwhile the card read ahead is received; the main thread wakes the session when done.
+        while (pendingOperation_ != nullptr && readAhead_ != nullptr) {
+            lock.unlock();
+            const bool received = readAhead_->ReceiveSome(std::chrono::milliseconds(100));
+            lock.lock();
+            if (received) break;
+        }
         handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
         failure = operationFailure_;
     }
@@ -164,6 +171,8 @@ void HarvestWorker::RunPendingHandOff()
         pendingOperation_ = nullptr;
     }
     handOffDone_.notify_all();
+    std::lock_guard lock(sessionMutex_);
+    if (activeSession_) activeSession_->WakeUp();  // the worker may be receiving a card meanwhile
 }
 
 void HarvestWorker::Log(const QString& text)
