@@ -128,8 +128,7 @@ TEST_F(HttpSessionPagesTest, APageBegunIsReceivedInStepsThatAnotherThreadCanEnd)
 
     session.BeginGetPage(Url(card.path.toStdString()));
     const auto start = std::chrono::steady_clock::now();
-    while (!session.ReceiveBegunPage(std::chrono::milliseconds(100)))
-        ASSERT_LT(testing::SecondsSince(start), 10.0);
+    while (!session.ReceiveBegunPage(std::chrono::milliseconds(100))) ASSERT_LT(testing::SecondsSince(start), 10.0);
     session.FinishGetPage(page);
     EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
 

@@ -94,9 +94,8 @@ TEST(FaultMatrix, TransportFaultsOnACardAreRetried)
 TEST(FaultMatrix, ACardThatCannotBeReadIsAskedForAgainAndTheCardAfterItOnlyOnce)
 {
     DemoBoard board(SmallBoard(4));
-    const std::string brokenState =
-        R"(<html><script>window.APP_STATE={"pageInfo":{"routeParams":{"vacancyId":"1"}},)"
-        R"("entities":{"vacancyMainInfo":{"1":"not an object"}}}</script></html>)";
+    const std::string brokenState = R"(<html><script>window.APP_STATE={"pageInfo":{"routeParams":{"vacancyId":"1"}},)"
+                                    R"("entities":{"vacancyMainInfo":{"1":"not an object"}}}</script></html>)";
     Fail(board, CardPath(board, 1), PageAnswer(brokenState, "text/html; charset=utf-8"));
     HarvestRun run(board);
     run.options.retryPauseSeconds = 2;
@@ -107,10 +106,12 @@ TEST(FaultMatrix, ACardThatCannotBeReadIsAskedForAgainAndTheCardAfterItOnlyOnce)
     const QStringList cards = AllCardUrls(board);
     const qsizetype second = log.indexOf(QStringLiteral("Загружаем вакансию: ") + cards[1]);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(log.mid(second + 1, 4),
-              (QStringList{QStringLiteral("Ошибка: ERROR_Данные вакансии повреждены: элемент vacancyMainInfo не является объектом"),
-                           kadrum::test::kPauseOf2Seconds, kadrum::test::kPauseOffLine,
-                           QStringLiteral("Загружаем вакансию: ") + cards[2]}));
+    EXPECT_EQ(
+        log.mid(second + 1, 4),
+        (QStringList{
+            QStringLiteral("Ошибка: ERROR_Данные вакансии повреждены: элемент vacancyMainInfo не является объектом"),
+            kadrum::test::kPauseOf2Seconds, kadrum::test::kPauseOffLine,
+            QStringLiteral("Загружаем вакансию: ") + cards[2]}));
     EXPECT_EQ(log.filter(QStringLiteral("Ошибка: ERROR_")).size(), 1) << log.join(u'\n').toStdString();
     EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
               ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));

@@ -6,8 +6,8 @@
 #include <QList>
 
 #include <atomic>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 namespace kadrum {
 namespace {
@@ -98,15 +98,12 @@ struct HttpSession::Impl {
         OpenHandle();
     }
 
-    ~Impl()
-    {
-        if (transferBegun) curl_multi_remove_handle(multi.get(), handle.get());
-    }
+    ~Impl() { DropBegunTransfer(); }
 
     // A new handle has no open connection; the cookie store lives on in `share`.
     void OpenHandle()
     {
-        FinishBegunTransfer();
+        DropBegunTransfer();
         {
             // The multi handle keeps the open connections: a new one closes them first.
             std::lock_guard lock(multiMutex);
@@ -181,7 +178,7 @@ struct HttpSession::Impl {
     // answer. `body` is read until then.
     void Begin(const QString& url, Method method, const QByteArray& body, Connection connection)
     {
-        FinishBegunTransfer();
+        DropBegunTransfer();
         if (aborted) throw ScrapeError(kAbortedMessage);
         RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
@@ -228,8 +225,8 @@ struct HttpSession::Impl {
     bool Finish()
     {
         if (!transferBegun) throw ScrapeError(QStringLiteral("Запрос не был начат"));
-        while (!Advance(1000)) {
-        }
+        // A second at a time: the read time-out or an abort ends the transfer meanwhile.
+        while (!Advance(1000)) continue;
         curl_multi_remove_handle(multi.get(), handle.get());
         transferBegun = false;
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
@@ -261,7 +258,7 @@ struct HttpSession::Impl {
     }
 
     // A request begun and never finished (its caller went another way) ends unread.
-    void FinishBegunTransfer()
+    void DropBegunTransfer()
     {
         if (!transferBegun) return;
         curl_multi_remove_handle(multi.get(), handle.get());
@@ -320,11 +317,11 @@ struct HttpSession::Impl {
     }
 
     const HttpSettings settings;
-    curl::SharePtr share;  // the cookie store; declared before the handle that uses it
-    std::mutex multiMutex;  // guards replacing `multi` against Abort's wake-up from another thread
+    curl::SharePtr share;   // the cookie store; declared before the handle that uses it
+    std::mutex multiMutex;  // guards replacing `multi` against WakeUp from another thread
     curl::MultiPtr multi;   // drives the handle's transfers and keeps its connection; before the handle
     curl::EasyPtr handle;
-    bool transferBegun = false;          // the handle is in `multi`
+    bool transferBegun = false;         // the handle is in `multi`
     std::optional<CURLcode> endResult;  // of the transfer begun, once it has ended
     curl::SlistPtr headerList;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -358,10 +355,7 @@ void HttpSession::GetPage(const QString& url, PageBytes& page)
     if (d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse)) page.Take(d->answerBody, d->answerContentType);
 }
 
-void HttpSession::BeginGetPage(const QString& url)
-{
-    d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
-}
+void HttpSession::BeginGetPage(const QString& url) { d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse); }
 
 bool HttpSession::ReceiveBegunPage(std::chrono::milliseconds wait)
 {

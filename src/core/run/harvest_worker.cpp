@@ -14,6 +14,8 @@
 
 #include <openssl/crypto.h>
 
+#include <chrono>
+
 namespace kadrum {
 namespace {
 
