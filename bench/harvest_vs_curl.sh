@@ -18,6 +18,8 @@ build="$(cd "${1:-$root/build}" && pwd)"
 count="${2:-500}"
 card_kb="${3:-460}"
 cli="${KADRUM_CLI:-$build/src/cli/kadrum-cli}"
+rounds="${KADRUM_BENCH_ROUNDS:-5}"
+[[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "harvest_vs_curl.sh: KADRUM_BENCH_ROUNDS must be 1 to 99, not '$rounds'" >&2; exit 2; }
 for tool in nginx openssl curl /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "harvest_vs_curl.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
@@ -130,7 +132,6 @@ timed() {  # NAME COMMAND... (standard output to $work/NAME.out): appends "wall 
 # Rounds of kadrum-cli then curl, each harvest in a folder of its own; the first one's log gives
 # curl its card addresses. The figures are the rounds' medians: a shared machine's noise moves
 # single runs by a tenth either way.
-rounds="${KADRUM_BENCH_ROUNDS:-5}"
 cards=0 bad_runs=0
 for ((round = 1; round <= rounds; round++)); do
   run="$work/run-$round"
