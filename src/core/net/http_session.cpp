@@ -351,8 +351,9 @@ QString HttpSession::Get(const QString& url)
 
 void HttpSession::GetPage(const QString& url, PageBytes& page)
 {
-    page.Clear();
-    if (d->Perform(url, Impl::Method::Get, {}, Impl::Connection::Reuse)) page.Take(d->answerBody, d->answerContentType);
+    page.Clear();  // also when the request cannot even begin
+    BeginGetPage(url);
+    FinishGetPage(page);
 }
 
 void HttpSession::BeginGetPage(const QString& url) { d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse); }
