@@ -1,4 +1,6 @@
 // The main of every gui test executable: a QApplication, then the tests.
+#include "test_process_end.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -7,7 +9,11 @@ int main(int argc, char** argv)
 {
     // Headless unless told otherwise, also when CTest lists the tests at build time.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    kadrum::test::EndTestProcess(result);
 }

@@ -1,10 +1,17 @@
 // main() for tests that need Qt's event loop without widgets.
-#include <gtest/gtest.h>
+#include "test_process_end.h"
+
 #include <QCoreApplication>
+
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QCoreApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    kadrum::test::EndTestProcess(result);
 }
