@@ -2,13 +2,16 @@
 #include "cli_harvest.h"
 #include "run/command_line.h"
 #include "system/console.h"
+#include "system/program_exit.h"
 #include "system/stop_requests.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-int main(int argc, char* argv[])
+namespace {
+
+int Harvest(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kadrum-cli"));
@@ -45,4 +48,12 @@ int main(int argc, char* argv[])
     });
     QMetaObject::invokeMethod(&harvest, &kadrum::CliHarvest::Start, Qt::QueuedConnection);
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Harvest returns with every file written and closed and the run's thread done.
+    kadrum::ExitProgram(Harvest(argc, argv));
 }

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "run/command_line.h"
 #include "system/desktop.h"
+#include "system/program_exit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,26 +29,8 @@ QStringList ArgumentsBeforeApplication(int argc, char* argv[])
     return arguments;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+int ShowWindow(int argc, char* argv[])
 {
-    // Help and version need no display, so they are answered before the application exists.
-    const QStringList early = ArgumentsBeforeApplication(argc, argv);
-    const auto question = std::find_if(early.begin(), early.end(), [](const QString& arg) {
-        return arg == u"-h" || arg == u"--help" || arg == u"--version";
-    });
-    if (question != early.end()) {
-        Print(kadrum::ParseCommandLine(kadrum::Program::Window, {*question}).message, stdout);
-        return 0;
-    }
-    if (!kadrum::GraphicalDisplayAvailable(early)) {
-        Print(QStringLiteral("kadrum: нет графического дисплея (не заданы DISPLAY и WAYLAND_DISPLAY); "
-                             "в терминале работает kadrum-cli"),
-              stderr);
-        return 1;
-    }
-
     QApplication app(argc, argv);
     // No display name: the window system would append it to every title, the paused one too.
     QApplication::setApplicationName(QStringLiteral("kadrum"));
@@ -79,4 +62,28 @@ int main(int argc, char* argv[])
     if (board) window.SetAddressText(demoSearch);
     window.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // Help and version need no display, so they are answered before the application exists.
+    const QStringList early = ArgumentsBeforeApplication(argc, argv);
+    const auto question = std::find_if(early.begin(), early.end(), [](const QString& arg) {
+        return arg == u"-h" || arg == u"--help" || arg == u"--version";
+    });
+    if (question != early.end()) {
+        Print(kadrum::ParseCommandLine(kadrum::Program::Window, {*question}).message, stdout);
+        return 0;
+    }
+    if (!kadrum::GraphicalDisplayAvailable(early)) {
+        Print(QStringLiteral("kadrum: нет графического дисплея (не заданы DISPLAY и WAYLAND_DISPLAY); "
+                             "в терминале работает kadrum-cli"),
+              stderr);
+        return 1;
+    }
+
+    // The window returns once it is closed, with every file of its runs written and closed.
+    kadrum::ExitProgram(ShowWindow(argc, argv));
 }

@@ -1,5 +1,5 @@
 // The main of every gui test executable: a QApplication, then the tests.
-#include "test_process_end.h"
+#include "system/program_exit.h"
 
 #include <QApplication>
 
@@ -15,5 +15,5 @@ int main(int argc, char** argv)
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    kadrum::test::EndTestProcess(result);
+    kadrum::ExitProgram(result);
 }

@@ -1,5 +1,5 @@
 // main() for tests that need Qt's event loop without widgets.
-#include "test_process_end.h"
+#include "system/program_exit.h"
 
 #include <QCoreApplication>
 
@@ -13,5 +13,5 @@ int main(int argc, char** argv)
         ::testing::InitGoogleTest(&argc, argv);
         result = RUN_ALL_TESTS();
     }
-    kadrum::test::EndTestProcess(result);
+    kadrum::ExitProgram(result);
 }
