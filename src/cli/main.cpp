@@ -4,6 +4,7 @@
 #include "system/console.h"
 #include "system/program_exit.h"
 #include "system/stop_requests.h"
+#include "system/tls_trust.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +55,7 @@ int Harvest(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kadrum::PrepareTlsLibrary();
     // Harvest returns with every file written and closed and the run's thread done.
     kadrum::ExitProgram(Harvest(argc, argv));
 }

@@ -5,6 +5,7 @@
 #include "run/command_line.h"
 #include "system/desktop.h"
 #include "system/program_exit.h"
+#include "system/tls_trust.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,6 +69,7 @@ int ShowWindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kadrum::PrepareTlsLibrary();
     // Help and version need no display, so they are answered before the application exists.
     const QStringList early = ArgumentsBeforeApplication(argc, argv);
     const auto question = std::find_if(early.begin(), early.end(), [](const QString& arg) {

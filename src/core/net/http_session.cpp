@@ -1,6 +1,7 @@
 #include "net/http_session.h"
 
 #include "net/curl_handles.h"
+#include "system/tls_trust.h"
 #include "text/page_text_decoding.h"
 
 #include <QList>
@@ -134,9 +135,7 @@ struct HttpSession::Impl {
             curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());  // libcurl copies it
             curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);             // that file's roots only
         } else {
-            // On Windows the roots are the system's certificate store; elsewhere libcurl ignores this
-            // and reads the system's bundle.
-            curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+            TrustSystemRoots(h);
         }
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Impl::OnHeaderLine);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
