@@ -3,12 +3,14 @@
 #include "board_test_support.h"
 #include "system/tls_trust.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
