@@ -15,6 +15,9 @@ start_wine() {
   if [[ ! -e "$WINEPREFIX/system.reg" ]]; then
     echo "wine: making the prefix $WINEPREFIX"
     wineboot --init >/dev/null 2>&1 </dev/null || true
+    # wineboot leaves its own server running for a while, and `wineserver -p` does not make a
+    # running server persistent: without this wait each program would start a server of its own.
+    timeout 120 wineserver -w || true
   fi
   wineserver -p >/dev/null 2>&1 || true  # already running: kept; it must not hold our output open
 }
