@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# How ctest starts a cross-built test program: under Wine, with the loader's errors shown (the
+# rest of Wine's diagnostics stay off), so a program that cannot start says which library it lacks.
+#
+# A program that Wine's loader could not start (status 0xc0000135, which reaches Linux as 53: a
+# library not found or not mapped) never ran a test. On a busy machine one start of one program
+# once ended so, in 0.03 s and with nothing printed, while every other start went well; so such a
+# program is started once more, saying so. A library that is really missing fails both times, and
+# the loader now names it.
+export WINEDEBUG=-all,err+module
+wine "$@"
+status=$?
+if ((status == 53)); then
+  echo "run_under_wine: $1 did not start (Wine's loader, status 0xc0000135); starting it once more" >&2
+  wine "$@"
+  status=$?
+fi
+exit "$status"
