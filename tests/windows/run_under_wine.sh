@@ -4,9 +4,9 @@
 #
 # A program that Wine's loader could not start (status 0xc0000135, which reaches Linux as 53: a
 # library not found or not mapped) never ran a test. On a busy machine one start of one program
-# once ended so, in 0.03 s and with nothing printed, while every other start went well; so such a
-# program is started once more, saying so. A library that is really missing fails both times, and
-# the loader now names it.
+# once ended the way such a start ends here (in 0.03 s, nothing printed) while every other start
+# went well; so a program the loader could not start is started once more, saying so. A library
+# that is really missing fails both times, and the loader now names it.
 export WINEDEBUG=-all,err+module
 wine "$@"
 status=$?

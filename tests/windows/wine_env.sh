@@ -16,7 +16,8 @@ start_wine() {
     echo "wine: making the prefix $WINEPREFIX"
     wineboot --init >/dev/null 2>&1 </dev/null || true
     # wineboot leaves its own server running for a while, and `wineserver -p` does not make a
-    # running server persistent: without this wait each program would start a server of its own.
+    # running server persistent: without this wait the server and the prefix's services would end
+    # whenever no program runs, and the next program would start them all again.
     timeout 120 wineserver -w || true
   fi
   wineserver -p >/dev/null 2>&1 || true  # already running: kept; it must not hold our output open
