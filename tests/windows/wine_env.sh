@@ -1,10 +1,12 @@
 # shellcheck shell=bash
 # Sourced by the Windows tests: a Wine prefix of the build's own, quiet, with no desktop
 # integration (no menu entries, no file associations taken over from the host, no browser or .NET
-# installers), and a persistent wineserver so that each program starts quickly.
+# installers), and a persistent wineserver so that each program starts quickly. Of Wine's
+# diagnostics only the loader's errors stay on, so a program that cannot start names the library
+# it lacks.
 : "${KADRUM_MINGW:=/opt/kadrum-mingw}"
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-windows/wine-prefix}
-export WINEDEBUG=-all
+export WINEDEBUG=-all,err+module
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
 export LC_ALL=C.UTF-8
 
