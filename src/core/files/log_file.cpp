@@ -20,11 +20,11 @@ void SaveLogFile(const QString& path, const QStringList& lines)
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file));
+        throw FileFailure(FileError(QStringLiteral("Не удалось создать файл"), file));
     }
     const QByteArray bytes = EncodeCp1251(text);
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
+        throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file));
     }
 }
 

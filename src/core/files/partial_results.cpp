@@ -31,7 +31,7 @@ void PartialResultsFile::Append(const VacancyRow& row)
     if (!file_.isOpen()) {
         // Unbuffered: every write below reaches the system at once, a line in one piece.
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file_));
+            throw FileFailure(FileError(QStringLiteral("Не удалось создать файл"), file_));
         QByteArray opening = FileLine(ResultsHeader());
         for (const VacancyRow& first : firstRows_) opening += FileLine(ResultsFields(first));
         Write(opening);
@@ -44,7 +44,7 @@ void PartialResultsFile::Append(const VacancyRow& row)
 void PartialResultsFile::Write(const QByteArray& bytes)
 {
     if (file_.write(bytes) != bytes.size() || !file_.flush())
-        throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file_));
+        throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file_));
 }
 
 void PartialResultsFile::Remove()

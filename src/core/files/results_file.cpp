@@ -30,7 +30,7 @@ public:
     {
         if (buffer_.isEmpty()) return;
         if (out_.write(buffer_) != buffer_.size()) {
-            throw ScrapeError(QStringLiteral("Ошибка записи в файл: %1").arg(out_.errorString()));
+            throw FileFailure(QStringLiteral("Ошибка записи в файл: %1").arg(out_.errorString()));
         }
         buffer_.clear();
     }
@@ -107,14 +107,14 @@ void WriteResultsFile(const QString& path, const QList<VacancyRow>& rows)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ScrapeError(FileError(QStringLiteral("Не удалось создать файл"), file));
+        throw FileFailure(FileError(QStringLiteral("Не удалось создать файл"), file));
     }
     try {
         WriteResults(file, rows);
     } catch (const ScrapeError&) {
-        throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
+        throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file));
     }
-    if (!file.flush()) throw ScrapeError(FileError(QStringLiteral("Ошибка записи в файл"), file));
+    if (!file.flush()) throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file));
     file.close();
 }
 

@@ -65,13 +65,13 @@ QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
             return false;
         }
     };
-    if (!headerRead()) throw ScrapeError(QStringLiteral("первая строка - не заголовок файла результатов"));
+    if (!headerRead()) throw FileFailure(QStringLiteral("первая строка - не заголовок файла результатов"));
 
     QList<VacancyRow> rows;
     for (int lineNumber = 2; at < text.size(); ++lineNumber) {
         if (!ReadLine(text, at, fields, lineNumber)) break;  // torn by a crash: dropped
         if (fields.size() != kColumns)
-            throw ScrapeError(
+            throw FileFailure(
                 QStringLiteral("строка %1: %2 полей вместо %3").arg(lineNumber).arg(fields.size()).arg(kColumns));
         rows.append({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
     }
@@ -81,15 +81,15 @@ QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
 QList<VacancyRow> ReadResultsFile(const QString& path)
 {
     QFile file(path);
-    if (!QFileInfo::exists(path)) throw ScrapeError(QStringLiteral("Файл %1 не найден").arg(path));
-    if (QFileInfo(path).isDir()) throw ScrapeError(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(path));
+    if (!QFileInfo::exists(path)) throw FileFailure(QStringLiteral("Файл %1 не найден").arg(path));
+    if (QFileInfo(path).isDir()) throw FileFailure(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw ScrapeError(FileError(QStringLiteral("Не удалось прочитать файл"), file));
+        throw FileFailure(FileError(QStringLiteral("Не удалось прочитать файл"), file));
     const QByteArray bytes = file.readAll();
     try {
         return ParseResultsFile(bytes);
     } catch (const ScrapeError& failure) {
-        throw ScrapeError(QStringLiteral("Файл %1 - не файл результатов парсера: %2").arg(path, failure.message()));
+        throw FileFailure(QStringLiteral("Файл %1 - не файл результатов парсера: %2").arg(path, failure.message()));
     }
 }
 

@@ -48,7 +48,7 @@ QString Reason(lxw_error error, int systemError)
 
 [[noreturn]] void ThrowWriteError(const QString& path, const QString& reason)
 {
-    throw ScrapeError(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
+    throw FileFailure(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
 }
 
 // Owns the library's workbook until it is closed (closing writes the file and frees it).
@@ -240,7 +240,7 @@ WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>
     const QString partPath = path + QStringLiteral(".part");
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ScrapeError(QStringLiteral("Не удалось создать файл %1: %2").arg(path, part.errorString()));
+        throw FileFailure(QStringLiteral("Не удалось создать файл %1: %2").arg(path, part.errorString()));
     }
     part.close();
     auto removePart = qScopeGuard([&] { QFile::remove(partPath); });

@@ -4,8 +4,10 @@
 #include "system/tls_trust.h"
 #include "text/page_text_decoding.h"
 
+#include <QDateTime>
 #include <QList>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -31,7 +33,8 @@ void InitCurlOnce()
 void RequireOneLine(const QString& value, const char* what)
 {
     if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        throw ScrapeError(QStringLiteral("%1 не может содержать перевод строки").arg(QLatin1String(what)));
+        throw ScrapeError(QStringLiteral("%1 не может содержать перевод строки").arg(QLatin1String(what)),
+                          FailureDetails(FailureKind::UnreadablePage, false));
 }
 
 bool IsTlsFailure(CURLcode code)
@@ -54,8 +57,14 @@ bool IsTlsFailure(CURLcode code)
     }
 }
 
+// Failures that asking again cannot mend: the address or the trusted roots themselves are wrong.
+bool HealsWithTime(CURLcode code)
+{
+    return code != CURLE_URL_MALFORMAT && code != CURLE_SSL_CACERT_BADFILE && code != CURLE_SSL_CRL_BADFILE;
+}
+
 // The Russian frame around libcurl's own explanation of a failed transfer.
-QString TransferFailureMessage(CURLcode code, const char* errorBuffer)
+ScrapeError TransferFailure(CURLcode code, const char* errorBuffer)
 {
     const QString detail = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     QString frame;
@@ -71,17 +80,47 @@ QString TransferFailureMessage(CURLcode code, const char* errorBuffer)
         frame = QStringLiteral("Не удалось подключиться к серверу");
     else
         frame = QStringLiteral("Ошибка связи с сервером");
-    return frame + QStringLiteral(": ") + detail;
+    const FailureKind kind = code == CURLE_OPERATION_TIMEDOUT ? FailureKind::TimedOut : FailureKind::Transport;
+    return ScrapeError(frame + QStringLiteral(": ") + detail, FailureDetails(kind, HealsWithTime(code)));
 }
 
-const QString kAbortedMessage = QStringLiteral("Запрос прерван: программа завершает работу");
+// "HTTP/1.1 503 Service Unavailable": the status line exactly as received is the message.
+ScrapeError StatusFailure(const QByteArray& statusLine, int code, std::optional<std::chrono::seconds> retryAfter)
+{
+    const QList<QByteArray> parts = statusLine.split(' ');
+    const QString reason = parts.size() > 2 ? QString::fromUtf8(statusLine.mid(parts[0].size() + parts[1].size() + 2))
+                                            : QString();
+    FailureDetails details(FailureKind::HttpStatus);
+    details.statusCode = code;
+    details.reasonPhrase = reason;
+    details.retryAfter = retryAfter;
+    return ScrapeError(QString::fromUtf8(statusLine), details);
+}
+
+// Retry-After as delta seconds ("120") or an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT"), as the
+// seconds to wait from now; nothing for a value that is neither.
+std::optional<std::chrono::seconds> ReadRetryAfter(const QByteArray& value)
+{
+    bool isNumber = false;
+    const qlonglong seconds = value.toLongLong(&isNumber);
+    if (isNumber) return seconds < 0 ? std::nullopt : std::optional(std::chrono::seconds(seconds));
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
+    if (!when.isValid()) return std::nullopt;
+    return std::chrono::seconds(std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when)));
+}
+
+ScrapeError AbortedFailure()
+{
+    return ScrapeError(QStringLiteral("Запрос прерван: программа завершает работу"), FailureDetails(FailureKind::Stopped));
+}
 
 // Only web addresses: nothing is read from disk or fetched over another protocol.
 void RequireWebAddress(const QString& url)
 {
     const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url);
+        throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url,
+                          FailureDetails(FailureKind::UnreadablePage, false));
 }
 
 }  // namespace
@@ -178,7 +217,7 @@ struct HttpSession::Impl {
     void Begin(const QString& url, Method method, const QByteArray& body, Connection connection)
     {
         DropBegunTransfer();
-        if (aborted) throw ScrapeError(kAbortedMessage);
+        if (aborted) throw AbortedFailure();
         RequireWebAddress(url);
         if (connection == Connection::NewHttp10) OpenHandle();
 
@@ -207,6 +246,7 @@ struct HttpSession::Impl {
         answerContentType = QByteArrayView();
         statusLine.clear();
         location.clear();
+        retryAfter.reset();
         lastStatusCode = 0;
         lastLocation.clear();
         errorBuffer[0] = '\0';
@@ -267,14 +307,14 @@ struct HttpSession::Impl {
     bool CheckAnswer(CURLcode result)
     {
         if (result == CURLE_TOO_MANY_REDIRECTS) return false;
-        if (result == CURLE_ABORTED_BY_CALLBACK) throw ScrapeError(kAbortedMessage);
-        if (result != CURLE_OK) throw ScrapeError(TransferFailureMessage(result, errorBuffer));
+        if (result == CURLE_ABORTED_BY_CALLBACK) throw AbortedFailure();
+        if (result != CURLE_OK) throw TransferFailure(result, errorBuffer);
 
         long code = 0;
         curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code);
         lastStatusCode = int(code);
         lastLocation = QString::fromUtf8(location);
-        if (code < 200 || code > 299) throw ScrapeError(QString::fromUtf8(statusLine));
+        if (code < 200 || code > 299) throw StatusFailure(statusLine, int(code), retryAfter);
 
         const char* contentType = nullptr;
         curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
@@ -297,8 +337,11 @@ struct HttpSession::Impl {
         if (line.startsWith("HTTP/")) {
             impl->statusLine = line;
             impl->location.clear();
+            impl->retryAfter.reset();
         } else if (line.size() > 9 && line.first(9).toLower() == "location:") {
             impl->location = line.mid(9).trimmed();
+        } else if (line.size() > 12 && line.first(12).toLower() == "retry-after:") {
+            impl->retryAfter = ReadRetryAfter(line.mid(12).trimmed());
         }
         return length;
     }
@@ -335,6 +378,7 @@ struct HttpSession::Impl {
     QByteArrayView answerContentType;  // libcurl's, valid until the next request
     QByteArray statusLine;             // as received, without CR LF
     QByteArray location;
+    std::optional<std::chrono::seconds> retryAfter;
     int lastStatusCode = 0;
     QString lastLocation;
 };
