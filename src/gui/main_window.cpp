@@ -109,8 +109,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // A close can arrive inside a hand-off (a bar update handles pending events), where waiting for
-    // the worker would wait for ourselves: tell the run to end, and close when it has.
+    // Waiting here for the worker could wait for ourselves (a close made by a call the run hands
+    // over to the window): tell the run to end, and close when it has.
     closeWhenRunEnds_ = true;
     controller_.BeginShutdown();
     event->ignore();

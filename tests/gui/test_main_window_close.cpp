@@ -130,7 +130,7 @@ TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)
     ExpectClosedQuietly(run, end);
 }
 
-// A bar update handles pending events, so a close can arrive while the worker waits in a hand-off.
+// A close made from inside a hand-off (here a bar update), while the worker waits for it.
 class ClosingInsideAHandOff : public MainWindow {
 public:
     using MainWindow::MainWindow;

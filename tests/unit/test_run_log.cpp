@@ -1,7 +1,6 @@
 // The run log: entries stamped by its clock, announced as they come, shown and saved line by line;
 // and the texts a run decides on (the pause line, whether a failure pauses).
 #include "files/log_line.h"
-#include "run/error_report.h"
 #include "run/run_bridge.h"
 #include "run/run_log.h"
 
@@ -92,26 +91,6 @@ TEST(PauseLine, StatesThePauseInItsRussianForm)
         {1499, "Включаем паузу на 1 секунду"},    {1500, "Включаем паузу на 2 секунды"},
     };
     for (const auto& c : cases) EXPECT_EQ(PauseLine(c.retryPauseMs), QString::fromUtf8(c.line)) << c.retryPauseMs;
-}
-
-TEST(ErrorReport, OnlyAMissingPageIsRetriedAtOnce)
-{
-    const struct {
-        const char* message;
-        bool retryAtOnce;
-    } cases[] = {
-        {"HTTP/1.1 404 Not Found", true},
-        {"HTTP/1.0 404 Not Found", true},
-        {"HTTP/1.1 500 Internal Server Error", false},
-        {"HTTP/1.1 404 not found", false},  // the board's own spelling only
-        {"Не удалось соединиться с сайтом: Connection refused", false},
-        {"Division by zero", false},
-    };
-    for (const auto& c : cases) {
-        const ErrorReport report = MakeErrorReport(ScrapeError(QString::fromUtf8(c.message)));
-        EXPECT_EQ(report.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(report.retryAtOnce, c.retryAtOnce) << c.message;
-    }
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "run/pause_state.h"
 #include "run/progress_bar_state.h"
 
-#include <QCoreApplication>
 #include <QString>
+#include <QtGlobal>
 
 namespace kadrum {
 
@@ -25,8 +25,6 @@ public:
     virtual void ShowPageBar(const ProgressBarState& bar) = 0;
     // стоп: both bars go to position 0; their maxima and hints stay.
     virtual void ZeroBarPositions() = 0;
-    // Lets pending user input (clicks, signals) be handled before the run goes on.
-    virtual void ProcessPendingEvents() { QCoreApplication::processEvents(); }
     // The pause as it changes: paused or going on, and the seconds left of an automatic pause.
     virtual void ShowPause(const PauseState& pause) = 0;
 

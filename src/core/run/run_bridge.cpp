@@ -35,8 +35,8 @@ QString PauseLine(int retryPauseMs)
     return QStringLiteral("Включаем паузу на %1 %2").arg(seconds).arg(SecondsWord(seconds));
 }
 
-RunBridge::RunBridge(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, const RunOptions& options)
-    : frontEnd_(frontEnd), log_(log), resumeTimer_(resumeTimer), options_(options)
+RunBridge::RunBridge(FrontEnd& frontEnd, RunLog& log, const RunOptions& options)
+    : frontEnd_(frontEnd), log_(log), options_(options)
 {
 }
 
@@ -60,20 +60,15 @@ void RunBridge::ReportRunEnded()
     frontEnd_.SetInputEnabled(true);
 }
 
-void RunBridge::ShowVacancyBar(int position, int maximum)
-{
-    frontEnd_.ShowVacancyBar(BarState(position, maximum));
-    frontEnd_.ProcessPendingEvents();
-}
+void RunBridge::ShowVacancyBar(int position, int maximum) { frontEnd_.ShowVacancyBar(BarState(position, maximum)); }
 
 void RunBridge::ShowPageBar(int position, int maximum) { frontEnd_.ShowPageBar(BarState(position, maximum)); }
 
-bool RunBridge::ReportError(const ErrorReport& report)
+bool RunBridge::ReportError(const QString& message, const FailureDecision& decision)
 {
-    log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + report.message);
-    if (report.retryAtOnce) return false;
-    log_.AddEvent(PauseLine(options_.retryPauseMs));
-    resumeTimer_.start(options_.retryPauseMs);
+    log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + message);
+    if (decision.action != FailureAction::PauseThenRetry) return false;
+    log_.AddEvent(PauseLine(int(decision.pause.count())));
     return true;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "board/vacancy_extraction.h"
-#include "run/error_report.h"
+#include "run/failure_policy.h"
 #include "run/front_end.h"
 #include "run/run_log.h"
 #include "run/run_options.h"
 
 #include <QList>
-#include <QTimer>
 
 namespace kadrum {
 
@@ -15,7 +14,7 @@ namespace kadrum {
 // over with the values it shows. One bridge a worker.
 class RunBridge {
 public:
-    RunBridge(FrontEnd& frontEnd, RunLog& log, QTimer& resumeTimer, const RunOptions& options);
+    RunBridge(FrontEnd& frontEnd, RunLog& log, const RunOptions& options);
 
     QString AddressText() const { return frontEnd_.AddressText(); }
     void Log(const QString& text) { log_.AddEvent(text); }
@@ -28,9 +27,8 @@ public:
     void ShowVacancyBar(int position, int maximum);
     void ShowPageBar(int position, int maximum);
 
-    // The error line; unless the step is retried at once, the pause line and the resume timer
-    // armed. True when the run is to pause.
-    bool ReportError(const ErrorReport& report);
+    // The error line and, when the decision pauses the run, the pause line. True when it does.
+    bool ReportError(const QString& message, const FailureDecision& decision);
     // "Сбор данных завершен"; with rows, the results file written (its path returned, else empty).
     // Throws ScrapeError when the file cannot be written.
     QString SaveResults(const QList<VacancyRow>& rows);
@@ -42,7 +40,6 @@ public:
 private:
     FrontEnd& frontEnd_;
     RunLog& log_;
-    QTimer& resumeTimer_;
     const RunOptions& options_;
 };
 

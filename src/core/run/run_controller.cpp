@@ -1,25 +1,11 @@
 #include "run/run_controller.h"
 
-#include <algorithm>
-
 namespace kadrum {
 
-namespace {
-
-constexpr int kSecondMs = 1000;
-
-}  // namespace
-
 RunController::RunController(FrontEnd& frontEnd, RunOptions options, QObject* parent)
-    : QObject(parent), frontEnd_(frontEnd), options_(std::move(options)), log_(options_.localClock)
+    : QObject(parent), frontEnd_(frontEnd), options_(std::move(options)), log_(options_.localClock),
+      pause_(frontEnd, log_)
 {
-    resumeTimer_.setSingleShot(true);  // one firing per error report
-    // Precise, so that the pause lasts what its log line and the countdown say.
-    resumeTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&resumeTimer_, &QTimer::timeout, this, &RunController::ResumeTimerFired);
-    countdown_.setSingleShot(true);
-    countdown_.setTimerType(Qt::PreciseTimer);
-    connect(&countdown_, &QTimer::timeout, this, &RunController::ShowPause);
 }
 
 RunController::~RunController()
@@ -34,10 +20,10 @@ bool RunController::Start()
                      + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
         return false;
     }
-    auto* worker = new HarvestWorker(frontEnd_, log_, resumeTimer_, options_);
+    auto* worker = new HarvestWorker(frontEnd_, log_, options_);
     options_.resumedRows.clear();  // a resumed harvest is the first run's; later ones start afresh
     connect(worker, &HarvestWorker::RunFinished, this, &RunController::OnWorkerFinished);
-    connect(worker, &HarvestWorker::PauseChanged, this, &RunController::ShowPause);
+    pause_.Follow(worker);
     currentWorker_ = worker;
     worker->start();
     return true;
@@ -61,22 +47,15 @@ void RunController::StopClicked()
     // Termination is requested before the worker is let go, so a paused worker cannot slip past
     // its next termination test.
     currentWorker_->RequestTermination();
+    pause_.EndAutomatic();
     if (currentWorker_->IsPaused()) currentWorker_->Resume();
     log_.AddEvent(QStringLiteral("Останавливаем работу"));
     frontEnd_.ZeroBarPositions();
 }
 
-void RunController::ResumeTimerFired()
-{
-    if (!IsRunning() || !currentWorker_->IsPaused()) return;
-    currentWorker_->Resume();
-    log_.AddEvent(QStringLiteral("Отключаем паузу, продолжаем работу"));
-}
-
 void RunController::BeginShutdown()
 {
-    resumeTimer_.stop();
-    countdown_.stop();
+    pause_.EndAutomatic();
     if (currentWorker_) currentWorker_->BeginShutdown();
 }
 
@@ -89,28 +68,8 @@ void RunController::Shutdown()
 void RunController::OnWorkerFinished(HarvestWorker* worker, RunOutcome outcome)
 {
     if (currentWorker_ == worker) currentWorker_ = nullptr;
-    // An automatic pause ends with its run: its timer must not end a pause of the next one.
-    resumeTimer_.stop();
-    ShowPause();
+    pause_.Follow(nullptr);
     emit RunFinished(outcome);
-}
-
-void RunController::ShowPause()
-{
-    PauseState pause;
-    pause.paused = IsRunning() && currentWorker_->IsPaused();
-    countdown_.stop();
-    // The resume timer also runs on when the user resumes and pauses again: it still ends the pause.
-    if (pause.paused && resumeTimer_.isActive()) {
-        const int leftMs = std::max(0, resumeTimer_.remainingTime());
-        const int seconds = (leftMs + kSecondMs - 1) / kSecondMs;
-        pause.secondsLeft = seconds;
-        // The last second ends with the resume timer's firing.
-        if (seconds > 1) countdown_.start(leftMs - (seconds - 1) * kSecondMs);
-    }
-    if (pause == shownPause_) return;
-    shownPause_ = pause;
-    frontEnd_.ShowPause(pause);
 }
 
 }  // namespace kadrum

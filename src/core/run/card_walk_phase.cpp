@@ -1,0 +1,97 @@
+#include "run/card_walk_phase.h"
+
+#include "board/search_paging.h"
+#include "net/http_session.h"
+#include "run/card_read_ahead.h"
+#include "run/phase_steps.h"
+
+#include <QScopeGuard>
+
+namespace kadrum {
+namespace {
+
+// The first of `links` from `from` on that is not a resumed card; empty when none is.
+QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetype from)
+{
+    for (qsizetype i = from; i < links.size(); ++i)
+        if (!run.resumedCards.contains(links[i])) return links[i];
+    return {};
+}
+
+// The row goes to the partial results file too; a file that fails is reported once.
+void KeepRow(RunContext& run, const VacancyRow& row)
+{
+    if (run.partialFailed) return;
+    try {
+        run.partial.Append(row);
+    } catch (const std::exception& failure) {
+        // The run goes on with its rows in memory; the results file still gets them all.
+        run.partialFailed = true;
+        run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ") + MessageOf(failure));
+    }
+}
+
+// The next card: the vacancy bar one step on and its log line.
+void StepVacancyBar(RunContext& run, const QString& line)
+{
+    ++run.vacancyBar.position;
+    run.channel.StepVacancyBar(run.vacancyBar, line);
+}
+
+// The cards of one result page; `page` is the buffer they are read into.
+PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
+{
+    run.vacancyBar = {0, int(links.size())};
+    run.channel.ShowVacancyBar(run.vacancyBar);
+
+    CardReadAhead readAhead(run.http);
+    run.channel.ReceiveWhileWaiting(&readAhead);
+    const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
+    for (qsizetype i = 0; i < links.size(); ++i) {
+        const QString& link = links[i];
+        if (run.resumedCards.contains(link)) {
+            StepVacancyBar(run, QStringLiteral("Уже собрано: ") + link);
+            continue;
+        }
+        StepVacancyBar(run, QStringLiteral("Загружаем вакансию: ") + link);
+        const StepEnd loaded = TryFiveTimes(run, [&] {
+            if (!readAhead.Take(link, page)) run.http.GetPage(link, page);
+            if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+            // The next card of this page is asked for while this one is read.
+            if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
+            run.rows.append(ExtractVacancy(page, link, run.contactIds));
+            return PhaseEnd::Done;
+        });
+        if (loaded == StepEnd::Stopped) return PhaseEnd::Stopped;
+        if (loaded == StepEnd::Done) KeepRow(run, run.rows.last());
+    }
+    return PhaseEnd::Done;
+}
+
+}  // namespace
+
+PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
+{
+    run.pageBar = {0, int(pages.size())};
+    run.channel.ShowPageBar(run.pageBar);
+
+    PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
+    for (const QString& pageAddress : pages) {
+        ++run.pageBar.position;
+        run.channel.ShowPageBar(run.pageBar);
+        run.channel.Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
+
+        // After five failures the page counts as one without vacancies (the page is emptied first).
+        const StepEnd listed = TryFiveTimes(run, [&] {
+            run.http.GetPage(pageAddress, page);
+            return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
+        });
+        if (listed == StepEnd::Stopped) return PhaseEnd::Stopped;
+
+        if (WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page) == PhaseEnd::Stopped)
+            return PhaseEnd::Stopped;
+    }
+    return PhaseEnd::Done;
+}
+
+}  // namespace kadrum

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <exception>
+
+namespace kadrum {
+
+// What the run does after a failed step.
+enum class FailureAction {
+    RetryAtOnce,     // the step is tried again without a pause
+    PauseThenRetry,  // the run pauses for FailureDecision::pause, then the step is tried again
+};
+
+// The decision on one failure, made once where the failure is known and carried as a value: to
+// the report (its lines), to the automatic pause (its length) and to the step (what comes next).
+struct FailureDecision {
+    FailureAction action = FailureAction::PauseThenRetry;
+    std::chrono::milliseconds pause{0};  // PauseThenRetry: how long the run pauses
+
+    bool operator==(const FailureDecision&) const = default;
+};
+
+// The one place where a run decides on a failure. The board answers a missing page with
+// "404 Not Found": asking again at once is worth more than a pause. Every other failure pauses the
+// run for `pauseSetting`.
+FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting);
+
+}  // namespace kadrum

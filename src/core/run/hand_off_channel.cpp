@@ -1,0 +1,212 @@
+#include "run/hand_off_channel.h"
+
+#include "net/http_session.h"
+#include "run/card_read_ahead.h"
+
+namespace kadrum {
+
+HandOffChannel::HandOffChannel(RunBridge& bridge, QObject* parent) : QObject(parent), bridge_(bridge)
+{
+    // One queued connection made here, rather than a queued call made by the worker each time: the
+    // call's state then belongs to the main thread, so the worker hands over nothing but the event.
+    connect(this, &HandOffChannel::HandOffPending, this, &HandOffChannel::RunPendingHandOff, Qt::QueuedConnection);
+}
+
+// ---- Controls (main thread) ---------------------------------------------------------------------
+
+void HandOffChannel::Pause()
+{
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = true;
+    }
+    emit PauseChanged();
+}
+
+void HandOffChannel::Resume()
+{
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = false;
+    }
+    pauseChanged_.notify_all();
+    emit PauseChanged();
+}
+
+bool HandOffChannel::IsPaused() const
+{
+    std::lock_guard lock(pauseMutex_);
+    return paused_;
+}
+
+void HandOffChannel::Close()
+{
+    stopRequested_ = true;
+    {
+        // A hand-off that has not begun to run never will: release the worker from it.
+        std::lock_guard lock(handOffMutex_);
+        closed_ = true;
+        if (pendingOperation_ && !operationRunning_) pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
+    {
+        std::lock_guard lock(pauseMutex_);
+        paused_ = false;
+    }
+    pauseChanged_.notify_all();
+    std::lock_guard lock(sessionMutex_);
+    if (session_) session_->Abort();
+}
+
+// ---- Waiting (worker thread) --------------------------------------------------------------------
+
+void HandOffChannel::WaitWhilePaused()
+{
+    std::unique_lock lock(pauseMutex_);
+    if (paused_ && readAhead_) {
+        lock.unlock();
+        readAhead_->Receive();  // a pause may be long: the card asked for ahead is received first
+        lock.lock();
+    }
+    pauseChanged_.wait(lock, [this] { return !paused_; });
+}
+
+bool HandOffChannel::ShouldStop()
+{
+    WaitWhilePaused();
+    return stopRequested_;
+}
+
+void HandOffChannel::UseSession(HttpSession* session)
+{
+    std::lock_guard lock(sessionMutex_);
+    session_ = session;
+    if (session_ && closed_) session_->Abort();
+}
+
+// The hand-off goes through our own mutex rather than a blocking queued call, so that everything the
+// worker wrote before it is visibly ordered before what the main thread reads (and the other way
+// round), and so that closing the program can release a worker whose hand-off will never run.
+void HandOffChannel::HandOff(const std::function<void()>& operation)
+{
+    WaitWhilePaused();
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(handOffMutex_);
+        if (closed_) return;
+        pendingOperation_ = &operation;
+        operationFailure_ = nullptr;
+        emit HandOffPending();
+        // Meanwhile the card read ahead is received; the main thread wakes the session when done.
+        while (pendingOperation_ != nullptr && readAhead_ != nullptr) {
+            lock.unlock();
+            const bool received = readAhead_->ReceiveSome(std::chrono::milliseconds(100));
+            lock.lock();
+            if (received) break;
+        }
+        handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
+        failure = operationFailure_;
+    }
+    // An error report pauses the run inside its own hand-off; the pause takes hold here.
+    WaitWhilePaused();
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ---- Running a hand-off (main thread) -----------------------------------------------------------
+
+void HandOffChannel::RunPendingHandOff()
+{
+    const std::function<void()>* operation = nullptr;
+    {
+        std::lock_guard lock(handOffMutex_);
+        if (!pendingOperation_ || operationRunning_) return;
+        operation = pendingOperation_;
+        operationRunning_ = true;
+    }
+    std::exception_ptr failure;
+    if (!closed_) {
+        try {
+            (*operation)();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    {
+        std::lock_guard lock(handOffMutex_);
+        operationRunning_ = false;
+        operationFailure_ = failure;
+        pendingOperation_ = nullptr;
+    }
+    handOffDone_.notify_all();
+    std::lock_guard lock(sessionMutex_);
+    if (session_) session_->WakeUp();  // the worker may be receiving a card meanwhile
+}
+
+// ---- The reports (worker thread), each one hand-off ---------------------------------------------
+
+void HandOffChannel::RunStarted()
+{
+    HandOff([this] { bridge_.ReportRunStarted(); });
+}
+
+void HandOffChannel::RunEnded()
+{
+    HandOff([this] { bridge_.ReportRunEnded(); });
+}
+
+void HandOffChannel::Log(const QString& text)
+{
+    HandOff([this, text] { bridge_.Log(text); });
+}
+
+void HandOffChannel::ReportFailure(const QString& message, const FailureDecision& decision)
+{
+    HandOff([this, message, decision] {
+        if (bridge_.ReportError(message, decision)) emit PauseAfterFailure(decision.pause);
+    });
+}
+
+void HandOffChannel::ShowPageBar(BarCount bar)
+{
+    HandOff([this, bar] { bridge_.ShowPageBar(bar.position, bar.maximum); });
+}
+
+void HandOffChannel::ShowVacancyBar(BarCount bar)
+{
+    HandOff([this, bar] { bridge_.ShowVacancyBar(bar.position, bar.maximum); });
+}
+
+void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
+{
+    // One hand-off for the bar and the line: a card costs the main thread one wake-up, not two.
+    HandOff([this, bar, line] {
+        bridge_.ShowVacancyBar(bar.position, bar.maximum);
+        bridge_.Log(line);
+    });
+}
+
+QString HandOffChannel::AddressText()
+{
+    QString text;
+    HandOff([this, &text] { text = bridge_.AddressText(); });
+    return text;
+}
+
+QString HandOffChannel::SaveResults(const QList<VacancyRow>& rows)
+{
+    QString path;
+    HandOff([this, &path, rows] { path = bridge_.SaveResults(rows); });
+    return path;
+}
+
+void HandOffChannel::ResultsFileSaved(const QString& path)
+{
+    HandOff([this, path] { bridge_.ResultsFileSaved(path); });
+}
+
+void HandOffChannel::OpenResults(const QString& path)
+{
+    HandOff([this, path] { bridge_.OpenResults(path); });
+}
+
+}  // namespace kadrum

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "run/run_bridge.h"
+#include "run/run_channel.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+namespace kadrum {
+
+// The worker's channel to the main thread, and the run's pause and stop state. Each report is
+// handed over as a call carrying the values it shows, run there by the bridge while the worker
+// waits (the hand-off); meanwhile the worker receives the card read ahead. The pause holds the
+// worker at its next hand-off or stop test. Lives on the main thread; the RunChannel calls come
+// from the worker's thread, the controls from the main thread.
+class HandOffChannel : public QObject, public RunChannel {
+    Q_OBJECT
+public:
+    explicit HandOffChannel(RunBridge& bridge, QObject* parent = nullptr);
+
+    // Main-thread controls, safe at any time.
+    void Pause();
+    void Resume();
+    bool IsPaused() const;
+    void RequestStop() { stopRequested_ = true; }
+    bool StopRequested() const { return stopRequested_; }
+    // For closing the program mid-run: hand-offs stop doing anything (one that has not begun
+    // releases the worker at once), the run is told to stop and unpaused, and the transfer under
+    // way is ended, so the run returns promptly.
+    void Close();
+
+    // RunChannel: the worker's thread.
+    void RunStarted() override;
+    void RunEnded() override;
+    void Log(const QString& text) override;
+    void ReportFailure(const QString& message, const FailureDecision& decision) override;
+    void ShowPageBar(BarCount bar) override;
+    void ShowVacancyBar(BarCount bar) override;
+    void StepVacancyBar(BarCount bar, const QString& line) override;
+    QString AddressText() override;
+    QString SaveResults(const QList<VacancyRow>& rows) override;
+    void ResultsFileSaved(const QString& path) override;
+    void OpenResults(const QString& path) override;
+    bool ShouldStop() override;
+    void ReceiveWhileWaiting(CardReadAhead* readAhead) override { readAhead_ = readAhead; }
+    void UseSession(HttpSession* session) override;
+
+signals:
+    // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
+    void HandOffPending();
+    // Emitted on the main thread by Pause and Resume.
+    void PauseChanged();
+    // Emitted on the main thread inside the report of a failure that pauses the run: whoever owns
+    // the automatic pause pauses the run there, and the pause takes hold when the report returns.
+    void PauseAfterFailure(std::chrono::milliseconds length);
+
+private:
+    // Runs `operation` on the main thread and waits for it; its failure is raised here.
+    void HandOff(const std::function<void()>& operation);
+    // Main thread: runs the operation the worker is waiting for, if any.
+    void RunPendingHandOff();
+    void WaitWhilePaused();
+
+    RunBridge& bridge_;                   // main thread only, inside hand-offs
+    CardReadAhead* readAhead_ = nullptr;  // worker thread only
+
+    // The hand-off under way: the operation, whether it is running, done, and how it failed.
+    std::mutex handOffMutex_;
+    std::condition_variable handOffDone_;
+    const std::function<void()>* pendingOperation_ = nullptr;
+    bool operationRunning_ = false;
+    std::exception_ptr operationFailure_;
+    std::atomic<bool> closed_{false};
+
+    mutable std::mutex pauseMutex_;
+    std::condition_variable pauseChanged_;
+    bool paused_ = false;
+    std::atomic<bool> stopRequested_{false};
+
+    std::mutex sessionMutex_;  // guards session_ against Close's Abort and the hand-off's WakeUp
+    HttpSession* session_ = nullptr;
+};
+
+}  // namespace kadrum

@@ -1,0 +1,81 @@
+#include "run/harvest_run.h"
+
+#include "net/http_session.h"
+#include "run/card_walk_phase.h"
+#include "run/page_count_phase.h"
+#include "run/phase_steps.h"
+#include "run/saving_phase.h"
+#include "run/sign_in_phase.h"
+
+#include <memory>
+#include <optional>
+
+namespace kadrum {
+namespace {
+
+// The phases in their order; the first that does not end Done ends the run.
+PhaseEnd RunPhases(RunContext& run)
+{
+    if (const PhaseEnd signIn = SignInPhase(run); signIn != PhaseEnd::Done) return signIn;
+    const std::optional<QStringList> pages = PageCountPhase(run);
+    if (!pages) return PhaseEnd::Stopped;
+    if (CardWalkPhase(run, *pages) == PhaseEnd::Stopped) return PhaseEnd::Stopped;
+    SavingPhase(run);
+    return PhaseEnd::Done;
+}
+
+// The phases under the run-wide handler; a run that is not ended early ends with empty bars.
+PhaseEnd RunToTheEnd(RunContext& run)
+{
+    if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+    try {
+        if (const PhaseEnd end = RunPhases(run); end != PhaseEnd::Done) return end;
+    } catch (const std::exception& failure) {
+        ReportFailure(run, failure);  // the run-wide handler; the normal ending follows
+    }
+    run.vacancyBar.position = 0;
+    run.channel.ShowVacancyBar(run.vacancyBar);
+    run.pageBar.position = 0;
+    run.channel.ShowPageBar(run.pageBar);
+    return PhaseEnd::Done;
+}
+
+RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
+{
+    if (end == PhaseEnd::Done) return RunOutcome::Finished;
+    if (run.partial.Exists()) {
+        run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
+                            .arg(run.partial.FileName())
+                            .arg(run.partial.RowCount()));
+    }
+    return end == PhaseEnd::Refused ? RunOutcome::Refused : RunOutcome::Stopped;
+}
+
+}  // namespace
+
+RunOutcome RunHarvest(RunChannel& channel, const RunOptions& options)
+{
+    RunOutcome outcome = RunOutcome::Finished;
+    // Both outlive the end report, as they did the run.
+    std::unique_ptr<HttpSession> http;
+    std::optional<RunContext> run;
+    try {
+        channel.RunStarted();
+        http = std::make_unique<HttpSession>(options.http);
+        channel.UseSession(http.get());
+        run.emplace(channel, *http, options);
+        outcome = OutcomeOf(*run, RunToTheEnd(*run));
+    } catch (...) {
+        // A failure that escaped even the run-wide handler: the run still makes its end report.
+    }
+
+    try {
+        channel.RunEnded();
+    } catch (...) {
+        // The end report has no one left to report to.
+    }
+    channel.UseSession(nullptr);
+    return outcome;
+}
+
+}  // namespace kadrum

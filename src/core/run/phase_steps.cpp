@@ -1,0 +1,31 @@
+#include "run/phase_steps.h"
+
+#include "text/scrape_error.h"
+
+namespace kadrum {
+namespace {
+
+constexpr int kMaxAttempts = 5;
+
+}  // namespace
+
+void ReportFailure(RunContext& run, const std::exception& failure)
+{
+    const FailureDecision decision = DecideOnFailure(failure, std::chrono::milliseconds(run.options.retryPauseMs));
+    run.channel.ReportFailure(MessageOf(failure), decision);
+}
+
+StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt)
+{
+    for (int attempts = 0; attempts < kMaxAttempts; ++attempts) {
+        if (run.channel.ShouldStop()) return StepEnd::Stopped;
+        try {
+            return attempt() == PhaseEnd::Done ? StepEnd::Done : StepEnd::Stopped;
+        } catch (const std::exception& failure) {
+            ReportFailure(run, failure);
+        }
+    }
+    return StepEnd::GivenUp;
+}
+
+}  // namespace kadrum

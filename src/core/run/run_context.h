@@ -1,0 +1,50 @@
+#pragma once
+
+#include "board/vacancy_extraction.h"
+#include "files/partial_results.h"
+#include "run/run_channel.h"
+#include "run/run_options.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace kadrum {
+
+class HttpSession;
+
+// How a phase of a run ended: its work done, or the run ends early.
+enum class PhaseEnd {
+    Done,
+    Stopped,  // стоп, or the program is closing
+    Refused,  // the board refused the sign-in
+};
+
+// What the phases of one run share, on the worker's thread: the channel to the world, the board's
+// session, the options, and what the run has gathered so far.
+struct RunContext {
+    RunContext(RunChannel& runChannel, HttpSession& session, const RunOptions& runOptions)
+        : channel(runChannel), http(session), options(runOptions), rows(runOptions.resumedRows),
+          partial(runOptions.outputFolder, runOptions.localClock())
+    {
+        for (const VacancyRow& row : rows) resumedCards.insert(row.cardUrl);
+        partial.SetFirstRows(rows);
+    }
+
+    RunChannel& channel;
+    HttpSession& http;
+    const RunOptions& options;
+
+    QString searchAddress;       // the board's search made of the address field
+    QString probePageText;       // its first page, asked for at sign-in; the page count reads it
+    QList<VacancyRow> rows;      // the resumed rows first, then one a card loaded
+    QSet<QString> resumedCards;  // card addresses of the resumed rows: not loaded again
+    QStringList contactIds;      // contacts seen so far, shared by the cards' extraction
+    PartialResultsFile partial;  // the rows kept on disk as they come
+    bool partialFailed = false;  // the partial file failed once: it is given up
+    BarCount pageBar;
+    BarCount vacancyBar;
+};
+
+}  // namespace kadrum

@@ -1,0 +1,89 @@
+#include "run/sign_in_phase.h"
+
+#include "board/search_paging.h"
+#include "board/sign_in.h"
+#include "files/account_file.h"
+#include "net/http_session.h"
+#include "run/phase_steps.h"
+
+#include <QUrl>
+
+namespace kadrum {
+namespace {
+
+// One sign-in call: true when signed in; false when refused (its line is written).
+bool SignInCall(RunContext& run, const QString& login, const QByteArray& body, const QString& signInPageText)
+{
+    HttpSession& http = run.http;
+    const QString& base = run.options.siteBaseAddress;
+    const QString callAddress = base + QStringLiteral("/jsapi3/0.1/nodejsauth/");
+
+    run.channel.Log(QStringLiteral("Авторизуемся..."));
+    http.SetFollowRedirects(false);
+    http.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
+    http.SetReferer(base + QStringLiteral("/auth/login/?returnUrl=%2F"));
+    http.SetContentType(QStringLiteral("application/json"));
+
+    QString answerText;
+    try {
+        answerText = http.PostHttp10OnNewConnection(callAddress, body);
+        http.RemoveAddedHeaderLines();
+        http.SetContentType({});
+    } catch (const std::exception&) {
+        // A failed call is not reported: a 302 leads to the answer, anything else leaves the
+        // sign-in page as the text to decide on.
+        http.SetFollowRedirects(true);
+        http.SetContentType({});
+        if (http.LastStatusCode() == 302) {
+            const QUrl location = QUrl(callAddress).resolved(QUrl(http.LastLocation()));
+            answerText = http.Get(location.toString());
+        } else {
+            answerText = signInPageText;
+        }
+    }
+    http.SetFollowRedirects(true);
+
+    const SignInDecision decision = DecideSignIn(answerText, login);
+    if (!decision.signedIn) run.channel.Log(decision.refusalLine);
+    return decision.signedIn;
+}
+
+}  // namespace
+
+PhaseEnd SignInPhase(RunContext& run)
+{
+    // What is wrong with account.txt is told as soon as it is read, before the board is contacted;
+    // the sign-in still goes ahead, and a refusal ends the run as always.
+    const AccountReading reading = ReadAccountFile(run.options.accountFolder, run.options.accountWhenFileMissing);
+    for (const QString& note : reading.notes) run.channel.Log(note);
+
+    const QString& base = run.options.siteBaseAddress;
+    for (;;) {
+        if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+        QString signInPageText;
+        QByteArray body;
+        try {
+            run.channel.Log(QStringLiteral("Заходим на сайт"));
+            signInPageText = run.http.Get(base + QStringLiteral("/user/login/"));
+            run.searchAddress = MakeSearchAddress(run.channel.AddressText(), base);
+            run.probePageText = run.http.Get(MakeProbeAddress(run.searchAddress));
+            body = BuildSignInBody(reading.account);
+        } catch (const std::exception& failure) {
+            ReportFailure(run, failure);
+            continue;
+        }
+
+        // A failed call is tried again without going back to the sign-in page.
+        for (;;) {
+            if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+            try {
+                return SignInCall(run, reading.account.login, body, signInPageText) ? PhaseEnd::Done
+                                                                                    : PhaseEnd::Refused;
+            } catch (const std::exception& failure) {
+                ReportFailure(run, failure);
+            }
+        }
+    }
+}
+
+}  // namespace kadrum

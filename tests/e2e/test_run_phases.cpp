@@ -1,0 +1,263 @@
+// The run's phases driven on the test's own thread against the demo board, through a channel that
+// records what they report instead of handing it to a main thread.
+#include "demo_board.h"
+#include "harvest_fixture.h"
+#include "net/http_session.h"
+#include "qt_printers.h"
+#include "run/card_walk_phase.h"
+#include "run/page_count_phase.h"
+#include "run/run_channel.h"
+#include "run/run_context.h"
+#include "run/saving_phase.h"
+#include "run/sign_in_phase.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kadrum {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records every line the phases write, in order (an error report as its error line), and the
+// decisions of the failures; ShouldStop follows `stopWhen`.
+class RecordingChannel : public RunChannel {
+public:
+    QStringList lines;
+    QList<FailureDecision> failures;
+    QString address;
+    std::function<bool(const QStringList&)> stopWhen = [](const QStringList&) { return false; };
+    std::function<QString(const QList<VacancyRow>&)> saveResults = [](const QList<VacancyRow>&) { return QString(); };
+    QStringList opened;
+
+    void RunStarted() override { lines << QStringLiteral("Начинаем работу."); }
+    void RunEnded() override { lines << QStringLiteral("Работа завершена"); }
+    void Log(const QString& text) override { lines << text; }
+    void ReportFailure(const QString& message, const FailureDecision& decision) override
+    {
+        lines << QStringLiteral("Ошибка: ERROR_") + message;
+        failures << decision;
+    }
+    void ShowPageBar(BarCount) override {}
+    void ShowVacancyBar(BarCount) override {}
+    void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
+    QString AddressText() override { return address; }
+    QString SaveResults(const QList<VacancyRow>& rows) override { return saveResults(rows); }
+    void ResultsFileSaved(const QString&) override {}
+    void OpenResults(const QString& path) override { opened << path; }
+    bool ShouldStop() override { return stopWhen(lines); }
+    void ReceiveWhileWaiting(CardReadAhead*) override {}
+    void UseSession(HttpSession*) override {}
+};
+
+demo::BoardOptions SixCardsOnTwoPages()
+{
+    demo::BoardOptions options;
+    options.vacancies = 6;
+    options.limit = 3;
+    return options;
+}
+
+// One run's phases over a board of six cards on two result pages (three as the run counts them), its files in a folder of its own.
+class RunPhases : public ::testing::Test {
+protected:
+    RunPhases() : board_(SixCardsOnTwoPages())
+    {
+        options_.siteBaseAddress = QString::fromStdString(board_.BaseUrl());
+        options_.http.caFile = QString::fromStdString(board_.CaFile());
+        options_.outputFolder = folder_.path();
+        options_.accountFolder = folder_.path();  // no account.txt: the board's own account
+        options_.accountWhenFileMissing = Account{QStringLiteral("demo@example.org"), QStringLiteral("demo")};
+        options_.localClock = &HarvestRun::ClockTime;
+        channel_.address = QString::fromStdString(board_.SearchUrl());
+    }
+
+    // A new session and run context, signed in, and the result pages read, as the run does before
+    // its walk.
+    QStringList SignedInPages()
+    {
+        run_.reset();
+        http_ = std::make_unique<HttpSession>(options_.http);
+        run_.emplace(channel_, *http_, options_);
+        EXPECT_EQ(SignInPhase(*run_), PhaseEnd::Done) << channel_.lines.join(u'\n').toStdString();
+        const std::optional<QStringList> pages = PageCountPhase(*run_);
+        EXPECT_TRUE(pages.has_value());
+        EXPECT_EQ(pages.value_or(QStringList()).size(), 3) << "two pages of cards and one more, as the run counts them";
+        channel_.lines.clear();
+        return pages.value_or(QStringList());
+    }
+
+    QString CardUrl(int index) { return options_.siteBaseAddress + board_.Site().Catalogue().at(index).path; }
+    QList<QString> RowCards() const
+    {
+        QList<QString> cards;
+        for (const VacancyRow& row : run_->rows) cards << row.cardUrl;
+        return cards;
+    }
+
+    demo::DemoBoard board_;
+    QTemporaryDir folder_;
+    RunOptions options_;
+    std::unique_ptr<HttpSession> http_;
+    RecordingChannel channel_;
+    std::optional<RunContext> run_;
+};
+
+// A card that fails is reported at each attempt, right after its own line, and given up after the
+// fifth; a missing page is asked for again at once, any other failure after the pause setting.
+TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
+{
+    const struct {
+        const char* what;
+        std::vector<demo::ScriptStep> answers;
+        const char* errorLine;
+        int failures;
+        bool loaded;
+        FailureDecision decision;
+    } cases[] = {
+        {"five errors",
+         {5, demo::StatusAnswer(500)},
+         "Ошибка: ERROR_HTTP/1.1 500 Internal Server Error",
+         5,
+         false,
+         {FailureAction::PauseThenRetry, 30s}},
+        {"two errors, then the card",
+         {2, demo::StatusAnswer(500)},
+         "Ошибка: ERROR_HTTP/1.1 500 Internal Server Error",
+         2,
+         true,
+         {FailureAction::PauseThenRetry, 30s}},
+        {"five missing pages",
+         {5, demo::StatusAnswer(404)},
+         "Ошибка: ERROR_HTTP/1.1 404 Not Found",
+         5,
+         false,
+         {FailureAction::RetryAtOnce, 0ms}},
+    };
+    options_.retryPauseMs = 30000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir caseFolder;  // a partial file of its own
+        options_.outputFolder = caseFolder.path();
+        channel_.failures.clear();
+        board_.Script().Set(board_.Site().Catalogue().at(1).path.toStdString(), c.answers);
+        board_.ClearRequests();
+        const QStringList pages = SignedInPages();
+
+        ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+
+        QStringList expected{QStringLiteral("Загружаем страницу списка: ") + pages[0],
+                             QStringLiteral("Загружаем вакансию: ") + CardUrl(0),
+                             QStringLiteral("Загружаем вакансию: ") + CardUrl(1)};
+        for (int i = 0; i < c.failures; ++i) expected << QString::fromUtf8(c.errorLine);
+        expected << QStringLiteral("Загружаем вакансию: ") + CardUrl(2)
+                 << QStringLiteral("Загружаем страницу списка: ") + pages[1];
+        for (int card = 3; card < 6; ++card) expected << QStringLiteral("Загружаем вакансию: ") + CardUrl(card);
+        expected << QStringLiteral("Загружаем страницу списка: ") + pages[2];
+        EXPECT_EQ(channel_.lines, expected);
+        ASSERT_EQ(channel_.failures.size(), c.failures);
+        for (const FailureDecision& decision : channel_.failures) EXPECT_TRUE(decision == c.decision);
+        EXPECT_EQ(CardRequests(board_)[board_.Site().Catalogue().at(1).path.toStdString()], c.loaded ? 3 : 5);
+
+        QList<QString> cards;
+        for (int card = 0; card < 6; ++card)
+            if (card != 1 || c.loaded) cards << CardUrl(card);
+        EXPECT_EQ(RowCards(), cards);
+        EXPECT_EQ(run_->partial.RowCount(), cards.size()) << "every row loaded is kept on disk as it comes";
+    }
+}
+
+// The cards of a resumed harvest are passed over with their own line and never asked for; the
+// card after a resumed one is still read ahead and loaded in its turn.
+TEST_F(RunPhases, ResumedCardsAreNotLoadedAgain)
+{
+    for (const int card : {1, 4, 5}) {
+        VacancyRow row;
+        row.cardUrl = CardUrl(card);
+        options_.resumedRows << row;
+    }
+    const QStringList pages = SignedInPages();
+
+    ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+
+    const QString loading = QStringLiteral("Загружаем вакансию: ");
+    const QString collected = QStringLiteral("Уже собрано: ");
+    EXPECT_EQ(channel_.lines, QStringList({QStringLiteral("Загружаем страницу списка: ") + pages[0],
+                                           loading + CardUrl(0), collected + CardUrl(1), loading + CardUrl(2),
+                                           QStringLiteral("Загружаем страницу списка: ") + pages[1],
+                                           loading + CardUrl(3), collected + CardUrl(4), collected + CardUrl(5),
+                                           QStringLiteral("Загружаем страницу списка: ") + pages[2]}));
+    const std::map<std::string, int> requests = CardRequests(board_);
+    for (int card = 0; card < 6; ++card)
+        EXPECT_EQ(requests.at(board_.Site().Catalogue().at(card).path.toStdString()),
+                  (card == 1 || card == 4 || card == 5) ? 0 : 1)
+            << card;
+    EXPECT_EQ(RowCards(), QList<QString>({CardUrl(1), CardUrl(4), CardUrl(5), CardUrl(0), CardUrl(2), CardUrl(3)}))
+        << "the resumed rows first";
+}
+
+// стоп heard once a card's line is written: the walk ends before the card is asked for.
+TEST_F(RunPhases, StopEndsTheWalkAtTheNextCard)
+{
+    const QStringList pages = SignedInPages();
+    const QString secondCard = QStringLiteral("Загружаем вакансию: ") + CardUrl(1);
+    channel_.stopWhen = [&](const QStringList& lines) { return lines.contains(secondCard); };
+
+    EXPECT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Stopped);
+
+    EXPECT_EQ(channel_.lines.last(), secondCard);
+    EXPECT_EQ(RowCards(), QList<QString>{CardUrl(0)});
+}
+
+// The results file cannot be written: the failure names the partial file that holds the rows, and
+// stays a failure of a file; nothing is opened.
+TEST_F(RunPhases, SavingThatFailsNamesThePartialFile)
+{
+    const QStringList pages = SignedInPages();
+    ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+    channel_.saveResults = [](const QList<VacancyRow>&) -> QString {
+        throw FileFailure(QStringLiteral("Не удалось записать файл results.csv"));
+    };
+
+    try {
+        SavingPhase(*run_);
+        ADD_FAILURE() << "the failure is thrown";
+    } catch (const ScrapeError& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Не удалось записать файл results.csv; собранные данные "
+                                                    "остаются в файле partial-results-20261215100000.csv"));
+        EXPECT_EQ(failure.kind(), FailureKind::File);
+    }
+    EXPECT_TRUE(run_->partial.Exists());
+    EXPECT_TRUE(channel_.opened.isEmpty());
+}
+
+// The workbook cannot be written beside the results file: its error is logged, the run still ends
+// normally, and the results file is the one opened.
+TEST_F(RunPhases, SavingWithoutAWorkbookOpensTheResultsFile)
+{
+    const QStringList pages = SignedInPages();
+    ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+    const QString results = QDir(folder_.path()).filePath(QStringLiteral("missing/results-20261215100000.csv"));
+    channel_.saveResults = [&](const QList<VacancyRow>& rows) {
+        EXPECT_EQ(rows.size(), 6);
+        return results;
+    };
+    channel_.lines.clear();
+
+    SavingPhase(*run_);
+
+    ASSERT_EQ(channel_.lines.size(), 2);
+    EXPECT_EQ(channel_.lines[0], QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000.xlsx"));
+    EXPECT_TRUE(channel_.lines[1].startsWith(QStringLiteral("Ошибка: ERROR_"))) << channel_.lines[1].toStdString();
+    EXPECT_EQ(channel_.opened, QStringList{results});
+    EXPECT_FALSE(run_->partial.Exists()) << "the results file has the rows: the partial one is removed";
+}
+
+}  // namespace
+}  // namespace kadrum
