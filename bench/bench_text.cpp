@@ -6,10 +6,11 @@
 //
 // "1 MB" is 2^20 bytes of page text in UTF-8, as the board sends it; bytes_per_second counts those
 // bytes, and the counter ms_per_MB is the time for one such megabyte (lower is better).
+#include "text/html_cleaning.h"
 #include "text/html_entities.h"
 #include "text/json_fast_reader.h"
 #include "text/json_reader.h"
-#include "text/text_utils.h"
+#include "text/replace_all.h"
 
 #include <benchmark/benchmark.h>
 

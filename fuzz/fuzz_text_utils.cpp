@@ -1,8 +1,11 @@
 // The six text functions (and TrimControls) on any text and any markers. Input: a mode byte, then
 // "text \x01 marker1 \x01 marker2 \x01 marker3" (see fuzz_input.h).
 #include "fuzz_input.h"
+#include "text/html_cleaning.h"
 #include "text/html_entities.h"
-#include "text/text_utils.h"
+#include "text/replace_all.h"
+#include "text/text_cutting.h"
+#include "text/url_parameters.h"
 
 using namespace kadrum;
 using kadrum::fuzz::Require;

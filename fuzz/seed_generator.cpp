@@ -5,7 +5,7 @@
 #include "fuzz_input.h"
 #include "page_builder.h"
 #include "text/cp1251.h"
-#include "text/text_utils.h"
+#include "text/text_cutting.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,38 +1,19 @@
 // DecodeHtmlEntities.
 #include "text/html_entities.h"
 
+#include "shown_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 
-#include <cstdio>
 #include <ostream>
-#include <string>
 
 namespace {
-
-std::string Show(const QString& text)
-{
-    std::string shown = "\"";
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x20 && u < 0x7F) {
-            shown += static_cast<char>(u);
-        } else {
-            char buffer[12];
-            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(u));
-            shown += buffer;
-        }
-    }
-    return shown + "\"";
-}
 
 QString Unit(char16_t code) { return QString(QChar(code)); }
 
 }  // namespace
-
-// Found by argument-dependent lookup for QString (global namespace).
-void PrintTo(const QString& text, std::ostream* os) { *os << Show(text); }
 
 namespace kadrum {
 namespace {

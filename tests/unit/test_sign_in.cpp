@@ -14,22 +14,11 @@ TEST(SignInBody, IsTheCompactJsonTheBoardExpects)
               QByteArray(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"a@b.ru","password":"pw"}}})"));
     EXPECT_EQ(kadrum::BuildSignInBody(Account{}),
               QByteArray(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"","password":""}}})"));
-}
-
-TEST(SignInBody, EscapesWhatJsonRequiresAndNothingElse)
-{
-    struct Case {
-        QString text;
-        QString escaped;
-    } cases[] = {
-        {QStringLiteral(R"(a"b)"), QStringLiteral(R"(a\"b)")},
-        {QStringLiteral(R"(a\b)"), QStringLiteral(R"(a\\b)")},
-        {QStringLiteral("\b\f\n\r\t"), QStringLiteral(R"(\b\f\n\r\t)")},
-        {QString(QChar(0x01)) + QChar(0x1F), QStringLiteral(R"(\u0001\u001f)")},
-        {QStringLiteral("a&b=c/d <x>"), QStringLiteral("a&b=c/d <x>")},
-        {QStringLiteral("Пароль"), QStringLiteral("Пароль")},
-    };
-    for (const Case& c : cases) EXPECT_EQ(kadrum::EscapeJsonString(c.text), c.escaped) << c.text.toStdString();
+    // Escapes in their short forms where JSON has one, other controls as \u00XX, the rest as UTF-8.
+    EXPECT_EQ(kadrum::BuildSignInBody(Account{QStringLiteral("a\"\\\b\f\x01/"), QStringLiteral("пароль\n")}),
+              QByteArray(R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"a\"\\\b\f\u0001/",)"
+                         R"("password":")")
+                  + QStringLiteral("пароль").toUtf8() + QByteArray(R"(\n"}}})"));
 }
 
 TEST(SignInBody, StaysValidJsonAndCarriesNonAsciiAsUtf8)

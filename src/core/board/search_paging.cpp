@@ -2,8 +2,10 @@
 
 #include "text/json_reader.h"
 #include "text/page_view.h"
+#include "text/replace_all.h"
 #include "text/scrape_error.h"
-#include "text/text_utils.h"
+#include "text/text_cutting.h"
+#include "text/url_parameters.h"
 
 #include <cstdint>
 

@@ -11,10 +11,6 @@ namespace kadrum {
 // password as JSON strings, sent as UTF-8.
 QByteArray BuildSignInBody(const Account& account);
 
-// The contents of a JSON string for `text`: quote and backslash escaped, characters below U+0020
-// as \b \f \n \r \t or \u00XX; nothing else changed.
-QString EscapeJsonString(const QString& text);
-
 struct SignInDecision {
     bool signedIn{};
     QString refusalLine;  // the log line of a refusal; empty when signed in

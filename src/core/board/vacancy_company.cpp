@@ -1,7 +1,8 @@
 #include "board/vacancy_company.h"
 
+#include "text/html_cleaning.h"
 #include "text/page_view.h"
-#include "text/text_utils.h"
+#include "text/text_cutting.h"
 
 namespace kadrum {
 namespace {

@@ -1,6 +1,8 @@
 #include "board/vacancy_duties.h"
 
-#include "text/text_utils.h"
+#include "text/html_cleaning.h"
+#include "text/replace_all.h"
+#include "text/text_cutting.h"
 
 namespace kadrum {
 

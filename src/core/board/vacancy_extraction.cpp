@@ -6,7 +6,7 @@
 #include "text/json_reader.h"
 #include "text/page_view.h"
 #include "text/scrape_error.h"
-#include "text/text_utils.h"
+#include "text/text_cutting.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "net/http_session.h"
 
 #include "net/curl_handles.h"
-#include "system/tls_trust.h"
+#include "net/system_roots.h"
 #include "text/page_text_decoding.h"
 
 #include <QDateTime>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <curl/curl.h>
-
 namespace kadrum {
 
 // The TLS library and libcurl of the Windows build carry the build machine's folders as defaults
@@ -14,7 +12,13 @@ namespace kadrum {
 // Called first in main, before anything uses TLS.
 void PrepareTlsLibrary();
 
-// Makes a libcurl handle trust the system's roots (no CA file was given).
-void TrustSystemRoots(CURL* handle);
+// Where a session takes the roots it trusts from when no CA file was given.
+enum class SystemRoots {
+    LibraryDefaults,  // the CA file and folder compiled into the TLS libraries
+    SystemStoreOnly,  // the system's certificate store; the compiled-in file and folder are not read
+};
+
+// This system's answer; net/ applies it to each session.
+SystemRoots SystemRootsSource();
 
 }  // namespace kadrum

@@ -5,7 +5,7 @@ namespace kadrum {
 // OpenSSL reads the system's configuration file when it starts, as every program of the system does.
 void PrepareTlsLibrary() {}
 
-// libcurl's roots are the system's bundle, its default.
-void TrustSystemRoots(CURL*) {}
+// The roots compiled into the TLS libraries are the system's own bundle.
+SystemRoots SystemRootsSource() { return SystemRoots::LibraryDefaults; }
 
 }  // namespace kadrum

@@ -7,11 +7,6 @@ namespace kadrum {
 // The first initialisation decides: libcurl's later request to load the configuration is then void.
 void PrepareTlsLibrary() { OPENSSL_init_ssl(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr); }
 
-void TrustSystemRoots(CURL* handle)
-{
-    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(handle, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
-}
+SystemRoots SystemRootsSource() { return SystemRoots::SystemStoreOnly; }
 
 }  // namespace kadrum

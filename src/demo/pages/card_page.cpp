@@ -1,5 +1,6 @@
 #include "page_builder.h"
 #include "page_text.h"
+#include "text/json_string.h"
 
 #include <array>
 
@@ -46,7 +47,7 @@ bool AllDigits(const QString& text)
 }
 
 // Digits as a JSON number, anything else as a JSON string.
-QString JsonNumberOrString(const QString& text) { return AllDigits(text) ? text : JsonString(text); }
+QString JsonNumberOrString(const QString& text) { return AllDigits(text) ? text : QuotedJsonString(text); }
 
 QString ClientSlug(const DemoVacancy& v) { return QStringLiteral("company-%1").arg(v.id.right(4)); }
 
@@ -54,8 +55,9 @@ QString SimilarId(const DemoVacancy& v, int k) { return QString::number(v.id.toL
 
 QString MainInfoEntity(const QString& id, const QString& title, const QString& salary)
 {
-    QString e = JsonString(id) + QStringLiteral(":{\"id\":") + JsonString(id)
-                + QStringLiteral(",\"type\":\"vacancyMainInfo\",\"attributes\":{\"profession\":") + JsonString(title);
+    QString e = QuotedJsonString(id) + QStringLiteral(":{\"id\":") + QuotedJsonString(id)
+                + QStringLiteral(",\"type\":\"vacancyMainInfo\",\"attributes\":{\"profession\":")
+                + QuotedJsonString(title);
     if (!salary.isEmpty()) e += QStringLiteral(",\"maxSalary\":") + JsonNumberOrString(salary);
     e += QStringLiteral(
         ",\"minSalary\":null,\"currency\":\"RUB\",\"publishedAt\":\"2026-12-01T09:30:00+03:00\","
@@ -68,10 +70,10 @@ QString MainInfoEntity(const QString& id, const QString& title, const QString& s
 QString DetailInfoEntity(const DemoVacancy& v)
 {
     // The board sends this id as a number, unlike the other collections.
-    return JsonString(v.id) + QStringLiteral(":{\"id\":") + JsonNumberOrString(v.id)
+    return QuotedJsonString(v.id) + QStringLiteral(":{\"id\":") + JsonNumberOrString(v.id)
            + QStringLiteral(",\"type\":\"vacancyDetailInfo\",\"attributes\":{\"duties\":")
-           + (v.dutiesField.isEmpty() ? QStringLiteral("null") : JsonString(v.dutiesField))
-           + QStringLiteral(",\"fullText\":") + JsonString(v.dutiesHtml)
+           + (v.dutiesField.isEmpty() ? QStringLiteral("null") : QuotedJsonString(v.dutiesField))
+           + QStringLiteral(",\"fullText\":") + QuotedJsonString(v.dutiesHtml)
            + QStringLiteral(
                ",\"requirements\":null,\"conditions\":null,\"education\":\"any\","
                "\"experience\":\"1-3\"}}");
@@ -79,7 +81,7 @@ QString DetailInfoEntity(const DemoVacancy& v)
 
 QString ContactInfoEntity(const DemoVacancy& v, bool withContacts)
 {
-    QString e = JsonString(v.id) + QStringLiteral(":{\"id\":") + JsonString(v.id)
+    QString e = QuotedJsonString(v.id) + QStringLiteral(":{\"id\":") + QuotedJsonString(v.id)
                 + QStringLiteral(",\"type\":\"vacancyContactInfo\",\"attributes\":{\"isHidden\":")
                 + (withContacts ? QStringLiteral("false") : QStringLiteral("true"))
                 + QStringLiteral("},\"relationships\":{");
@@ -87,8 +89,8 @@ QString ContactInfoEntity(const DemoVacancy& v, bool withContacts)
         e += QStringLiteral("\"contacts\":{\"data\":[");
         for (int i = 0; i < v.contacts.size(); ++i) {
             if (i > 0) e += u',';
-            e +=
-                QStringLiteral("{\"id\":") + JsonString(v.contacts.at(i).id) + QStringLiteral(",\"type\":\"contact\"}");
+            e += QStringLiteral("{\"id\":") + QuotedJsonString(v.contacts.at(i).id)
+                 + QStringLiteral(",\"type\":\"contact\"}");
         }
         e += QStringLiteral("]}");
     }
@@ -101,9 +103,9 @@ QString ContactEntities(const DemoVacancy& v, bool withContacts)
     if (!withContacts) return e;
     for (const DemoContact& c : v.contacts) {
         if (!e.isEmpty()) e += u',';
-        e += JsonString(c.id) + QStringLiteral(":{\"id\":") + JsonString(c.id)
-             + QStringLiteral(",\"type\":\"contact\",\"attributes\":{\"contactType\":") + JsonString(c.type)
-             + QStringLiteral(",\"value\":") + JsonString(c.value) + QStringLiteral(",\"isVerified\":true}}");
+        e += QuotedJsonString(c.id) + QStringLiteral(":{\"id\":") + QuotedJsonString(c.id)
+             + QStringLiteral(",\"type\":\"contact\",\"attributes\":{\"contactType\":") + QuotedJsonString(c.type)
+             + QStringLiteral(",\"value\":") + QuotedJsonString(c.value) + QStringLiteral(",\"isVerified\":true}}");
     }
     return e;
 }
@@ -116,7 +118,7 @@ QString CityEntity(int n)
     return QStringLiteral(
                ",\"%1\":{\"id\":\"%1\",\"type\":\"town\",\"attributes\":{\"title\":%2,\"url\":\"%3-%1\","
                "\"regionId\":%4,\"timezone\":\"%5\",\"hasMetro\":%6,\"population\":%7}}")
-        .arg(QString::number(n + 1), JsonString(title), QLatin1String(city.url), QString::number(n % 85 + 1),
+        .arg(QString::number(n + 1), QuotedJsonString(title), QLatin1String(city.url), QString::number(n % 85 + 1),
              QLatin1String(city.timezone), n % 7 == 0 ? QStringLiteral("true") : QStringLiteral("false"),
              QString::number(20000 + (n * 7727) % 900000));
 }
@@ -125,7 +127,7 @@ QString CityEntity(int n)
 QString State(const DemoVacancy& v, bool withContacts, qsizetype pageBytesWithoutState, qsizetype targetBytes)
 {
     QString s = QStringLiteral("{\"pageInfo\":{\"routeName\":\"vacancy\",\"routeParams\":{\"vacancyId\":")
-                + JsonString(v.id) + QStringLiteral(",\"slug\":") + JsonString(v.path)
+                + QuotedJsonString(v.id) + QStringLiteral(",\"slug\":") + QuotedJsonString(v.path)
                 + QStringLiteral("},\"isBot\":false,\"locale\":\"ru\"},\"entities\":{\"vacancyMainInfo\":{")
                 + MainInfoEntity(v.id, v.title, v.salary);
     for (int k = 0; k < int(kSimilarTitles.size()); ++k)
@@ -136,7 +138,7 @@ QString State(const DemoVacancy& v, bool withContacts, qsizetype pageBytesWithou
          + QStringLiteral("},\"vacancyContactInfo\":{") + ContactInfoEntity(v, withContacts)
          + QStringLiteral("},\"contact\":{") + ContactEntities(v, withContacts) + QStringLiteral("},\"company\":{\"")
          + ClientSlug(v) + QStringLiteral("\":{\"id\":\"") + ClientSlug(v)
-         + QStringLiteral("\",\"type\":\"company\",\"attributes\":{\"title\":") + JsonString(v.company)
+         + QStringLiteral("\",\"type\":\"company\",\"attributes\":{\"title\":") + QuotedJsonString(v.company)
          + QStringLiteral(
              ",\"vacanciesCount\":14,\"isVerified\":true}}},\"rubric\":{\"12\":{\"id\":\"12\",\"type\":"
              "\"rubric\",\"attributes\":{\"title\":\"Склад, логистика\"}},\"27\":{\"id\":\"27\",\"type\":"
@@ -177,7 +179,7 @@ QStringList Head(const DemoVacancy& v, CompanyPlace place)
                      "\"/static/logo/%3.png\"},\"jobLocation\":{\"@type\":\"Place\",\"address\":"
                      "{\"addressLocality\":\"Москва\",\"addressCountry\":\"RU\"}},\"baseSalary\":"
                      "{\"@type\":\"MonetaryAmount\",\"currency\":\"RUB\",\"value\":%4}}</script>")
-                     .arg(JsonString(v.title), JsonString(v.company), ClientSlug(v),
+                     .arg(QuotedJsonString(v.title), QuotedJsonString(v.company), ClientSlug(v),
                           v.salary.isEmpty() ? QStringLiteral("null") : JsonNumberOrString(v.salary));
     lines << QStringLiteral("</head>");
     return lines;

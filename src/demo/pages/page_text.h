@@ -6,9 +6,6 @@
 // Small text helpers shared by the page builders.
 namespace kadrum::pages {
 
-// `text` as a JSON string literal, quotes included.
-QString JsonString(const QString& text);
-
 // `text` as HTML character data: & < > " escaped, guillemets written as &laquo; and &raquo;.
 QString HtmlText(const QString& text);
 
