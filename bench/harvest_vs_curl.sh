@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # A whole harvest of N cards from a static copy of the board served by nginx over TLS on
 # 127.0.0.1, against curl fetching the same card addresses in one run over one connection.
-# Prints both wall times and their ratio, CPU seconds and peak memory of each, as medians of rounds.
+# Every page is served gzip-compressed, as a real board serves it: both clients ask for compression
+# (kadrum-cli always does; curl with --compressed), and the script checks from nginx's log that
+# every card went out compressed to each. Prints both wall times and their ratio, CPU seconds and
+# peak memory of each, as medians of rounds, and the bytes a card takes on the wire.
 #   bench/harvest_vs_curl.sh [BUILD_DIR] [N] [CARD_KB]      (defaults: build 500 460)
 #   KADRUM_CLI=other/kadrum-cli bench/harvest_vs_curl.sh ...  measures another build's program
 #   KADRUM_BENCH_KEEP=DIR bench/harvest_vs_curl.sh ...        keeps the first run's log and results in DIR
@@ -11,7 +14,8 @@
 # and serves cards only to that session, as the board shows contacts only to a signed-in job
 # seeker. A throwaway CA and server certificate are made with openssl; nginx runs as the current
 # user with its own prefix and configuration in a temporary folder, on a free port, and is
-# stopped at the end.
+# stopped at the end. nginx sends the .gz file written beside each page (gzip_static) to a client
+# that asks for gzip.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -20,7 +24,7 @@ card_kb="${3:-460}"
 cli="${KADRUM_CLI:-$build/src/cli/kadrum-cli}"
 rounds="${KADRUM_BENCH_ROUNDS:-5}"
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "harvest_vs_curl.sh: KADRUM_BENCH_ROUNDS must be 1 to 99, not '$rounds'" >&2; exit 2; }
-for tool in nginx openssl curl /usr/bin/time; do
+for tool in nginx openssl curl gzip /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "harvest_vs_curl.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
 done
 
@@ -37,6 +41,7 @@ trap cleanup EXIT
 
 echo "writing the site: $count cards of about $card_kb KB"
 "$build/bench/kadrum-bench-site" "$work/site" "$count" "$card_kb"
+find "$work/site" -name '*.html' -exec gzip -6 -k {} +
 
 # The CA the program and curl trust, and the server's certificate for 127.0.0.1.
 tls="$work/tls"
@@ -65,6 +70,9 @@ error_log $work/nginx/error.log warn;
 events { worker_connections 64; }
 http {
   access_log off;
+  # A card's line: its coding as sent, its bytes on the wire (head included), who asked.
+  log_format cards '\$sent_http_content_encoding \$bytes_sent \$uri \$http_user_agent';
+  gzip_static on;
   client_body_temp_path $work/nginx/tmp/body;
   proxy_temp_path $work/nginx/tmp/proxy;
   fastcgi_temp_path $work/nginx/tmp/fastcgi;
@@ -91,6 +99,7 @@ http {
     location = /search/ { try_files /search/page-\$arg_page.html =404; }
     # Cards (with contacts) only for the signed-in session.
     location /vakansii/ {
+      access_log $work/nginx/cards.log cards;
       if (\$cookie_kd_session != "bench-session") { return 403; }
     }
   }
@@ -137,6 +146,7 @@ for ((round = 1; round <= rounds; round++)); do
   run="$work/run-$round"
   mkdir -p "$run"
   printf 'login=bench@example.org\r\npassword=bench\r\n' > "$run/account.txt"
+  : > "$work/nginx/cards.log"  # nginx appends: this round's cards only
   (cd "$run" && timed ours "$cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$run" \
     "$base/search/?q=bench")
   cp "$work/ours.out" "$run/log.txt"
@@ -144,7 +154,13 @@ for ((round = 1; round <= rounds; round++)); do
     sed -n 's/^.*Загружаем вакансию: //p' "$run/log.txt" | awk '{print "url = \"" $0 "\"\noutput = \"/dev/null\""}' > "$work/curl.cfg"
     cards=$(grep -c '^url' "$work/curl.cfg" || true)
   fi
-  timed curl curl -s --http1.1 --cacert "$tls/ca.pem" --cookie "$session" -w '%{http_code} %{size_download}\n' -K "$work/curl.cfg"
+  timed curl curl -s --http1.1 --compressed --cacert "$tls/ca.pem" --cookie "$session" \
+    -w '%{http_code} %{size_download}\n' -K "$work/curl.cfg"
+  # Cards each client was sent gzip-compressed, and the bytes a card took on the wire.
+  gzipped_ours=$(awk '$1 == "gzip" && $4 !~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
+  gzipped_curl=$(awk '$1 == "gzip" && $4 ~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
+  awk '$4 !~ /^curl\// { b += $2; n++ } END { print int(b / n) }' "$work/nginx/cards.log" >> "$work/ours.wire"
+  awk '$4 ~ /^curl\// { b += $2; n++ } END { print int(b / n) }' "$work/nginx/cards.log" >> "$work/curl.wire"
 
   # Every round must have harvested every card, with its contacts, for the figures to mean anything.
   results=$(ls "$run"/results-*.csv 2>/dev/null | head -1)
@@ -152,22 +168,26 @@ for ((round = 1; round <= rounds; round++)); do
   phones=$(grep -c '"8 9[0-9]* [0-9-]*"' "$results" || true)
   errors=$(grep -c 'ERROR_\|ОШИБКА' "$run/log.txt" || true)
   not_ok=$(awk '$1 != 200' "$work/curl.out" | wc -l)
-  ((rows == count && phones == count && errors == 0 && not_ok == 0)) || bad_runs=$((bad_runs + 1))
+  ((rows == count && phones == count && errors == 0 && not_ok == 0 && gzipped_ours == count && gzipped_curl == count)) ||
+    bad_runs=$((bad_runs + 1))
   paste -d ' ' <(tail -1 "$work/ours.times") <(tail -1 "$work/curl.times") | awk -v r="$round" \
     '{ printf "round %d:    kadrum-cli %.3f s (CPU %.2f s), curl %.3f s (CPU %.2f s), ratio %.2f\n", r, $1, $2 + $3, $5, $6 + $7, $1 / $5 }'
   [[ "$round" -eq 1 ]] && echo "            cards: $rows rows, $phones with a phone; errors in the log: $errors; curl answers not 200: $not_ok"
+  echo "            cards sent gzip-compressed: $gzipped_ours of $count to kadrum-cli, $gzipped_curl of $count to curl"
 done
-megabytes=$(awk '{ sum += $2 } END { printf "%.0f", sum / 1048576 }' "$work/curl.out")
+megabytes=$(awk '{ sum += $2 } END { printf "%.1f", sum / 1048576 }' "$work/curl.out")
+page_bytes=$(find "$work/site/vakansii" -name '*.html' -printf '%s\n' | awk '{ b += $1; n++ } END { print int(b / n) }')
 
 median() {  # FILE COLUMN [DIVISOR_FILE]: the median of a column (or of its ratio to the other file's)
   if [[ $# -eq 3 ]]; then paste -d ' ' "$1" "$3" | awk -v c="$2" '{ print $c / $(c + 4) }'; else awk -v c="$2" '{ print $c }' "$1"; fi |
     sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'
 }
 peak_kb() { sort -k4 -g "$1" | tail -1 | awk '{ print int($4 / 1024) }'; }
-echo "cards:      $cards over TLS from nginx, $megabytes MB in all; medians of $rounds rounds:"
+echo "cards:      $cards over TLS from nginx, gzip-compressed, $megabytes MB on the wire in all; medians of $rounds rounds:"
 echo "kadrum-cli: $(median "$work/ours.times" 1) s for the whole run (sign-in, result pages, cards); CPU $(median "$work/ours.times" 2) s user + $(median "$work/ours.times" 3) s system; peak memory $(peak_kb "$work/ours.times") MB"
 echo "curl:       $(median "$work/curl.times" 1) s for the same card addresses over one connection; CPU $(median "$work/curl.times" 2) s user + $(median "$work/curl.times" 3) s system; peak memory $(peak_kb "$work/curl.times") MB"
 echo "ratio:      $(median "$work/ours.times" 1 "$work/curl.times" | awk '{ printf "%.2f", $1 }') (the median of the rounds' ratios)"
+echo "a card:     $page_bytes bytes decoded; on the wire (nginx's bytes sent, head included) $(median "$work/ours.wire" 1) to kadrum-cli, $(median "$work/curl.wire" 1) to curl"
 if [[ -n "${KADRUM_BENCH_KEEP:-}" ]]; then
   mkdir -p "$KADRUM_BENCH_KEEP"
   cp "$work/run-1/log.txt" "$(ls "$work/run-1"/results-*.csv | head -1)" "$KADRUM_BENCH_KEEP/"

@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build git curl time openssl
   qt6-base-dev
   libcurl4-openssl-dev libssl-dev
+  # the demo board's compressed answers
+  zlib1g-dev libbrotli-dev
   nlohmann-json3-dev libsimdjson-dev
   pkgconf libxlsxwriter-dev python3-openpyxl
   # real readers of the files we write: the workbook (openpyxl) and the CSV (LibreOffice)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -42,6 +43,18 @@ std::string FailureOf(Call&& call)
         return error.what();
     }
     return "(no failure)";
+}
+
+// The ScrapeError `call` throws; nothing when it returns (another exception fails the test).
+template <typename Call>
+std::optional<ScrapeError> ScrapeFailureOf(Call&& call)
+{
+    try {
+        call();
+    } catch (const ScrapeError& error) {
+        return error;
+    }
+    return std::nullopt;
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start)

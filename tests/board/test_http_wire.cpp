@@ -89,6 +89,9 @@ TEST(HttpWireTest, AnAnswerHeadCarriesTheStatusTheHeadersInOrderAndTheFraming)
     reply.reason = "Board Trouble";
     reply.contentType.clear();
     EXPECT_EQ(AnswerHead(reply, 0, false), "HTTP/1.1 599 Board Trouble\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(AnswerHead(reply, std::nullopt, false),
+              "HTTP/1.1 599 Board Trouble\r\nTransfer-Encoding: chunked\r\n\r\n");
+    EXPECT_EQ(Chunk("0123456789abcdefX"), "11\r\n0123456789abcdefX\r\n");  // the size in hex
     EXPECT_EQ(ReasonPhrase(599), "Unknown");
 }
 

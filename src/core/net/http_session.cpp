@@ -88,8 +88,8 @@ ScrapeError TransferFailure(CURLcode code, const char* errorBuffer)
 ScrapeError StatusFailure(const QByteArray& statusLine, int code, std::optional<std::chrono::seconds> retryAfter)
 {
     const QList<QByteArray> parts = statusLine.split(' ');
-    const QString reason = parts.size() > 2 ? QString::fromUtf8(statusLine.mid(parts[0].size() + parts[1].size() + 2))
-                                            : QString();
+    const QString reason =
+        parts.size() > 2 ? QString::fromUtf8(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
     FailureDetails details(FailureKind::HttpStatus);
     details.statusCode = code;
     details.reasonPhrase = reason;
@@ -97,21 +97,38 @@ ScrapeError StatusFailure(const QByteArray& statusLine, int code, std::optional<
     return ScrapeError(QString::fromUtf8(statusLine), details);
 }
 
-// Retry-After as delta seconds ("120") or an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT"), as the
-// seconds to wait from now; nothing for a value that is neither.
+// Retry-After as delta seconds ("120") or an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT", or one of
+// the two older forms HTTP still allows), as the seconds to wait from now; nothing for a value that
+// is neither. libcurl reads the dates, as it does those of cookies.
 std::optional<std::chrono::seconds> ReadRetryAfter(const QByteArray& value)
 {
     bool isNumber = false;
     const qlonglong seconds = value.toLongLong(&isNumber);
     if (isNumber) return seconds < 0 ? std::nullopt : std::optional(std::chrono::seconds(seconds));
-    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value), Qt::RFC2822Date);
-    if (!when.isValid()) return std::nullopt;
-    return std::chrono::seconds(std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when)));
+    const time_t when = curl_getdate(value.constData(), nullptr);
+    if (when == -1) return std::nullopt;
+    return std::chrono::seconds(std::max<qint64>(0, qint64(when) - QDateTime::currentSecsSinceEpoch()));
+}
+
+// "64 МБ" for the usual limits, the exact count of bytes for any other.
+QString SizeText(qsizetype bytes)
+{
+    constexpr qsizetype kMegabyte = qsizetype{1} << 20;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 МБ").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 байт").arg(bytes);
+}
+
+// The answer was cut unread, like a dropped connection: the next try may find the board sane again.
+ScrapeError OversizedAnswerFailure(qsizetype limit)
+{
+    return ScrapeError(QStringLiteral("Ответ сервера больше ") + SizeText(limit),
+                       FailureDetails(FailureKind::Transport));
 }
 
 ScrapeError AbortedFailure()
 {
-    return ScrapeError(QStringLiteral("Запрос прерван: программа завершает работу"), FailureDetails(FailureKind::Stopped));
+    return ScrapeError(QStringLiteral("Запрос прерван: программа завершает работу"),
+                       FailureDetails(FailureKind::Stopped));
 }
 
 // Only web addresses: nothing is read from disk or fetched over another protocol.
@@ -163,6 +180,8 @@ struct HttpSession::Impl {
         // The read time-out: less than one byte per second for that long ends the request.
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, settings.readTimeoutSeconds);
+        curl_easy_setopt(h, CURLOPT_TIMEOUT, settings.requestTimeoutSeconds);
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every coding libcurl can decode
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -243,6 +262,7 @@ struct HttpSession::Impl {
         // The buffer keeps its capacity from answer to answer, unless one was outsized.
         if (answerBody.capacity() > kMaxKeptBufferBytes) answerBody = QByteArray();
         answerBody.resize(0);
+        answerTooLarge = false;
         answerContentType = QByteArrayView();
         statusLine.clear();
         location.clear();
@@ -273,10 +293,11 @@ struct HttpSession::Impl {
     }
 
     // Waits up to `waitMs` for the transfer begun to move on (or for WakeUp) and takes what came;
-    // true once the transfer has ended.
+    // true once the transfer has ended. After Abort it ends here, whether or not libcurl has had
+    // a chance to call back since: a stalled connection may give it none.
     bool Advance(int waitMs)
     {
-        if (!endResult) {
+        if (!endResult && !aborted) {
             int running = 0;
             if (curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr) != CURLM_OK
                 || curl_multi_perform(multi.get(), &running) != CURLM_OK)
@@ -284,6 +305,7 @@ struct HttpSession::Impl {
             else
                 NoteTransferEnd();
         }
+        if (!endResult && aborted) endResult = CURLE_ABORTED_BY_CALLBACK;
         return endResult.has_value();
     }
 
@@ -307,7 +329,8 @@ struct HttpSession::Impl {
     bool CheckAnswer(CURLcode result)
     {
         if (result == CURLE_TOO_MANY_REDIRECTS) return false;
-        if (result == CURLE_ABORTED_BY_CALLBACK) throw AbortedFailure();
+        if (result != CURLE_OK && aborted) throw AbortedFailure();
+        if (answerTooLarge) throw OversizedAnswerFailure(settings.maxAnswerBytes);
         if (result != CURLE_OK) throw TransferFailure(result, errorBuffer);
 
         long code = 0;
@@ -346,10 +369,19 @@ struct HttpSession::Impl {
         return length;
     }
 
+    // Bodies come here decoded. Returning less than given ends the transfer: at once after Abort,
+    // and when the answer outgrows its limit (its memory let go, not kept for the next answer).
     static size_t OnBodyData(char* data, size_t size, size_t count, void* self)
     {
         auto* impl = static_cast<Impl*>(self);
-        impl->answerBody.append(data, qsizetype(size * count));
+        const qsizetype length = qsizetype(size * count);
+        if (impl->aborted) return 0;
+        if (length > impl->settings.maxAnswerBytes - impl->answerBody.size()) {
+            impl->answerTooLarge = true;
+            impl->answerBody = QByteArray();
+            return 0;
+        }
+        impl->answerBody.append(data, length);
         return size * count;
     }
 
@@ -375,6 +407,7 @@ struct HttpSession::Impl {
     std::atomic<bool> aborted{false};
 
     QByteArray answerBody;
+    bool answerTooLarge = false;       // the transfer was cut at the answer size limit
     QByteArrayView answerContentType;  // libcurl's, valid until the next request
     QByteArray statusLine;             // as received, without CR LF
     QByteArray location;

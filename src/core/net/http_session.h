@@ -14,12 +14,18 @@ namespace kadrum {
 struct HttpSettings {
     QString caFile;  // PEM file of trusted roots; empty: the system's roots
     long connectTimeoutSeconds = 30;
-    long readTimeoutSeconds = 30;  // longest wait for the next data; a request as a whole may take longer
+    long readTimeoutSeconds = 30;      // longest wait for the next data
+    long requestTimeoutSeconds = 300;  // longest a whole request may take, connecting and redirects included
+    // Longest answer body, counted after decoding (so a compression bomb is cut as early as a
+    // runaway plain answer): the transfer ends as soon as it is crossed.
+    qsizetype maxAnswerBytes = qsizetype{64} << 20;
 };
 
 // One connection to the board with its cookie store, used by one run, strictly one request at a
 // time. GET and POST give the page text or throw ScrapeError with the message the user will read
 // (for an error status: the status line exactly as received, "HTTP/1.1 404 Not Found").
+// Every request asks for a compressed answer (each coding libcurl was built with), and any coded
+// answer is decoded, asked or not; the limits of HttpSettings end a request that crosses them.
 class HttpSession {
 public:
     explicit HttpSession(HttpSettings settings = {});
@@ -59,8 +65,8 @@ public:
     int LastStatusCode() const;
     QString LastLocation() const;
 
-    // Callable from any thread: the transfer under way and every later one fail at once.
-    // Used when the program closes mid-run.
+    // Callable from any thread: the transfer under way (within a second, whatever state it is in)
+    // and every later one fail with a failure of the Stopped kind. Used when the program closes mid-run.
     void Abort();
 
 private:

@@ -124,6 +124,14 @@ BoardConnection::After BoardConnection::Deliver(const BoardRequest& request, con
             if (!WriteAll(std::string_view(reply.body).substr(offset, reply.trickleBytes))) return After::CloseAbruptly;
         }
         break;
+    case Delivery::Endless: {
+        if (!WriteAll(AnswerHead(reply, std::nullopt, closeAfter))) return After::CloseAbruptly;
+        const std::string chunk = Chunk(reply.body);
+        // Ends when a write fails: the client has hung up (or stopped reading for kSendSeconds).
+        while (withBody && stop_.Wait(reply.tricklePause))
+            if (!WriteAll(chunk)) return After::CloseAbruptly;
+        return After::CloseAbruptly;
+    }
     }
     return closeAfter ? After::CloseCleanly : After::KeepOpen;
 }

@@ -87,4 +87,38 @@ ScriptStep RawAnswer(std::string bytes)
     };
 }
 
+ScriptStep CompressedAnswer(ContentCoding coding, WhenCompressed when)
+{
+    return [coding, when](const BoardRequest& request, const OwnAnswer& own) {
+        BoardReply reply = own();
+        if (when == WhenCompressed::Always || AcceptsCoding(request.Header("Accept-Encoding"), coding)) {
+            reply.body = Encode(reply.body, coding);
+            reply.headers.emplace_back("Content-Encoding", std::string(CodingName(coding)));
+        }
+        return reply;
+    };
+}
+
+ScriptStep GzipBombAnswer(std::size_t decodedBytes)
+{
+    const std::string bomb = GzipOfZeros(decodedBytes);
+    return [bomb](const BoardRequest&, const OwnAnswer&) {
+        BoardReply reply;
+        reply.body = bomb;
+        reply.headers.emplace_back("Content-Encoding", "gzip");
+        return reply;
+    };
+}
+
+ScriptStep EndlessAnswer(std::string piece, std::chrono::milliseconds pause)
+{
+    return [piece = std::move(piece), pause](const BoardRequest&, const OwnAnswer&) {
+        BoardReply reply;
+        reply.delivery = Delivery::Endless;
+        reply.body = piece;
+        reply.tricklePause = pause;
+        return reply;
+    };
+}
+
 }  // namespace kadrum::demo

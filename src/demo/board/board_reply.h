@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answer_compression.h"
 #include "board_request.h"
 
 #include <chrono>
@@ -16,6 +17,8 @@ enum class Delivery {
     Stall,                 // nothing at all, until the client hangs up or the board stops
     DropBeforeStatusLine,  // the connection is closed before a byte of the answer
     Raw,                   // `body` is the whole answer, head included, sent as it is; then the end
+    Endless,               // a chunked answer whose chunks are `body` again and again, `tricklePause`
+                           // apart, until the client hangs up or the board stops
 };
 
 struct BoardReply {
@@ -50,5 +53,14 @@ ScriptStep StalledAnswer();
 ScriptStep DroppedConnection();
 // Exactly these bytes as the answer (for answers no well-behaved server gives), then the end.
 ScriptStep RawAnswer(std::string bytes);
+
+enum class WhenCompressed { WhenAsked, Always };
+// The board's own answer in `coding`: when the request's Accept-Encoding lists it, or always
+// (as servers that compress whatever the client says).
+ScriptStep CompressedAnswer(ContentCoding coding, WhenCompressed when);
+// 200 with a gzip body that decodes to `decodedBytes` zeros.
+ScriptStep GzipBombAnswer(std::size_t decodedBytes);
+// 200 whose body never ends: `piece` again and again, `pause` apart.
+ScriptStep EndlessAnswer(std::string piece, std::chrono::milliseconds pause);
 
 }  // namespace kadrum::demo

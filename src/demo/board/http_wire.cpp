@@ -115,17 +115,24 @@ bool ClosesAfter(const BoardRequest& request)
     return strcasecmp(connection.c_str(), "close") == 0;
 }
 
-std::string AnswerHead(const BoardReply& reply, std::size_t bodySize, bool closeAfter)
+std::string AnswerHead(const BoardReply& reply, std::optional<std::size_t> bodySize, bool closeAfter)
 {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " ";
     head += reply.reason.empty() ? std::string(ReasonPhrase(reply.status)) : reply.reason;
     head += "\r\n";
     for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     if (!reply.contentType.empty()) head += "Content-Type: " + reply.contentType + "\r\n";
-    head += "Content-Length: " + std::to_string(bodySize) + "\r\n";
+    head += bodySize ? "Content-Length: " + std::to_string(*bodySize) + "\r\n" : "Transfer-Encoding: chunked\r\n";
     if (closeAfter) head += "Connection: close\r\n";
     head += "\r\n";
     return head;
+}
+
+std::string Chunk(std::string_view bytes)
+{
+    char size[17];
+    const auto end = std::to_chars(size, size + sizeof size, bytes.size(), 16).ptr;
+    return std::string(size, end) + "\r\n" + std::string(bytes) + "\r\n";
 }
 
 std::string_view ReasonPhrase(int status)

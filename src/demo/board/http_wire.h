@@ -22,8 +22,12 @@ std::size_t ContentLengthOf(const BoardRequest& request);
 // Whether the connection ends after the answer to this request.
 bool ClosesAfter(const BoardRequest& request);
 
-// Status line and header lines of `reply` with a body of `bodySize` bytes, blank line included.
-std::string AnswerHead(const BoardReply& reply, std::size_t bodySize, bool closeAfter);
+// Status line and header lines of `reply` with a body of `bodySize` bytes, blank line included;
+// without a size, the body is sent in chunks.
+std::string AnswerHead(const BoardReply& reply, std::optional<std::size_t> bodySize, bool closeAfter);
+
+// One chunk of a chunked body: its size in hex, the bytes, the line ends.
+std::string Chunk(std::string_view bytes);
 
 // The usual reason phrase of a status ("Not Found"); "Unknown" for one the board does not know.
 std::string_view ReasonPhrase(int status);
