@@ -12,6 +12,15 @@
 
 namespace {
 
+// Help, version or a usage error instead of a run.
+int Answer(const kadrum::CommandLineParse& parse)
+{
+    QFile stream;
+    stream.open(parse.exitCode == 0 ? stdout : stderr, QIODevice::WriteOnly);
+    stream.write(parse.message.toUtf8() + "\n");
+    return parse.exitCode;
+}
+
 int Harvest(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -20,12 +29,10 @@ int Harvest(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Console, arguments);
-    if (!parse.options) {
-        QFile stream;
-        stream.open(parse.exitCode == 0 ? stdout : stderr, QIODevice::WriteOnly);
-        stream.write(parse.message.toUtf8() + "\n");
-        return parse.exitCode;
-    }
+    if (!parse.options) return Answer(parse);
+    kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
+    if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, *parse.options, run))
+        return Answer(*refusal);
 
     QFile out;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -33,7 +40,6 @@ int Harvest(int argc, char* argv[])
     const bool progressOnTerminal =
         kadrum::PrepareConsole() && progress.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
-    const kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
     kadrum::CliHarvest harvest(*parse.options, run, out, progressOnTerminal ? &progress : nullptr);
     kadrum::StopRequests stopRequests;
     QObject::connect(&stopRequests, &kadrum::StopRequests::Requested, &harvest, &kadrum::CliHarvest::Stop);

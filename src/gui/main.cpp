@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QFile>
 
-#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,6 +21,13 @@ void Print(const QString& text, FILE* stream)
     out.open(stream, QIODevice::WriteOnly);
     out.write(text.toUtf8());
     if (!text.endsWith(u'\n')) out.write("\n");
+}
+
+// Help, version or a usage error instead of the window.
+int Answer(const kadrum::CommandLineParse& parse)
+{
+    Print(parse.message, parse.exitCode == 0 ? stdout : stderr);
+    return parse.exitCode;
 }
 
 QStringList ArgumentsBeforeApplication(int argc, char* argv[])
@@ -41,11 +48,10 @@ int ShowWindow(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Window, arguments);
-    if (!parse.options) {
-        Print(parse.message, parse.exitCode == 0 ? stdout : stderr);
-        return parse.exitCode;
-    }
+    if (!parse.options) return Answer(parse);
     kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
+    if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Window, *parse.options, run))
+        return Answer(*refusal);
 
     // Declared before the window, so that it outlives every run made on it.
     std::unique_ptr<kadrum::demo::DemoBoard> board;
@@ -72,11 +78,8 @@ int main(int argc, char* argv[])
     kadrum::PrepareTlsLibrary();
     // Help and version need no display, so they are answered before the application exists.
     const QStringList early = ArgumentsBeforeApplication(argc, argv);
-    const auto question = std::find_if(early.begin(), early.end(), [](const QString& arg) {
-        return arg == u"-h" || arg == u"--help" || arg == u"--version";
-    });
-    if (question != early.end()) {
-        Print(kadrum::ParseCommandLine(kadrum::Program::Window, {*question}).message, stdout);
+    if (const std::optional<QString> answer = kadrum::AnswerAskedFor(kadrum::Program::Window, early)) {
+        Print(*answer, stdout);
         return 0;
     }
     if (!kadrum::GraphicalDisplayAvailable(early)) {

@@ -3,6 +3,7 @@
 #include "files/log_line.h"
 #include "text/cp1251.h"
 
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,10 +35,16 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // account.txt is read from the current folder
+    // As kadrum-cli does: the run options, then the files the command line names.
+    kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
+    if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, options, run)) {
+        ADD_FAILURE() << refusal->message.toStdString();
+        QDir::setCurrent(previous);
+        return refusal->exitCode;
+    }
     out_.open(QIODevice::WriteOnly | QIODevice::Truncate);
     progress_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
-    kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
     run.http.readTimeoutSeconds = readTimeoutSeconds;
     run.localClock = &ClockTime;
     kadrum::CliHarvest harvest(options, run, out_, progressDisplay ? &progress_ : nullptr);

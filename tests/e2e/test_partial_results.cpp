@@ -1,7 +1,6 @@
 // Nothing collected is lost: the rows of a stopped or failed run stay in the partial results file,
 // and a later run goes on from it without loading a card twice. (A stop mid-walk: test_harvest.cpp.)
 #include "files/results_file.h"
-#include "files/results_reader.h"
 #include "harvest_fixture.h"
 #include "log_texts.h"
 #include "page_builder.h"
@@ -109,7 +108,7 @@ TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
     }
 
     HarvestRun resumed(board);
-    resumed.options.resumedRows = kadrum::ReadResultsFile(QDir(stopped.Folder()).filePath(kPartialName));
+    resumed.options.resumeFile = QDir(stopped.Folder()).filePath(kPartialName);
     ASSERT_EQ(resumed.Run(), kadrum::kExitOk);
 
     EXPECT_EQ(resumed.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(board, catalogue)));

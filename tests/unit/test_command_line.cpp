@@ -201,6 +201,30 @@ TEST(CommandLine, HelpAndVersionEndWithoutARun)
         << "the window's help lists only its own options";
 }
 
+// The window answers help and version before it looks for a display, whatever else is given.
+TEST(CommandLine, AnAnswerIsFoundWhateverTheOtherArgumentsSay)
+{
+    const QString help = ParseCommandLine(Program::Window, {"--help"}).message;
+    const QString version = ParseCommandLine(Program::Window, {"--version"}).message;
+    const struct {
+        const char* what;
+        QStringList arguments;
+        std::optional<QString> answer;
+    } cases[] = {
+        {"-h", {"-h"}, help},
+        {"--help after an unknown option", {"--frobnicate", "--help"}, help},
+        {"--help where a value is due", {"--site", "--help"}, help},
+        {"--version among options", {"--demo", "--version", "--retry-pause", "x"}, version},
+        {"the first that asks", {"--version", "-h"}, version},
+        {"no question", {"--demo", "--out-dir", "."}, std::nullopt},
+        {"no argument", {}, std::nullopt},
+        {"only the whole word asks", {"--helpme", "-version", "--version=1"}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kadrum::AnswerAskedFor(Program::Window, c.arguments), c.answer) << c.what;
+    EXPECT_EQ(kadrum::AnswerAskedFor(Program::Console, {"-h"}), ParseCommandLine(Program::Console, {"-h"}).message)
+        << "each program its own help";
+}
+
 TEST(CommandLine, RunOptionsFollowTheCommandLine)
 {
     QTemporaryDir programFolder;
@@ -226,7 +250,8 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
     EXPECT_EQ(run.outputFolder, QFileInfo(QStringLiteral("/tmp/results")).absoluteFilePath());
 }
 
-TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)
+// The file is read once the command line is parsed, by the function both programs call before a run.
+TEST(CommandLine, ResumeFileIsReadAfterParsingOrIsAUsageError)
 {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("partial-results-20261215100000.csv"));
@@ -239,11 +264,23 @@ TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)
     file.close();
 
     for (const Program program : {Program::Console, Program::Window}) {
+        SCOPED_TRACE(program == Program::Console ? "kadrum-cli" : "kadrum");
         const QStringList address = program == Program::Console ? QStringList{kUrl} : QStringList{};
+
+        const CommandLineParse none = ParseCommandLine(program, address);
+        ASSERT_TRUE(none.options.has_value()) << none.message.toStdString();
+        kadrum::RunOptions fresh = kadrum::MakeRunOptions(*none.options, dir.path());
+        EXPECT_FALSE(kadrum::ReadCommandLineFiles(program, *none.options, fresh).has_value());
+        EXPECT_TRUE(fresh.resumedRows.isEmpty());
+
         const CommandLineParse parse = ParseCommandLine(program, QStringList{"--resume", good} + address);
         ASSERT_TRUE(parse.options.has_value()) << parse.message.toStdString();
-        EXPECT_EQ(parse.options->resumedRows, rows);
-        EXPECT_EQ(kadrum::MakeRunOptions(*parse.options, dir.path()).resumedRows, rows);
+        EXPECT_EQ(parse.options->resumeFile, good);
+        kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, dir.path());
+        EXPECT_TRUE(run.resumedRows.isEmpty()) << "not read before ReadCommandLineFiles";
+        const auto refusal = kadrum::ReadCommandLineFiles(program, *parse.options, run);
+        EXPECT_FALSE(refusal.has_value()) << refusal->message.toStdString();
+        EXPECT_EQ(run.resumedRows, rows);
 
         const struct {
             QString file;
@@ -253,12 +290,22 @@ TEST(CommandLine, ResumeReadsTheFileOrIsAUsageError)
              "--resume: Файл " + dir.filePath(QStringLiteral("missing.csv")) + " не найден"},
             {other, "--resume: Файл " + other + " - не файл результатов парсера"},
             {dir.path(), "--resume: Не удалось прочитать файл " + dir.path()},
+            {"", "--resume: Файл  не найден"},  // an empty name is a file name too, not "no --resume"
         };
         for (const auto& c : bad) {
-            const CommandLineParse refused = ParseCommandLine(program, QStringList{"--resume", c.file} + address);
-            EXPECT_FALSE(refused.options.has_value());
-            EXPECT_EQ(refused.exitCode, 2);
-            EXPECT_TRUE(refused.message.startsWith(c.messageStart)) << refused.message.toStdString();
+            SCOPED_TRACE(c.file.toStdString());
+            const CommandLineParse parsed = ParseCommandLine(program, QStringList{"--resume", c.file} + address);
+            ASSERT_TRUE(parsed.options.has_value()) << "the file is not looked at while parsing";
+            kadrum::RunOptions untouched = kadrum::MakeRunOptions(*parsed.options, dir.path());
+            const auto refused = kadrum::ReadCommandLineFiles(program, *parsed.options, untouched);
+            ASSERT_TRUE(refused.has_value());
+            EXPECT_FALSE(refused->options.has_value());
+            EXPECT_EQ(refused->exitCode, 2);
+            EXPECT_TRUE(refused->message.startsWith(c.messageStart)) << refused->message.toStdString();
+            EXPECT_TRUE(refused->message.endsWith(
+                QStringLiteral("\nСправка: ") + (program == Program::Console ? "kadrum-cli" : "kadrum") + " --help"))
+                << refused->message.toStdString();
+            EXPECT_TRUE(untouched.resumedRows.isEmpty());
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/http_settings.h"
 #include "text/page_bytes.h"
 #include "text/scrape_error.h"
 
@@ -10,16 +11,6 @@
 #include <memory>
 
 namespace kadrum {
-
-struct HttpSettings {
-    QString caFile;  // PEM file of trusted roots; empty: the system's roots
-    long connectTimeoutSeconds = 30;
-    long readTimeoutSeconds = 30;      // longest wait for the next data
-    long requestTimeoutSeconds = 300;  // longest a whole request may take, connecting and redirects included
-    // Longest answer body, counted after decoding (so a compression bomb is cut as early as a
-    // runaway plain answer): the transfer ends as soon as it is crossed.
-    qsizetype maxAnswerBytes = qsizetype{64} << 20;
-};
 
 // One connection to the board with its cookie store, used by one run, strictly one request at a
 // time. GET and POST give the page text or throw ScrapeError with the message the user will read

@@ -14,15 +14,14 @@ enum class Program { Window, Console };
 
 // What the command line asks for.
 struct CommandLine {
-    QString site;                   // empty: the built-in board address
-    QString caFile;                 // empty: the system's roots
-    int retryPauseSeconds = 30;     // the automatic pause after a failure
-    QString outDir;                 // empty: the program's folder
-    bool open = false;              // kadrum-cli: hand the results to the desktop at the end
-    bool demo = false;              // start the bundled demo board and work on it
-    QString url;                    // kadrum-cli: the search address
-    QString resumeFile;             // a results file of an earlier harvest to go on from
-    QList<VacancyRow> resumedRows;  // its rows, read while the command line is checked
+    QString site;                       // empty: the built-in board address
+    QString caFile;                     // empty: the system's roots
+    int retryPauseSeconds = 30;         // the automatic pause after a failure
+    QString outDir;                     // empty: the program's folder
+    bool open = false;                  // kadrum-cli: hand the results to the desktop at the end
+    bool demo = false;                  // start the bundled demo board and work on it
+    QString url;                        // kadrum-cli: the search address
+    std::optional<QString> resumeFile;  // a results file of an earlier harvest to go on from
 };
 
 struct CommandLineParse {
@@ -31,13 +30,23 @@ struct CommandLineParse {
     QString message;                     // what to print (help text, version or the error)
 };
 
-// Reads the arguments (without the program name) of `program`. The --resume file is read here, so
-// that a file that is missing or not ours is a usage error before anything is fetched.
+// Reads the arguments (without the program name) of `program`. Files the options name are not
+// read here: see ReadCommandLineFiles.
 CommandLineParse ParseCommandLine(Program program, const QStringList& arguments);
+
+// The help or version text an argument asks for, whatever the other arguments say; nothing when
+// none asks. The window answers these before it looks for a display.
+std::optional<QString> AnswerAskedFor(Program program, const QStringList& arguments);
 
 // The run options the command line gives; the files go to `programFolder` unless --out-dir says
 // otherwise, or to the current folder when the program's folder is not writable (an installed
 // program). The demo board's address and CA are the caller's to fill in.
 RunOptions MakeRunOptions(const CommandLine& line, const QString& programFolder);
+
+// Reads the files the command line names (the results file to go on from) into `run`; both
+// programs call it right after MakeRunOptions, before any run starts. A file that is missing,
+// unreadable or not ours is a usage error like those of ParseCommandLine, which comes back (and
+// nothing should be fetched); nothing comes back when every file was read.
+std::optional<CommandLineParse> ReadCommandLineFiles(Program program, const CommandLine& line, RunOptions& run);
 
 }  // namespace kadrum

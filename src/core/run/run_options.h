@@ -3,7 +3,7 @@
 #include "board/account.h"
 #include "board/search_paging.h"
 #include "board/vacancy_extraction.h"
-#include "net/http_session.h"
+#include "net/http_settings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,0 +1,149 @@
+#include "run/command_line_options.h"
+
+#include "board/search_paging.h"
+#include "files/results_reader.h"
+#include "run/command_line_help.h"
+#include "text/scrape_error.h"
+
+#include <QDir>
+
+namespace kadrum {
+
+constexpr int kLongestPauseSeconds = 24 * 3600;
+
+const QList<CommandLineOption>& CommandLineOptions()
+{
+    static const QList<CommandLineOption> options = {
+        {
+            .names = {QStringLiteral("site")},
+            .valueName = QStringLiteral("BASE"),
+            .description = QStringLiteral("адрес сайта (по умолчанию %1)").arg(kDefaultSiteBaseAddress),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                line.site = value;
+                if (line.site.endsWith(u'/')) line.site.chop(1);
+                return {};
+            },
+            // Checked once every option is read, so that a wrong pause is the error reported first.
+            .check = [](const CommandLine& line) -> QString {
+                if (line.site.isEmpty() || line.site.contains(QStringLiteral("://"))) return {};
+                return QStringLiteral("--site: нужен адрес вида https://хост");
+            },
+            .apply =
+                [](const CommandLine& line, RunOptions& run) {
+                    if (!line.site.isEmpty()) run.siteBaseAddress = line.site;
+                },
+        },
+        {
+            .names = {QStringLiteral("ca-file")},
+            .valueName = QStringLiteral("PEM"),
+            .description = QStringLiteral("проверять сертификат сайта по этим корневым сертификатам"),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                line.caFile = value;
+                return {};
+            },
+            .apply = [](const CommandLine& line, RunOptions& run) { run.http.caFile = line.caFile; },
+        },
+        {
+            .names = {QStringLiteral("retry-pause")},
+            .valueName = QStringLiteral("SECONDS"),
+            .description = QStringLiteral("пауза после ошибки, в секундах (по умолчанию 30; 0 - без паузы)"),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                bool ok = false;
+                line.retryPauseSeconds = value.toInt(&ok);
+                if (ok && line.retryPauseSeconds >= 0 && line.retryPauseSeconds <= kLongestPauseSeconds) return {};
+                return QStringLiteral("нужно число секунд от 0 до 86400");
+            },
+            .apply = [](const CommandLine& line, RunOptions& run) { run.retryPauseMs = line.retryPauseSeconds * 1000; },
+        },
+        {
+            .names = {QStringLiteral("out-dir")},
+            .valueName = QStringLiteral("DIR"),
+            .description = QStringLiteral("папка для файлов результатов и лога (по умолчанию папка программы)"),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                line.outDir = value;
+                return {};
+            },
+            .apply =
+                [](const CommandLine& line, RunOptions& run) {
+                    if (!line.outDir.isEmpty()) run.outputFolder = QDir(line.outDir).absolutePath();
+                },
+        },
+        {
+            .names = {QStringLiteral("open")},
+            .description = QStringLiteral("открыть файл результатов программой по умолчанию"),
+            .window = false,
+            .read = [](const QString&, CommandLine& line) -> QString {
+                line.open = true;
+                return {};
+            },
+        },
+        {
+            .names = {QStringLiteral("demo")},
+            .description = QStringLiteral("работать со встроенным демонстрационным сайтом (вместо --site и --ca-file); "
+                                          "без account.txt входить с его учётной записью demo@example.org"),
+            .read = [](const QString&, CommandLine& line) -> QString {
+                line.demo = true;
+                return {};
+            },
+            .check = [](const CommandLine& line) -> QString {
+                if (!line.demo || (line.site.isEmpty() && line.caFile.isEmpty())) return {};
+                return QStringLiteral("--demo не сочетается с --site и --ca-file");
+            },
+        },
+        {
+            .names = {QStringLiteral("resume")},
+            .valueName = QStringLiteral("FILE"),
+            .description = QStringLiteral("продолжить сбор: строки этого файла результатов (partial-results-....csv) "
+                                          "идут первыми, их вакансии не загружаются снова"),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                line.resumeFile = value;
+                return {};
+            },
+            .load = [](const CommandLine& line, RunOptions& run) -> QString {
+                if (!line.resumeFile) return {};
+                try {
+                    run.resumedRows = ReadResultsFile(*line.resumeFile);
+                } catch (const ScrapeError& failure) {
+                    return failure.message();
+                }
+                return {};
+            },
+        },
+        {
+            .names = {QStringLiteral("h"), QStringLiteral("help")},
+            .description = QStringLiteral("эта справка"),
+            .answer = &HelpText,
+        },
+        {
+            .names = {QStringLiteral("version")},
+            .description = QStringLiteral("версия программы"),
+            .answer = [](Program program) { return ProgramName(program) + QStringLiteral(" " KADRUM_VERSION); },
+        },
+    };
+    return options;
+}
+
+bool Takes(Program program, const CommandLineOption& option)
+{
+    return program == Program::Window ? option.window : option.console;
+}
+
+QString ProgramName(Program program)
+{
+    return program == Program::Window ? QStringLiteral("kadrum") : QStringLiteral("kadrum-cli");
+}
+
+QString Spelled(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+QString Spelled(const CommandLineOption& option) { return Spelled(option.names.last()); }
+
+QString OptionSynopsis(const CommandLineOption& option)
+{
+    QStringList spelled;
+    for (const QString& name : option.names) spelled.append(Spelled(name));
+    QString text = spelled.join(QStringLiteral(", "));
+    if (!option.valueName.isEmpty()) text += u' ' + option.valueName;
+    return text;
+}
+
+}  // namespace kadrum
