@@ -66,6 +66,27 @@ TEST(PartialResultsFile, IsAValidResultsFileAfterEveryRow)
     }
 }
 
+TEST(PartialResultsFile, TwoRunsStartedInTheSameSecondKeepAFileEach)
+{
+    QTemporaryDir dir;
+    PartialResultsFile first(dir.path(), kRunStart);
+    PartialResultsFile second(dir.path(), kRunStart);
+    EXPECT_EQ(second.FileName(), QStringLiteral("partial-results-20261215100000.csv")) << "the name it is to have";
+    first.Append(kRows[0]);
+    second.Append(kRows[1]);
+
+    EXPECT_EQ(first.FileName(), QStringLiteral("partial-results-20261215100000.csv"));
+    EXPECT_EQ(second.FileName(), QStringLiteral("partial-results-20261215100000-2.csv"));
+    EXPECT_EQ(ReadAll(dir.filePath(first.FileName())), ResultsBytes({kRows[0]}));
+    EXPECT_EQ(ReadAll(dir.filePath(second.FileName())), ResultsBytes({kRows[1]}));
+    first.Remove();
+    EXPECT_FALSE(first.Exists());
+    EXPECT_TRUE(second.Exists());
+    // A file someone else removed is not announced as kept.
+    ASSERT_TRUE(QFile::remove(dir.filePath(second.FileName())));
+    EXPECT_FALSE(second.Exists());
+}
+
 TEST(PartialResultsFile, AFolderThatRefusesItIsReportedWithThePath)
 {
     QTemporaryDir dir;

@@ -2,9 +2,7 @@
 
 #include "files/results_file.h"
 #include "text/cp1251.h"
-#include "text/scrape_error.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace kadrum {
@@ -20,36 +18,34 @@ QString PartialResultsFileName(const QDateTime& runStart)
 }
 
 PartialResultsFile::PartialResultsFile(const QString& folder, const QDateTime& runStart)
-    : file_(QDir(folder).absoluteFilePath(PartialResultsFileName(runStart)))
+    : folder_(folder), fileName_(PartialResultsFileName(runStart))
 {
 }
 
-QString PartialResultsFile::FileName() const { return QFileInfo(file_.fileName()).fileName(); }
+bool PartialResultsFile::Exists() const { return file_ && QFileInfo::exists(file_->Path()); }
+
+QString PartialResultsFile::FileName() const { return file_ ? file_->FileName() : fileName_; }
 
 void PartialResultsFile::Append(const VacancyRow& row)
 {
-    if (!file_.isOpen()) {
-        // Unbuffered: every write below reaches the system at once, a line in one piece.
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw FileFailure(FileError(QStringLiteral("Не удалось создать файл"), file_));
+    const QByteArray line = FileLine(ResultsFields(row));
+    if (file_) {
+        file_->AppendWhole(line);
+    } else {
+        // Made with its first row in one write: a failure leaves no file without a row.
+        auto file = std::make_unique<NewFile>(folder_, fileName_);
         QByteArray opening = FileLine(ResultsHeader());
         for (const VacancyRow& first : firstRows_) opening += FileLine(ResultsFields(first));
-        Write(opening);
+        file->AppendWhole(opening + line);
+        file_ = std::move(file);
         rowCount_ = firstRows_.size();
     }
-    Write(FileLine(ResultsFields(row)));
     ++rowCount_;
-}
-
-void PartialResultsFile::Write(const QByteArray& bytes)
-{
-    if (file_.write(bytes) != bytes.size() || !file_.flush())
-        throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file_));
 }
 
 void PartialResultsFile::Remove()
 {
-    if (file_.isOpen()) file_.remove();
+    if (file_) file_->Remove();
 }
 
 }  // namespace kadrum

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "board/vacancy_extraction.h"
+#include "files/new_file.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace kadrum {
 
@@ -15,7 +17,8 @@ QString PartialResultsFileName(const QDateTime& runStart);
 // The rows of a run kept on disk as they come, so that a stop, a closed window, a killed program or
 // a crash loses none of them: a results file of its own (same header, code page and quoting), each
 // row written whole and flushed, so that the file is valid after every row. It is made with the
-// first row; a run that collects nothing leaves no file.
+// first row, as a new file ("partial-results-…-2.csv" when another run took the name); a run that
+// collects nothing leaves no file.
 class PartialResultsFile {
 public:
     PartialResultsFile(const QString& folder, const QDateTime& runStart);
@@ -23,20 +26,24 @@ public:
     // Rows that open the file ahead of the collected ones (those of a resumed harvest). They are
     // written with the first collected row.
     void SetFirstRows(const QList<VacancyRow>& rows) { firstRows_ = rows; }
-    // Throws ScrapeError naming the file when it cannot be made or written.
+    // Throws ScrapeError naming the file and the system's reason when it cannot be made or
+    // written; a row that fails is cut off again, so the file keeps whole rows only.
     void Append(const VacancyRow& row);
 
-    bool Exists() const { return file_.isOpen(); }
+    // Whether the file is on the disk.
+    bool Exists() const;
+    // The name really written (before the first row, the name it is to have).
     QString FileName() const;
+    // The whole rows the file holds.
     qsizetype RowCount() const { return rowCount_; }
     // The run ended with its results file: the partial one is no longer needed.
     void Remove();
 
 private:
-    void Write(const QByteArray& bytes);
-
+    QString folder_;
+    QString fileName_;
     QList<VacancyRow> firstRows_;
-    QFile file_;
+    std::unique_ptr<NewFile> file_;
     qsizetype rowCount_ = 0;
 };
 

@@ -233,6 +233,14 @@ private:
 
 }  // namespace
 
+WorkbookReport WriteResultsWorkbookInto(const QString& filePath, const QString& path, const QList<VacancyRow>& rows)
+{
+    Workbook workbook(filePath, path);
+    const WorkbookReport report = SheetWriter(workbook.get(), path).Write(rows);
+    workbook.Close(path);
+    return report;
+}
+
 WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows)
 {
     // The library writes the file only when the workbook is closed, and leaves what it managed to
@@ -245,9 +253,7 @@ WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>
     part.close();
     auto removePart = qScopeGuard([&] { QFile::remove(partPath); });
 
-    Workbook workbook(partPath, path);
-    const WorkbookReport report = SheetWriter(workbook.get(), path).Write(rows);
-    workbook.Close(path);
+    const WorkbookReport report = WriteResultsWorkbookInto(partPath, path, rows);
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0) {
         ThrowWriteError(path, qt_error_string(errno));
     }

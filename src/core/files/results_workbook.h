@@ -22,6 +22,10 @@ struct WorkbookReport {
 // and the reason when the file cannot be created or written.
 WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows);
 
+// The same workbook written straight into the file at `filePath` (which the library replaces), its
+// errors naming `path`: for a caller that makes the file and puts it in place itself.
+WorkbookReport WriteResultsWorkbookInto(const QString& filePath, const QString& path, const QList<VacancyRow>& rows);
+
 // The log line for a workbook with cut cells.
 QString CutCellsLogLine(int cutCells);
 

@@ -1,0 +1,81 @@
+// The folder for the run's files: made and checked before the run, and the folders the results
+// fall back on.
+#include "files/output_folder.h"
+#include "files/results_fallback.h"
+#include "text/scrape_error.h"
+
+#include "file_bytes.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace kadrum {
+namespace {
+
+TEST(OutputFolder, AMissingFolderIsMadeWithItsParentsAndLeftEmpty)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a/b/results"));
+    EXPECT_EQ(PrepareOutputFolder(folder), QString());
+    EXPECT_TRUE(QDir(folder).exists());
+    EXPECT_EQ(NamesIn(folder), QStringList()) << "the checking file is removed";
+    EXPECT_EQ(PrepareOutputFolder(folder), QString()) << "an existing folder is fine as it is";
+}
+
+TEST(OutputFolder, AFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("file")), "x"));
+    for (const QString& folder : {dir.filePath(QStringLiteral("file")), dir.filePath(QStringLiteral("file/results"))}) {
+        const QString problem = PrepareOutputFolder(folder);
+        EXPECT_TRUE(problem.startsWith(QStringLiteral("Не удалось создать папку для результатов: ")
+                                       + QDir::toNativeSeparators(folder) + QStringLiteral(" (")))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.endsWith(u')') && !problem.contains(QStringLiteral("Unknown error")))
+            << problem.toStdString();
+    }
+}
+
+TEST(ResultsFallback, TheAskedFolderThenDocumentsThenTemporaryEachOnce)
+{
+    QTemporaryDir dir;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(ResultsFolders(dir.path() + QStringLiteral("/a/../out/")),
+              (QStringList{dir.filePath(QStringLiteral("out")), QDir::cleanPath(documents), QDir::tempPath()}));
+    EXPECT_EQ(ResultsFolders(QDir::tempPath()), (QStringList{QDir::tempPath(), QDir::cleanPath(documents)}));
+}
+
+TEST(ResultsFallback, TheFirstFolderThatTakesTheResultsHasThemAndEveryRefusalIsTold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("file")), "x"));
+    const QString underFile = dir.filePath(QStringLiteral("file/out"));
+    const QString refusing = dir.filePath(QStringLiteral("refusing"));
+    const QString vanished = dir.filePath(QStringLiteral("vanished"));
+    const QString spare = dir.filePath(QStringLiteral("spare"));
+    QStringList tried;
+    const auto save = [&](const QString& folder) {
+        tried.append(folder);
+        if (folder == refusing) throw FileFailure(QStringLiteral("Ошибка записи в файл: No space left on device"));
+        WriteAll(QDir(folder).filePath(QStringLiteral("results.csv")), "rows");
+        return QDir(folder).filePath(QStringLiteral("results.csv"));
+    };
+
+    const FallbackSave saved = SaveInFirstUsableFolder({underFile, refusing, vanished, spare}, save);
+    EXPECT_EQ(saved.path, QDir(vanished).filePath(QStringLiteral("results.csv"))) << "a vanished folder is made again";
+    EXPECT_EQ(ReadAll(saved.path), "rows");
+    EXPECT_EQ(tried, (QStringList{refusing, vanished})) << "a folder that cannot be made is not written to";
+    ASSERT_EQ(saved.reasons.size(), 2);
+    EXPECT_TRUE(saved.reasons[0].contains(QDir::toNativeSeparators(underFile))) << saved.reasons[0].toStdString();
+    EXPECT_EQ(saved.reasons[1], QStringLiteral("Ошибка записи в файл: No space left on device"));
+
+    const FallbackSave nowhere = SaveInFirstUsableFolder({underFile, refusing}, save);
+    EXPECT_EQ(nowhere.path, QString());
+    EXPECT_EQ(nowhere.reasons.size(), 2);
+}
+
+}  // namespace
+}  // namespace kadrum
