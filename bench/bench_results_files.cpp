@@ -20,9 +20,8 @@ QList<kadrum::VacancyRow> DemoRows(int count)
 {
     QList<kadrum::VacancyRow> rows;
     for (const kadrum::pages::DemoVacancy& vacancy : kadrum::pages::DemoCatalogue(count)) {
-        const QStringList v =
-            kadrum::pages::ExpectedRowValues(vacancy, QStringLiteral("https://www.kadrum.ru") + vacancy.path, true);
-        rows.append({v[0], v[1], v[2], v[3], v[4], v[5], v[6]});
+        rows.append(kadrum::ResultsRow(
+            kadrum::pages::ExpectedRowValues(vacancy, QStringLiteral("https://www.kadrum.ru") + vacancy.path, true)));
     }
     return rows;
 }

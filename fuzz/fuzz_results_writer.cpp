@@ -69,20 +69,15 @@ qsizetype Characters(const QString& text)
 void CheckWriteResults(const QStringList& values)
 {
     QList<VacancyRow> table;
-    for (qsizetype i = 0; i < values.size(); i += 7) {
-        const QStringList v = values.mid(i, 7);
-        table.append({v.value(0), v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), v.value(6)});
-    }
+    const qsizetype columns = qsizetype(kResultsColumns.size());
+    for (qsizetype i = 0; i < values.size(); i += columns) table.append(ResultsRow(values.mid(i, columns)));
     RecordingBuffer out;
     out.open(QIODevice::WriteOnly);
     WriteResults(out, table);
 
     // One byte per character, CR LF after every line.
     qsizetype expectedSize = 0;
-    const QString header = CsvLine({QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),
-                                    QStringLiteral("Название компании"), QStringLiteral("Долж. обязанности"),
-                                    QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон")});
-    expectedSize += Characters(header) + 2;
+    expectedSize += Characters(CsvLine(ResultsHeader())) + 2;
     for (const VacancyRow& row : table) expectedSize += Characters(CsvLine(ResultsFields(row))) + 2;
     const QByteArray& bytes = out.data();
     Require(bytes.size() == expectedSize, "one byte per character and CR LF per line");

@@ -1,5 +1,6 @@
 #include "harvest_fixture.h"
 
+#include "board/vacancy_row.h"
 #include "files/log_line.h"
 #include "text/cp1251.h"
 
@@ -124,9 +125,7 @@ std::map<std::string, int> CardRequests(kadrum::demo::DemoBoard& board)
 
 QByteArray ExpectedResultsFile(const QList<QStringList>& rows)
 {
-    QList<QStringList> lines = {{QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"),
-                                 QStringLiteral("Название компании"), QStringLiteral("Долж. обязанности"),
-                                 QStringLiteral("Зарплата"), QStringLiteral("ФИО"), QStringLiteral("Телефон")}};
+    QList<QStringList> lines = {kadrum::ResultsHeader()};
     lines += rows;
     QString text;
     for (const QStringList& fields : lines) {

@@ -98,7 +98,7 @@ TEST(PartialResults, ResumingAfterAStopGivesEveryRowOnceInOrder)
         QList<QStringList>{kadrum::ResultsHeader()} + ExpectedRows(board, catalogue.first(firstPage));
     ASSERT_EQ(sheet.RowCount(), expected.size());
     for (qsizetype r = 0; r < expected.size(); ++r) {
-        for (int c = 0; c < 7; ++c) {
+        for (int c = 0; c < expected[r].size(); ++c) {
             if (expected[r][c].isEmpty()) {
                 EXPECT_TRUE(sheet.Empty(int(r), c)) << r << "," << c;
             } else {

@@ -29,7 +29,7 @@ TEST(RunWorkbook, HoldsEveryRowOfTheRunAsText)
     const QList<QStringList> rows = ExpectedRows(board, board.Site().Catalogue());
     ASSERT_EQ(sheet.RowCount(), rows.size() + 1);
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < 7; ++c) {
+        for (int c = 0; c < rows[r].size(); ++c) {
             if (rows[r][c].isEmpty()) {
                 EXPECT_TRUE(sheet.Empty(int(r + 1), c)) << r << "," << c;
                 continue;

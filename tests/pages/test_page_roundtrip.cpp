@@ -23,15 +23,10 @@ using pages::DemoVacancy;
 
 const QString kBase = QStringLiteral("https://127.0.0.1:8443");
 
-QStringList RowValues(const VacancyRow& row)
-{
-    return {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
-}
-
 QStringList ExtractedValues(const QString& page, const QString& url)
 {
     QStringList contactIds;
-    return RowValues(ExtractVacancy(page, url, contactIds));
+    return ResultsFields(ExtractVacancy(page, url, contactIds));
 }
 
 // 36 vacancies cover every combination the catalogue varies (duties field, salary, contacts).

@@ -38,7 +38,7 @@ CardReading ReadCard(const Page& page, const QString& cardUrl)
     reading.contactIds = {QStringLiteral("stale id")};
     try {
         const VacancyRow row = ExtractVacancy(page, cardUrl, reading.contactIds);
-        reading.row = {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
+        reading.row = ResultsFields(row);
     } catch (const ScrapeError& failure) {
         reading.failure = failure.message();
         reading.contactIds.clear();  // a failed card's list is not used

@@ -2,6 +2,8 @@
 
 // A workbook read back by a real reader: python3-openpyxl through tests/support/read_workbook.py.
 // The test target defines KADRUM_PYTHON and KADRUM_WORKBOOK_READER.
+#include "board/vacancy_row.h"
+
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -52,7 +54,11 @@ inline void ReadCsvThroughLibreOffice(const QString& csvPath, Sheet& sheet)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString filter = QStringLiteral("CSV:59,34,34,1,1/2/2/2/3/2/4/2/5/2/6/2/7/2");
+    // ";", '"', code page 1251, from line 1, every column (numbered from 1) of type 2: text.
+    QStringList textColumns;
+    for (std::size_t column = 1; column <= kadrum::kResultsColumns.size(); ++column)
+        textColumns.append(QStringLiteral("%1/2").arg(column));
+    const QString filter = QStringLiteral("CSV:59,34,34,1,") + textColumns.join(u'/');
     QProcess office;
     office.start(QStringLiteral("soffice"),
                  {QStringLiteral("-env:UserInstallation=file://") + work.filePath(QStringLiteral("profile")),

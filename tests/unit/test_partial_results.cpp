@@ -2,6 +2,7 @@
 #include "files/partial_results.h"
 #include "files/results_file.h"
 #include "files/results_reader.h"
+#include "text/cp1251.h"
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace kadrum {
 namespace {
@@ -32,6 +35,9 @@ QByteArray ResultsBytes(const QList<VacancyRow>& rows)
     WriteResults(buffer, rows);
     return buffer.data();
 }
+
+// One line of a results file holding these fields.
+QByteArray FileLine(const QStringList& fields) { return EncodeCp1251(CsvLine(fields)) + "\r\n"; }
 
 QByteArray ReadAll(const QString& path)
 {
@@ -109,6 +115,18 @@ TEST(ResultsReader, ReadsBackWhatTheResultsWriterWrote)
     }
 }
 
+TEST(ResultsReader, TakesEachColumnByItsTitleInTheHeader)
+{
+    // The columns in the reverse order: every value still reaches its own member.
+    const auto reversed = [](QStringList fields) {
+        std::ranges::reverse(fields);
+        return fields;
+    };
+    QByteArray bytes = FileLine(reversed(ResultsHeader()));
+    for (const VacancyRow& row : kRows) bytes += FileLine(reversed(ResultsFields(row)));
+    EXPECT_EQ(ParseResultsFile(bytes), kRows);
+}
+
 TEST(ResultsReader, ALastLineTornByACrashIsDropped)
 {
     const QByteArray whole = ResultsBytes(kRows);
@@ -121,6 +139,7 @@ TEST(ResultsReader, ALastLineTornByACrashIsDropped)
 TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)
 {
     const QByteArray header = ResultsBytes({});
+    const QStringList titles = ResultsHeader();
     const struct {
         const char* what;
         QByteArray bytes;
@@ -129,6 +148,8 @@ TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)
         {"an empty file", "", "первая строка"},
         {"another header", "\"URL\";\"Title\"\r\n", "первая строка"},
         {"a header cut short", header.first(20), "первая строка"},
+        {"a column missing", FileLine(titles.mid(1)), "первая строка"},
+        {"a column named twice", FileLine(titles.first(titles.size() - 1) << titles.first()), "первая строка"},
         {"commas instead of semicolons", QByteArray(header).replace(';', ','), "первая строка"},
         {"an unquoted field", header + "a;\"b\"\r\n", "строка 2: поле не в кавычках"},
         {"too few fields", header + "\"a\";\"b\"\r\n", "строка 2: 2 полей вместо 7"},

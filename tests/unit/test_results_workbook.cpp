@@ -15,20 +15,24 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
+using kadrum::CellLook;
+using kadrum::kResultsColumns;
 using kadrum::VacancyRow;
 
 namespace {
 
-const QStringList kHeader = {
-    QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-    QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"),          QStringLiteral("ФИО"),
-    QStringLiteral("Телефон"),
-};
-constexpr int kCardColumn = 0;
-constexpr int kDutyColumn = 3;
+constexpr int kColumnCount = int(kResultsColumns.size());
+
+// The sheet column that shows a member of the row.
+int ColumnOf(QString VacancyRow::*member)
+{
+    return int(std::ranges::find(kResultsColumns, member, &kadrum::ResultsColumn::member) - kResultsColumns.begin());
+}
+const int kCardColumn = ColumnOf(&VacancyRow::cardUrl);
 
 // Vacancies as a run finds them.
 const QList<VacancyRow> kVacancies = {
@@ -60,13 +64,14 @@ const QList<VacancyRow> kVacancies = {
      QStringLiteral("41000"), QStringLiteral("Марина Николаевна"), QStringLiteral("8 950 613-92-44")},
 };
 
-VacancyRow RowOf(const QString& value) { return {value, value, value, value, value, value, value}; }
-
-QString FieldOf(const VacancyRow& row, int column)
+VacancyRow RowOf(const QString& value)
 {
-    const QString* fields[] = {&row.cardUrl, &row.vacName, &row.firmName, &row.duty, &row.salary, &row.fio, &row.phone};
-    return *fields[column];
+    VacancyRow row;
+    for (const kadrum::ResultsColumn& column : kResultsColumns) row.*column.member = value;
+    return row;
 }
+
+QString FieldOf(const VacancyRow& row, int column) { return row.*kResultsColumns[column].member; }
 
 // Texts of tens of thousands of characters: on a difference, where it is rather than both texts.
 testing::AssertionResult SameText(const QJsonValue& read, const QString& expected)
@@ -141,14 +146,14 @@ TEST(ResultsWorkbook, EveryValueReadsBackAsTheTextWritten)
     QTemporaryDir dir;
     const QString path = WorkbookPath(dir);
     const kadrum::WorkbookReport report = kadrum::WriteResultsWorkbook(path, rows);
-    EXPECT_EQ(report.cutCells, cutValues * kHeader.size());
+    EXPECT_EQ(report.cutCells, cutValues * kColumnCount);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()}) << "no part file left";
 
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadBack(path, sheet));
     ASSERT_EQ(sheet.RowCount(), 1 + qsizetype(std::size(cases)));
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
-        for (int column = 0; column < kHeader.size(); ++column) {
+        for (int column = 0; column < kColumnCount; ++column) {
             SCOPED_TRACE(testing::Message() << "case " << i << ", column " << column);
             if (cases[i].read.isEmpty()) {
                 EXPECT_TRUE(sheet.Empty(1 + i, column)) << "an empty value is an empty cell";
@@ -184,33 +189,38 @@ TEST(ResultsWorkbook, SheetHasABoldFrozenHeaderAFilterAndFittedColumns)
         EXPECT_EQ(sheet.json[u"freeze"].toString(), QStringLiteral("A2"));
         EXPECT_EQ(sheet.json[u"filter"].toString(), c.filter);
         ASSERT_EQ(sheet.RowCount(), 1 + c.rows.size());
-        // A row is tall enough for its wrapped duties, at about one character a width unit (a line
-        // is 15 points).
+        // A row is tall enough for its wrapped values (the duties), at about one character a width
+        // unit (a line is 15 points).
         for (qsizetype row = 0; row < c.rows.size(); ++row) {
-            const double lines = std::ceil(c.rows[row].duty.size() / (sheet.Width(kDutyColumn) - 1));
+            double lines = 1;
+            for (int column = 0; column < kColumnCount; ++column) {
+                if (kResultsColumns[column].look != CellLook::Wrapped) continue;
+                lines = std::max(lines, std::ceil(FieldOf(c.rows[row], column).size() / (sheet.Width(column) - 1)));
+            }
             EXPECT_GE(sheet.Height(1 + row), 15 * lines) << row;
             EXPECT_LE(sheet.Height(1 + row), 15 * lines + 15) << row;
         }
-        for (int column = 0; column < kHeader.size(); ++column) {
+        for (int column = 0; column < kColumnCount; ++column) {
             SCOPED_TRACE(column);
-            EXPECT_EQ(sheet.Value(0, column).toString(), kHeader[column]);
+            const kadrum::ResultsColumn& entry = kResultsColumns[column];
+            EXPECT_EQ(sheet.Value(0, column).toString(), entry.title.toString());
             EXPECT_EQ(sheet.Type(0, column), QStringLiteral("s"));
             EXPECT_TRUE(sheet.Bold(0, column));
-            qsizetype longest = kHeader[column].size();
+            qsizetype longest = entry.title.size();
             for (qsizetype row = 0; row < c.rows.size(); ++row) {
                 const QString value = FieldOf(c.rows[row], column);
                 if (!value.isEmpty()) {
                     EXPECT_TRUE(SameText(sheet.Value(1 + row, column), value));
                 }
                 EXPECT_FALSE(sheet.Bold(1 + row, column));
-                EXPECT_EQ(sheet.Wrapped(1 + row, column), column == kDutyColumn);
+                EXPECT_EQ(sheet.Wrapped(1 + row, column), entry.look == CellLook::Wrapped);
                 longest = std::max(longest, value.size());
             }
-            // Fitted to the content, within a maximum; the long duties wrap instead. (Excel stores a
-            // width with its cell padding: 80 characters read back as 80.71.)
-            if (column == kDutyColumn && longest > 80) {
+            // Fitted to the content, within the column's maximum; the long duties wrap instead. (Excel
+            // stores a width with its cell padding: 80 characters read back as 80.71.)
+            if (longest > entry.maxWidth) {
                 EXPECT_GE(sheet.Width(column), 50);
-                EXPECT_LE(sheet.Width(column), 81);
+                EXPECT_LE(sheet.Width(column), entry.maxWidth + 1);
             } else {
                 EXPECT_GE(sheet.Width(column), longest);
                 EXPECT_LE(sheet.Width(column), longest + 10);
@@ -255,7 +265,10 @@ TEST(ResultsWorkbook, CardAddressIsALinkWithinExcelsLimits)
             EXPECT_TRUE(sheet.Link(1 + i, kCardColumn).isNull()) << "plain text";
         else
             EXPECT_EQ(sheet.Link(1 + i, kCardColumn).toString(), cases[i].target);
-        EXPECT_TRUE(sheet.Link(1 + i, 1).isNull()) << "only the card address is a link";
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column == kCardColumn) continue;
+            EXPECT_TRUE(sheet.Link(1 + i, column).isNull()) << "only the card address is a link";
+        }
     }
 }
 

@@ -15,9 +15,7 @@ namespace kadrum {
 
 void PrintTo(const VacancyRow& row, std::ostream* os)
 {
-    *os << "{" << row.cardUrl.toStdString() << " | " << row.vacName.toStdString() << " | " << row.firmName.toStdString()
-        << " | " << row.duty.toStdString() << " | " << row.salary.toStdString() << " | " << row.fio.toStdString()
-        << " | " << row.phone.toStdString() << "}";
+    *os << "{" << ResultsFields(row).join(QStringLiteral(" | ")).toStdString() << "}";
 }
 
 namespace {

@@ -1,24 +1,12 @@
 #pragma once
 
+#include "board/vacancy_row.h"
 #include "text/page_bytes.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace kadrum {
-
-// One row of the results table, in file column order.
-struct VacancyRow {
-    QString cardUrl;
-    QString vacName;
-    QString firmName;
-    QString duty;
-    QString salary;
-    QString fio;
-    QString phone;
-
-    bool operator==(const VacancyRow&) const = default;
-};
 
 // One row taken from a card's page text. `contactIds` is the run's working list (emptied and
 // refilled here). Throws ScrapeError when the embedded state has a shape the board never sends

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 #include "files/new_file.h"
 
 #include <QDateTime>

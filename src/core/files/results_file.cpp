@@ -42,21 +42,6 @@ private:
 
 }  // namespace
 
-const QStringList& ResultsHeader()
-{
-    static const QStringList header = {
-        QStringLiteral("Карточка вакансии"), QStringLiteral("Название вакансии"), QStringLiteral("Название компании"),
-        QStringLiteral("Долж. обязанности"), QStringLiteral("Зарплата"),          QStringLiteral("ФИО"),
-        QStringLiteral("Телефон"),
-    };
-    return header;
-}
-
-QStringList ResultsFields(const VacancyRow& row)
-{
-    return {row.cardUrl, row.vacName, row.firmName, row.duty, row.salary, row.fio, row.phone};
-}
-
 QString FileError(const QString& what, const QFileDevice& file)
 {
     return QStringLiteral("%1 %2: %3").arg(what, QDir::toNativeSeparators(file.fileName()), file.errorString());

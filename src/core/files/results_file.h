@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 
 #include <QDateTime>
 #include <QFileDevice>
@@ -17,11 +17,6 @@ QString ResultsFileName(const QDateTime& localTime);
 // The workbook beside a results file, with the same base name: "results-YYYYMMDDhhmmss.csv" (or a
 // path ending so) gives "results-YYYYMMDDhhmmss.xlsx"; a name without ".csv" gets ".xlsx" added.
 QString WorkbookFileName(const QString& resultsFileName);
-
-// The column titles of the results, in file order.
-const QStringList& ResultsHeader();
-// A row's values in the order of the header.
-QStringList ResultsFields(const VacancyRow& row);
 
 // One line of the results file without its line end: every field between double quotes, a double
 // quote inside a value doubled, fields joined by ";".

@@ -7,10 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 namespace kadrum {
 namespace {
-
-constexpr qsizetype kColumns = 7;
 
 // Reads the quoted fields of one line from `at`; leaves `at` after its CR LF. Returns false when
 // the text ends before the line does (a torn last line); throws when the line is not ours.
@@ -51,6 +52,22 @@ bool ReadLine(QStringView text, qsizetype& at, QStringList& fields, int lineNumb
     }
 }
 
+using Members = QList<QString VacancyRow::*>;
+
+// The member each field of the header names, or nothing when the header is not ours: every
+// column's title once, in whatever order the file has them.
+std::optional<Members> MembersOfHeader(const QStringList& header)
+{
+    if (header.size() != qsizetype(kResultsColumns.size())) return std::nullopt;
+    Members members;
+    for (const QString& title : header) {
+        const auto column = std::ranges::find(kResultsColumns, QStringView(title), &ResultsColumn::title);
+        if (column == kResultsColumns.end() || members.contains(column->member)) return std::nullopt;
+        members.append(column->member);
+    }
+    return members;
+}
+
 }  // namespace
 
 QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
@@ -58,22 +75,27 @@ QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
     const QString text = DecodeCp1251(bytes);
     qsizetype at = 0;
     QStringList fields;
-    const auto headerRead = [&] {
+    const auto headerMembers = [&]() -> std::optional<Members> {
         try {
-            return ReadLine(text, at, fields, 1) && fields == ResultsHeader();
+            if (!ReadLine(text, at, fields, 1)) return std::nullopt;
         } catch (const ScrapeError&) {
-            return false;
+            return std::nullopt;
         }
+        return MembersOfHeader(fields);
     };
-    if (!headerRead()) throw FileFailure(QStringLiteral("первая строка - не заголовок файла результатов"));
+    const std::optional<Members> members = headerMembers();
+    if (!members) throw FileFailure(QStringLiteral("первая строка - не заголовок файла результатов"));
 
     QList<VacancyRow> rows;
     for (int lineNumber = 2; at < text.size(); ++lineNumber) {
         if (!ReadLine(text, at, fields, lineNumber)) break;  // torn by a crash: dropped
-        if (fields.size() != kColumns)
-            throw FileFailure(
-                QStringLiteral("строка %1: %2 полей вместо %3").arg(lineNumber).arg(fields.size()).arg(kColumns));
-        rows.append({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+        if (fields.size() != members->size())
+            throw FileFailure(QStringLiteral("строка %1: %2 полей вместо %3")
+                                  .arg(lineNumber)
+                                  .arg(fields.size())
+                                  .arg(members->size()));
+        VacancyRow& row = rows.emplace_back();
+        for (qsizetype i = 0; i < fields.size(); ++i) row.*(*members)[i] = fields[i];
     }
     return rows;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,8 +9,9 @@
 namespace kadrum {
 
 // The rows of a results file this program wrote (a finished or a partial one), read back to resume
-// a harvest: code page 1251, the header line first, every field quoted, ";" between fields, CR LF
-// after every line. A last line left unfinished by a crash is dropped: its card is loaded again.
+// a harvest: code page 1251, the header line first (its titles say which column is which, in any
+// order), every field quoted, ";" between fields, CR LF after every line. A last line left
+// unfinished by a crash is dropped: its card is loaded again.
 // Throws ScrapeError saying what is wrong when the bytes are not such a file.
 QList<VacancyRow> ParseResultsFile(const QByteArray& bytes);
 

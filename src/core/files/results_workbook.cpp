@@ -1,6 +1,5 @@
 #include "files/results_workbook.h"
 
-#include "files/results_file.h"
 #include "files/workbook_cell_text.h"
 #include "text/scrape_error.h"
 
@@ -20,22 +19,18 @@
 namespace kadrum {
 namespace {
 
-constexpr lxw_col_t kCardColumn = 0;
-constexpr lxw_col_t kDutyColumn = 3;
 // Excel's limits for links. The library refuses links past them too, but prints a warning to
 // stderr for each one; here they simply stay plain text.
 constexpr qsizetype kMaxLinkLength = 2079;
 constexpr int kMaxLinks = 65530;  // in a sheet
 constexpr uint8_t kA4Paper = 9;
 // Column widths in characters of the default font: the longest line plus a margin, the header plus
-// room for its filter button, within these bounds. Duties wrap inside the widest column.
+// room for its filter button, at least this and at most the column's own maximum.
 constexpr qsizetype kMinWidth = 10;
-constexpr qsizetype kMaxWidth = 70;
-constexpr qsizetype kMaxDutyWidth = 80;
 constexpr qsizetype kFilterButtonWidth = 4;
 // Not every spreadsheet program fits a row to its wrapped text on opening (LibreOffice does not),
-// so a row gets the height of its duties' lines, counted at one character a width unit: a line of
-// the default font takes 15 points, and Excel's tallest row is 409 points.
+// so a row gets the height of its wrapped values' lines, counted at one character a width unit: a
+// line of the default font takes 15 points, and Excel's tallest row is 409 points.
 constexpr double kLineHeight = 15;
 constexpr double kMaxRowHeight = 409;
 
@@ -81,7 +76,7 @@ private:
 struct Formats {
     lxw_format* header;
     lxw_format* text;
-    lxw_format* duty;
+    lxw_format* wrapped;
     lxw_format* link;
 };
 
@@ -90,8 +85,8 @@ Formats MakeFormats(lxw_workbook* workbook)
     Formats f{workbook_add_format(workbook), workbook_add_format(workbook), workbook_add_format(workbook),
               workbook_add_format(workbook)};
     format_set_bold(f.header);
-    for (lxw_format* cell : {f.text, f.duty, f.link}) format_set_align(cell, LXW_ALIGN_VERTICAL_TOP);
-    format_set_text_wrap(f.duty);
+    for (lxw_format* cell : {f.text, f.wrapped, f.link}) format_set_align(cell, LXW_ALIGN_VERTICAL_TOP);
+    format_set_text_wrap(f.wrapped);
     format_set_underline(f.link, LXW_UNDERLINE_SINGLE);
     format_set_font_color(f.link, LXW_COLOR_BLUE);
     return f;
@@ -124,32 +119,41 @@ qsizetype LongestLine(QStringView text, qsizetype enough)
 
 QList<double> ColumnWidths(const QList<VacancyRow>& rows)
 {
-    const QStringList& header = ResultsHeader();
-    QList<qsizetype> maxWidths(header.size(), kMaxWidth);
-    maxWidths[kDutyColumn] = kMaxDutyWidth;
     QList<qsizetype> widths;
-    for (const QString& title : header) widths.append(title.size() + kFilterButtonWidth);
+    for (const ResultsColumn& column : kResultsColumns) widths.append(column.title.size() + kFilterButtonWidth);
     for (const VacancyRow& row : rows) {
-        const QStringList fields = ResultsFields(row);
-        for (qsizetype column = 0; column < widths.size(); ++column) {
-            if (widths[column] >= maxWidths[column]) continue;
-            widths[column] = std::max(widths[column], LongestLine(fields[column], maxWidths[column]) + 2);
+        for (qsizetype i = 0; i < widths.size(); ++i) {
+            const ResultsColumn& column = kResultsColumns[i];
+            if (widths[i] >= column.maxWidth) continue;
+            widths[i] = std::max(widths[i], LongestLine(row.*column.member, column.maxWidth) + 2);
         }
     }
     QList<double> result;
-    for (qsizetype column = 0; column < widths.size(); ++column) {
-        result.append(double(std::clamp(widths[column], kMinWidth, maxWidths[column])));
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        result.append(double(std::clamp(widths[i], kMinWidth, kResultsColumns[i].maxWidth)));
     }
     return result;
 }
 
-double RowHeight(QStringView duty, double dutyWidth)
+// The height of the lines a wrapped value takes in a column this wide.
+double WrappedHeight(QStringView value, double width)
 {
-    const qsizetype perLine = std::max(qsizetype(1), qsizetype(dutyWidth) - 1);
+    const qsizetype perLine = std::max(qsizetype(1), qsizetype(width) - 1);
     qsizetype lines = 0;
-    for (QStringView paragraph : duty.tokenize(u'\n'))
+    for (QStringView paragraph : value.tokenize(u'\n'))
         lines += std::max(qsizetype(1), (paragraph.size() + perLine - 1) / perLine);
     return std::min(kMaxRowHeight, kLineHeight * double(std::max(qsizetype(1), lines)));
+}
+
+// The height of a row: that of its tallest wrapped value.
+double RowHeight(const VacancyRow& row, const QList<double>& widths)
+{
+    double height = kLineHeight;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        const ResultsColumn& column = kResultsColumns[i];
+        if (column.look == CellLook::Wrapped) height = std::max(height, WrappedHeight(row.*column.member, widths[i]));
+    }
+    return height;
 }
 
 class SheetWriter {
@@ -162,20 +166,19 @@ public:
 
     WorkbookReport Write(const QList<VacancyRow>& rows)
     {
-        const QStringList& header = ResultsHeader();
-        const lxw_col_t lastColumn = lxw_col_t(header.size() - 1);
+        const lxw_col_t lastColumn = lxw_col_t(kResultsColumns.size() - 1);
         const QList<double> widths = ColumnWidths(rows);
         for (lxw_col_t column = 0; column <= lastColumn; ++column) {
             Check(worksheet_set_column(sheet_, column, column, widths[column], nullptr));
         }
         for (lxw_col_t column = 0; column <= lastColumn; ++column) {
-            Check(worksheet_write_string(sheet_, 0, column, header[column].toUtf8().constData(), formats_.header));
+            const QByteArray title = kResultsColumns[column].title.toUtf8();
+            Check(worksheet_write_string(sheet_, 0, column, title.constData(), formats_.header));
         }
         lxw_row_t sheetRow = 1;
         for (const VacancyRow& row : rows) {
-            const QStringList fields = ResultsFields(row);
-            for (lxw_col_t column = 0; column <= lastColumn; ++column) WriteCell(sheetRow, column, fields[column]);
-            if (const double height = RowHeight(row.duty, widths[kDutyColumn]); height > kLineHeight) {
+            for (lxw_col_t column = 0; column <= lastColumn; ++column) WriteCell(sheetRow, column, row);
+            if (const double height = RowHeight(row, widths); height > kLineHeight) {
                 Check(worksheet_set_row(sheet_, sheetRow, height, nullptr));
             }
             ++sheetRow;
@@ -200,12 +203,14 @@ public:
     }
 
 private:
-    void WriteCell(lxw_row_t row, lxw_col_t column, const QString& value)
+    void WriteCell(lxw_row_t row, lxw_col_t column, const VacancyRow& vacancy)
     {
+        const ResultsColumn& entry = kResultsColumns[column];
+        const QString& value = vacancy.*entry.member;
         if (value.isEmpty()) return;  // an empty cell
         const WorkbookCellText cell = ToWorkbookCellText(value);
         if (cell.cut) ++report_.cutCells;
-        if (column == kCardColumn && links_ < kMaxLinks && !cell.cut) {
+        if (entry.look == CellLook::Link && links_ < kMaxLinks && !cell.cut) {
             if (const std::optional<QByteArray> target = LinkTarget(value)) {
                 if (worksheet_write_url_opt(sheet_, row, column, target->constData(), formats_.link,
                                             cell.utf8.constData(), nullptr)
@@ -216,7 +221,7 @@ private:
             }
         }
         Check(worksheet_write_string(sheet_, row, column, cell.utf8.constData(),
-                                     column == kDutyColumn ? formats_.duty : formats_.text));
+                                     entry.look == CellLook::Wrapped ? formats_.wrapped : formats_.text));
     }
 
     void Check(lxw_error error) const

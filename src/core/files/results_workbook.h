@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 
 #include <QList>
 #include <QString>
@@ -14,9 +14,10 @@ struct WorkbookReport {
 
 // Writes the results as an .xlsx workbook: one sheet "Вакансии", the results file's header (bold,
 // frozen, with a filter over the table) and one row a vacancy. Every value is a text cell, as
-// written, in full Unicode; see WorkbookCellText for what a cell cannot hold. The card address is
-// a link when it is an http(s) address of at most 2,079 characters, percent-encoded, for the
-// sheet's first 65,530 of them; otherwise plain text.
+// written, in full Unicode; see WorkbookCellText for what a cell cannot hold. kResultsColumns
+// says how each column shows: a link column (the card address) holds a link when the value is an
+// http(s) address of at most 2,079 characters, percent-encoded, for the sheet's first 65,530 links;
+// otherwise plain text.
 // The file appears whole or not at all: it is written beside `path` as "<path>.part" and renamed
 // at the end (an existing file at `path` is replaced only then). Throws ScrapeError naming `path`
 // and the reason when the file cannot be created or written.

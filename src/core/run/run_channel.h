@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 #include "run/failure_policy.h"
 
 #include <QList>

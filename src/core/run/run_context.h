@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 #include "files/partial_results.h"
 #include "run/run_channel.h"
 #include "run/run_options.h"

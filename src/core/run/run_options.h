@@ -2,7 +2,7 @@
 
 #include "board/account.h"
 #include "board/search_paging.h"
-#include "board/vacancy_extraction.h"
+#include "board/vacancy_row.h"
 #include "net/http_settings.h"
 
 #include <QDateTime>
