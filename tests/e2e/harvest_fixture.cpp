@@ -39,6 +39,7 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
 
     kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
     run.http.readTimeoutSeconds = readTimeoutSeconds;
+    if (maxAnswerBytes) run.http.maxAnswerBytes = *maxAnswerBytes;
     run.localClock = &ClockTime;
     kadrum::CliHarvest harvest(options, run, out_, progressDisplay ? &progress_ : nullptr);
     bool finished = false;
