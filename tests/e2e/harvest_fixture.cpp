@@ -47,6 +47,7 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
     progress_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 
     run.http.readTimeoutSeconds = readTimeoutSeconds;
+    if (maxAnswerBytes) run.http.maxAnswerBytes = *maxAnswerBytes;
     run.localClock = &ClockTime;
     kadrum::CliHarvest harvest(options, run, out_, progressDisplay ? &progress_ : nullptr);
     bool finished = false;

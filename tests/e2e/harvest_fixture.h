@@ -22,8 +22,9 @@ public:
 
     // The command line of the run (site, CA, address and output already point at the board).
     kadrum::CommandLine options;
-    int readTimeoutSeconds = 30;   // no command-line option: tests shorten it
-    bool progressDisplay = false;  // give the run a progress display, as on a terminal
+    int readTimeoutSeconds = 30;              // no command-line option: tests shorten it
+    std::optional<qsizetype> maxAnswerBytes;  // no command-line option either: the session's own limit
+    bool progressDisplay = false;             // give the run a progress display, as on a terminal
 
     // Every log line is stamped with this time (the run's clock is set to it).
     static QDateTime ClockTime();

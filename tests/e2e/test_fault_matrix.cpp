@@ -228,6 +228,8 @@ TEST(FaultMatrix, ResultPageWithTenThousandBlocks)
         board.Script().Set(blocks[i].path.toStdString(), {PageAnswer("<html>card</html>", "text/html")});
     }
     HarvestRun run(board);
+    // The page is about 100 MB, over the answer size limit of a run; the blocks are the point here.
+    run.maxAnswerBytes = qsizetype{256} << 20;
     ASSERT_EQ(run.Run({}, 600000), kadrum::kExitOk);
 
     QStringList expected;

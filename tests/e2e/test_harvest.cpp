@@ -63,6 +63,27 @@ TEST(Harvest, FullRunWritesEveryCardInOrder)
     EXPECT_TRUE(run.ReadFile(logs.first()).endsWith(kadrum::EncodeCp1251(QStringLiteral("Работа завершена\r\n"))));
 }
 
+// A board that compresses every answer, asked or not: the sign-in, the result pages and the cards
+// are read as from a plain one.
+TEST(Harvest, ABoardThatCompressesEveryAnswerGivesThePlainResults)
+{
+    for (const auto coding : {kadrum::demo::ContentCoding::Gzip, kadrum::demo::ContentCoding::Brotli}) {
+        SCOPED_TRACE(kadrum::demo::CodingName(coding));
+        DemoBoard board;
+        std::vector<std::string> paths = {kadrum::demo::kLoginPath, kadrum::demo::kSignInPath,
+                                          "/vakansii/direktor.html"};
+        for (const DemoVacancy& v : board.Site().Catalogue()) paths.push_back(v.path.toStdString());
+        for (const std::string& path : paths)
+            board.Script().Set(path, {kadrum::demo::CompressedAnswer(coding, kadrum::demo::WhenCompressed::Always)},
+                               kadrum::demo::BoardScript::WhenUsedUp::RepeatLast);
+        HarvestRun run(board);
+        ASSERT_EQ(run.Run(), kadrum::kExitOk) << run.LogLines().join(u'\n').toStdString();
+        EXPECT_EQ(run.LogLines().filter(QStringLiteral("Ошибка:")).size(), 0);
+        EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+                  ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    }
+}
+
 TEST(Harvest, SignInBy200Or302LeavesTheHeadersTheBoardSaw)
 {
     struct Case {
