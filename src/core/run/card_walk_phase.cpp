@@ -1,6 +1,7 @@
 #include "run/card_walk_phase.h"
 
 #include "board/search_paging.h"
+#include "board/vacancy_extraction.h"
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
 #include "run/phase_steps.h"
