@@ -20,6 +20,7 @@ enum CliExit : int {
     kExitOk = 0,
     kExitRefused = 1,
     kExitUsage = 2,
+    kExitGaps = 3,  // cards or result pages given up after five attempts
     kExitStopped = 130,
 };
 

@@ -88,6 +88,30 @@ TEST(FaultMatrix, TransportFaultsOnACardAreRetried)
     }
 }
 
+// A busy board's Retry-After lengthens the pause after the failure beyond a shorter pause setting,
+// and the pause line says how long the run really pauses.
+TEST(FaultMatrix, RetryAfterOfABusyBoardIsThePause)
+{
+    const ScriptStep busy = [](const BoardRequest& r, const OwnAnswer& own) {
+        BoardReply reply = StatusAnswer(429)(r, own);
+        reply.headers.emplace_back("Retry-After", "2");
+        return reply;
+    };
+    for (const int pauseSetting : {0, 1}) {
+        DemoBoard board(SmallBoard());
+        Fail(board, CardPath(board, 1), busy);
+        HarvestRun run(board);
+        run.options.retryPauseSeconds = pauseSetting;
+        ASSERT_EQ(run.Run({}, 20000), kadrum::kExitOk) << pauseSetting;
+
+        const QStringList log = run.LogLines();
+        const qsizetype error = log.indexOf(QStringLiteral("Ошибка: ERROR_HTTP/1.1 429 Too Many Requests"));
+        ASSERT_GE(error, 0) << log.join(u'\n').toStdString();
+        EXPECT_EQ(log.value(error + 1), kadrum::test::kPauseOf2Seconds) << pauseSetting;
+        EXPECT_EQ(CardUrlsInResults(run), AllCardUrls(board)) << pauseSetting;
+    }
+}
+
 // The next card is asked for while a card is read. A card whose state cannot be read is reported
 // and asked for again after the pause, which here outlasts the read time-out: the card asked for
 // ahead meanwhile still arrives whole, in its turn, and is asked for once.
@@ -244,7 +268,7 @@ TEST(FaultMatrix, OnlyWebAddressesAreFetched)
     DemoBoard board(SmallBoard());
     board.Script().Set(CardPath(board, 1), {RedirectAnswer("file:///etc/passwd")}, BoardScript::WhenUsedUp::RepeatLast);
     HarvestRun run(board);
-    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+    ASSERT_EQ(run.Run(), kadrum::kExitGaps) << "the card is given up";
     const QStringList errors = run.LogLines().filter(QStringLiteral("Ошибка: ERROR_"));
     EXPECT_EQ(errors.size(), 5) << "the redirect fails each of the card's five attempts";
     QStringList expected = AllCardUrls(board);
@@ -253,18 +277,12 @@ TEST(FaultMatrix, OnlyWebAddressesAreFetched)
     EXPECT_FALSE(kadrum::DecodeCp1251(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)))
                      .contains(QStringLiteral("root:")));
 
+    // An address of another scheme is refused before the run begins.
+    board.ClearRequests();
     HarvestRun fileRun(board);
     fileRun.options.url = QStringLiteral("file:///etc/passwd");
-    bool stopped = false;
-    const int code = fileRun.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
-        if (!stopped && log.filter(QStringLiteral("Ошибка: ERROR_")).size() >= 2) {
-            harvest.Stop();
-            stopped = true;
-        }
-    });
-    EXPECT_EQ(code, kadrum::kExitStopped);
-    const QStringList fileErrors = fileRun.LogLines().filter(QStringLiteral("Ошибка: ERROR_"));
-    ASSERT_GE(fileErrors.size(), 2);
-    EXPECT_TRUE(fileErrors.first().contains(QStringLiteral("file:///etc/passwd"))) << fileErrors.first().toStdString();
-    EXPECT_FALSE(fileRun.LogLines().contains(QStringLiteral("Авторизуемся...")));
+    EXPECT_EQ(fileRun.Run({}, 20000), kadrum::kExitUsage);
+    EXPECT_TRUE(fileRun.LogLines().contains(QStringLiteral("Неверный адрес поиска: file:///etc/passwd")))
+        << fileRun.LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(board.Requests().empty());
 }

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
 #include <optional>
 
 using kadrum::demo::BoardOptions;
@@ -166,6 +170,43 @@ TEST(Harvest, RefusedSignInEndsTheRunWithoutResults)
     }
 }
 
+// A sign-in call that fails is named on its own line before the refusal: the user can tell a
+// board that did not answer from a wrong password.
+TEST(Harvest, AFailedSignInCallIsNamedBeforeTheRefusal)
+{
+    struct Case {
+        const char* what;
+        kadrum::demo::ScriptStep answer;
+        QString failure;  // how the line names it (its start)
+    } cases[] = {
+        {"an error status", kadrum::demo::StatusAnswer(500), QStringLiteral("HTTP/1.1 500 Internal Server Error")},
+        {"no answer in time", kadrum::demo::StalledAnswer(), QString()},
+        {"a connection dropped", kadrum::demo::DroppedConnection(), QString()},
+    };
+    for (Case& c : cases) {
+        DemoBoard board;
+        board.Script().Set(kadrum::demo::kSignInPath, {c.answer});
+        HarvestRun run(board);
+        run.readTimeoutSeconds = 1;
+        EXPECT_EQ(run.Run(), kadrum::kExitRefused) << c.what;
+
+        const QStringList log = run.LogLines();
+        const qsizetype refusal =
+            log.indexOf(QStringLiteral("ОШИБКА - не удалось авторизоваться с логином demo@example.org"));
+        ASSERT_GE(refusal, 1) << c.what << "\n" << log.join(u'\n').toStdString();
+        const QString named = QStringLiteral("Сайт не ответил на запрос входа: ") + c.failure;
+        EXPECT_TRUE(log[refusal - 1].startsWith(named)) << c.what << ": " << log[refusal - 1].toStdString();
+        EXPECT_GT(log[refusal - 1].size(), QStringLiteral("Сайт не ответил на запрос входа: ").size()) << c.what;
+        EXPECT_EQ(log.filter(QStringLiteral("Сайт не ответил")).size(), 1) << c.what;
+    }
+
+    DemoBoard board;  // a refusal by the board itself names no failure
+    HarvestRun run(board);
+    run.WriteAccount("login=demo@example.org\npassword=wrong\n");
+    EXPECT_EQ(run.Run(), kadrum::kExitRefused);
+    EXPECT_TRUE(run.LogLines().filter(QStringLiteral("Сайт не ответил")).isEmpty());
+}
+
 TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
 {
     DemoBoard board;
@@ -180,10 +221,17 @@ TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
                        }},
                        kadrum::demo::BoardScript::WhenUsedUp::RepeatLast);
     HarvestRun run(board);
-    ASSERT_EQ(run.Run(), kadrum::kExitOk) << run.LogLines().join(u'\n').toStdString();
+    ASSERT_EQ(run.Run(), kadrum::kExitGaps) << run.LogLines().join(u'\n').toStdString();
     EXPECT_EQ(*misses, 5);
 
     const QStringList log = run.LogLines();
+    const qsizetype skipped =
+        log.indexOf(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + run.options.url + "&page=1");
+    ASSERT_GE(skipped, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.value(skipped - 1), QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found"));
+    const qsizetype collected = log.indexOf(kadrum::test::kCollectedLine);
+    ASSERT_GE(collected, 2);
+    EXPECT_EQ(log.value(collected - 2), QStringLiteral("Не удалось загрузить: 0 вакансий, 1 страниц списка"));
     EXPECT_EQ(CountLines(log, QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found")), 5);
     EXPECT_EQ(CountLines(log, kPauseLine), 0);
     EXPECT_TRUE(
@@ -201,6 +249,7 @@ TEST(Harvest, CardFailuresPauseAndRetryUpToFiveAttempts)
         int failures;
         bool rowKept;
     } cases[] = {{2, true}, {5, false}};
+    const QString partial = QStringLiteral("partial-results-20261215100000.csv");
     for (const Case& c : cases) {
         BoardOptions options;
         options.vacancies = 4;
@@ -209,9 +258,28 @@ TEST(Harvest, CardFailuresPauseAndRetryUpToFiveAttempts)
         board.Script().Set(flaky.path.toStdString(),
                            std::vector<kadrum::demo::ScriptStep>(c.failures, kadrum::demo::StatusAnswer(500)));
         HarvestRun run(board);
-        ASSERT_EQ(run.Run(), kadrum::kExitOk);
+        ASSERT_EQ(run.Run(), c.rowKept ? kadrum::kExitOk : kadrum::kExitGaps)
+            << run.LogLines().join(u'\n').toStdString();
 
         const QStringList log = run.LogLines();
+        const QString skipLine =
+            QStringLiteral("Пропускаем вакансию после 5 попыток: ") + run.options.site + flaky.path;
+        const qsizetype collected = log.indexOf(kadrum::test::kCollectedLine);
+        ASSERT_GE(collected, 0);
+        if (c.rowKept) {
+            EXPECT_FALSE(log.contains(skipLine));
+            EXPECT_FALSE(log.value(collected - 1).startsWith(QStringLiteral("Чтобы догрузить")));
+            EXPECT_FALSE(QFile::exists(QDir(run.Folder()).filePath(partial)));
+        } else {
+            EXPECT_EQ(CountLines(log, skipLine), 1);
+            EXPECT_EQ(log.mid(collected - 2, 2),
+                      (QStringList{QStringLiteral("Не удалось загрузить: 1 вакансий, 0 страниц списка"),
+                                   QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
+                                       + QDir::toNativeSeparators(QDir(run.Folder()).absoluteFilePath(partial))}));
+            EXPECT_EQ(run.ReadFile(partial),
+                      ExpectedResultsFile(ExpectedRows(board, CatalogueWithout(board.Site().Catalogue(), flaky.path))))
+                << "the file named to resume from holds every row collected";
+        }
         const QString errorLine = QStringLiteral("Ошибка: ERROR_HTTP/1.1 500 Internal Server Error");
         EXPECT_EQ(CountLines(log, errorLine), c.failures);
         for (qsizetype i = log.indexOf(errorLine); i >= 0; i = log.indexOf(errorLine, i + 1)) {
@@ -249,12 +317,55 @@ TEST(Harvest, StopMidWalkSavesTheLogButNoResults)
     EXPECT_EQ(log.mid(stop + 1),
               (QStringList{QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: 3)").arg(partial),
                            QStringLiteral("Работа завершена")}))
-        << "the request under way completes, the rows before it are kept, then the run ends";
+        << "the request under way is cut, the rows before it are kept, then the run ends";
     EXPECT_TRUE(run.Files(QStringLiteral("results-*.csv")).isEmpty());
     EXPECT_EQ(run.ReadFile(partial), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(3))));
     ASSERT_EQ(run.Files(QStringLiteral("log-*.txt")).size(), 1);
     EXPECT_TRUE(run.ReadFile(run.Files(QStringLiteral("log-*.txt")).first())
                     .contains(kadrum::EncodeCp1251(QStringLiteral("Останавливаем работу\r\n"))));
+}
+
+// стоп while a card's answer is slow to come: the transfer is cut, the run ends within a second of
+// the request, and nothing after the stop line tells of an error or a pause.
+TEST(Harvest, StopCutsTheTransferUnderWayAndEndsTheRunQuietly)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        kadrum::demo::ScriptStep answer;
+    } cases[] = {
+        {"a stalled card", kadrum::demo::StalledAnswer()},
+        {"a card trickling a byte every 200 ms", kadrum::demo::TrickledAnswer(200ms, 1)},
+        {"a card that never ends", kadrum::demo::EndlessAnswer("<p>more</p>", 50ms)},
+    };
+    for (Case& c : cases) {
+        DemoBoard board;
+        const DemoVacancy slow = board.Site().Catalogue().at(2);
+        board.Script().Set(slow.path.toStdString(), {c.answer});
+        HarvestRun run(board);
+        const QString slowLine = QStringLiteral("Загружаем вакансию: ") + run.options.site + slow.path;
+        QElapsedTimer sinceStop;
+        const int code = run.Run([&](kadrum::CliHarvest& harvest, const QStringList& log) {
+            // Once the card's turn has come, and a little later, so that its transfer is under way.
+            if (!sinceStop.isValid() && log.contains(slowLine)) {
+                QThread::msleep(300);
+                sinceStop.start();
+                harvest.Stop();
+            }
+        });
+        ASSERT_TRUE(sinceStop.isValid()) << c.what;
+        EXPECT_LT(sinceStop.elapsed(), 1000) << c.what;
+        EXPECT_EQ(code, kadrum::kExitStopped) << c.what;
+
+        const QStringList log = run.LogLines();
+        const qsizetype stop = log.indexOf(kadrum::test::kStoppingLine);
+        ASSERT_GE(stop, 0) << c.what;
+        EXPECT_EQ(log.mid(stop + 1), (QStringList{QStringLiteral("Собранные до остановки данные сохранены: "
+                                                                 "partial-results-20261215100000.csv (вакансий: 2)"),
+                                                  kadrum::test::kFinishedLine}))
+            << c.what << "\n"
+            << log.join(u'\n').toStdString();
+    }
 }
 
 TEST(Harvest, UntrustedBoardFailsEverySignInAttemptUntilStopped)

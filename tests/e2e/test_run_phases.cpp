@@ -160,6 +160,14 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
                  << QStringLiteral("Загружаем страницу списка: ") + pages[1];
         for (int card = 3; card < 6; ++card) expected << QStringLiteral("Загружаем вакансию: ") + CardUrl(card);
         expected << QStringLiteral("Загружаем страницу списка: ") + pages[2];
+        if (!c.loaded) {
+            expected.insert(expected.indexOf(QStringLiteral("Загружаем вакансию: ") + CardUrl(2)),
+                            QStringLiteral("Пропускаем вакансию после 5 попыток: ") + CardUrl(1));
+            expected << QStringLiteral("Не удалось загрузить: 1 вакансий, 0 страниц списка")
+                     << QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
+                            + QDir::toNativeSeparators(
+                                QDir(caseFolder.path()).absoluteFilePath(run_->partial.FileName()));
+        }
         EXPECT_EQ(channel_.lines, expected);
         ASSERT_EQ(channel_.failures.size(), c.failures);
         for (const FailureDecision& decision : channel_.failures) EXPECT_TRUE(decision == c.decision);

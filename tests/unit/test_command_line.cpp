@@ -6,6 +6,7 @@
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -124,6 +125,26 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
         {"an unknown option", Program::Console, {"--fast", kUrl}, "Неизвестный параметр --fast"},
         {"two addresses", Program::Console, {kUrl, kUrl + "?page=2"}, "Лишний аргумент " + kUrl + "?page=2"},
         {"a site without the scheme mark", Program::Console, {"--site", "www.kadrum.ru", kUrl}, "--site: нужен адрес"},
+        {"a site over plain http",
+         Program::Console,
+         {"--site", "http://www.kadrum.ru", "http://www.kadrum.ru/vakansii/"},
+         "--site: Сайт должен открываться по https://"},
+        {"a site with a path",
+         Program::Console,
+         {"--site", "https://www.kadrum.ru/x", kUrl},
+         "--site: Адрес сайта должен быть вида"},
+        {"a search on another site",
+         Program::Console,
+         {"https://example.org/vakansii/direktor.html"},
+         "Адрес поиска не на сайте https://www.kadrum.ru"},
+        {"a search of another scheme",
+         Program::Console,
+         {"file:///etc/passwd"},
+         "Неверный адрес поиска: file:///etc/passwd"},
+        {"the window: a site over plain http",
+         Program::Window,
+         {"--site", "http://127.0.0.1:8443"},
+         "--site: Сайт должен"},
         {"the demo board with another site",
          Program::Console,
          {"--demo", "--site", "https://example.org"},
@@ -251,6 +272,43 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
 }
 
 // The file is read once the command line is parsed, by the function both programs call before a run.
+// A CA file that cannot be read would fail every request alike: it is refused once the command line
+// is parsed, before the run begins; a readable one passes.
+TEST(CommandLine, CaFileThatCannotBeReadIsAUsageError)
+{
+    QTemporaryDir dir;
+    const QString readable = dir.filePath(QStringLiteral("ca.pem"));
+    QFile file(readable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString frame = QStringLiteral("--ca-file: Не удалось прочитать файл корневых сертификатов ");
+    const struct {
+        QString caFile;
+        QString messageStart;  // empty: accepted
+    } cases[] = {
+        {readable, {}},
+        {dir.filePath(QStringLiteral("missing.pem")), frame + QDir::toNativeSeparators(dir.filePath("missing.pem"))},
+        {dir.path(), frame + QDir::toNativeSeparators(dir.path()) + ": это папка"},
+    };
+    for (const Program program : {Program::Console, Program::Window}) {
+        const QStringList address = program == Program::Console ? QStringList{kUrl} : QStringList{};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caFile.toStdString());
+            const CommandLineParse parse = ParseCommandLine(program, QStringList{"--ca-file", c.caFile} + address);
+            ASSERT_TRUE(parse.options.has_value()) << parse.message.toStdString();
+            kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, dir.path());
+            const auto refusal = kadrum::ReadCommandLineFiles(program, *parse.options, run);
+            if (c.messageStart.isEmpty()) {
+                EXPECT_FALSE(refusal.has_value()) << refusal->message.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->exitCode, 2);
+            EXPECT_TRUE(refusal->message.startsWith(c.messageStart)) << refusal->message.toStdString();
+        }
+    }
+}
+
 TEST(CommandLine, ResumeFileIsReadAfterParsingOrIsAUsageError)
 {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace kadrum {
 namespace {
@@ -21,36 +22,63 @@ FailureDetails StatusDetails(int statusCode, const char* reasonPhrase)
     return details;
 }
 
-TEST(FailurePolicy, OnlyAMissingPageIsRetriedAtOnce)
+FailureDetails AskingToWait(int statusCode, const char* reasonPhrase, std::chrono::seconds retryAfter)
 {
-    FailureDetails waitedFor = StatusDetails(503, "Service Unavailable");
-    waitedFor.retryAfter = 120s;
-    const FailureDetails unhealable(FailureKind::Transport, false);
+    FailureDetails details = StatusDetails(statusCode, reasonPhrase);
+    details.retryAfter = retryAfter;
+    return details;
+}
+
+// With a pause setting of 30 s: a missing page is asked for again at once, a busy board's
+// Retry-After may lengthen the pause, what waiting cannot heal is given up, стоп ends the run.
+TEST(FailurePolicy, EachFailureIsDecidedByWhatItCanBecome)
+{
+    const FailureDecision pauseSetting{FailureAction::PauseThenRetry, 30s};
     const struct {
         const char* message;
         FailureDetails details;
-        bool retryAtOnce;
+        FailureDecision decision;
     } cases[] = {
-        {"HTTP/1.1 404 Not Found", StatusDetails(404, "Not Found"), true},
-        {"HTTP/1.0 404 Not Found", StatusDetails(404, "Not Found"), true},
-        {"HTTP/1.1 500 Internal Server Error", StatusDetails(500, "Internal Server Error"), false},
-        {"HTTP/1.1 404 not found", StatusDetails(404, "not found"), false},            // the board's own spelling only
-        {"HTTP/1.1 404 Nicht gefunden", StatusDetails(404, "Nicht gefunden"), false},  // the text decides, not the code
-        {"HTTP/1.1 503 Service Unavailable", waitedFor, false},  // Retry-After does not lengthen the pause yet
-        {"Не удалось соединиться с сайтом: Connection refused", FailureDetails(FailureKind::Transport), false},
-        {"Сертификат сайта не подтверждён", unhealable, false},  // waiting cannot heal it: still paused for now
-        {"Division by zero", FailureDetails(), false},
+        {"HTTP/1.1 404 Not Found", StatusDetails(404, "Not Found"), {FailureAction::RetryAtOnce, 0ms}},
+        {"HTTP/1.0 404 Not Found", StatusDetails(404, "Not Found"), {FailureAction::RetryAtOnce, 0ms}},
+        {"HTTP/1.1 500 Internal Server Error", StatusDetails(500, "Internal Server Error"), pauseSetting},
+        {"HTTP/1.1 404 not found", StatusDetails(404, "not found"), pauseSetting},  // the board's own spelling only
+        {"HTTP/1.1 404 Nicht gefunden", StatusDetails(404, "Nicht gefunden"), pauseSetting},  // the text decides
+        {"HTTP/1.1 503 Service Unavailable",
+         AskingToWait(503, "Service Unavailable", 120s),
+         {FailureAction::PauseThenRetry, 120s}},
+        {"HTTP/1.1 429 Too Many Requests",
+         AskingToWait(429, "Too Many Requests", 31s),
+         {FailureAction::PauseThenRetry, 31s}},
+        {"HTTP/1.1 429 Too Many Requests", AskingToWait(429, "Too Many Requests", 5s), pauseSetting},  // shorter
+        {"HTTP/1.1 503 Service Unavailable",
+         AskingToWait(503, "Service Unavailable", 24h),
+         {FailureAction::PauseThenRetry, 10min}},  // at most ten minutes
+        {"HTTP/1.1 500 Internal Server Error", AskingToWait(500, "Internal Server Error", 120s), pauseSetting},
+        {"Не удалось соединиться с сайтом: Connection refused", FailureDetails(FailureKind::Transport), pauseSetting},
+        {"Адрес не поддерживается", FailureDetails(FailureKind::UnreadablePage, false), {FailureAction::GiveUp, 0ms}},
+        {"HTTP/1.1 404 Not Found", FailureDetails(FailureKind::HttpStatus, false), {FailureAction::GiveUp, 0ms}},
+        {"Запрос прерван: программа завершает работу",
+         FailureDetails(FailureKind::Stopped),
+         {FailureAction::Stop, 0ms}},
+        {"Division by zero", FailureDetails(), pauseSetting},
     };
     for (const auto& c : cases) {
         const FailureDecision decision = DecideOnFailure(ScrapeError(QString::fromUtf8(c.message), c.details), 30s);
-        if (c.retryAtOnce) {
-            EXPECT_EQ(decision.action, FailureAction::RetryAtOnce) << c.message;
-            EXPECT_EQ(decision.pause, 0ms) << c.message;
-        } else {
-            EXPECT_EQ(decision.action, FailureAction::PauseThenRetry) << c.message;
-            EXPECT_EQ(decision.pause, 30s) << c.message << ": the pause setting";
-        }
+        EXPECT_EQ(decision.action, c.decision.action) << c.message;
+        EXPECT_EQ(decision.pause, c.decision.pause) << c.message;
     }
+}
+
+// A Retry-After longer than the pause setting is the pause, whatever the setting.
+TEST(FailurePolicy, RetryAfterIsTheLongerOfTheTwo)
+{
+    const ScrapeError busy(QStringLiteral("HTTP/1.1 429 Too Many Requests"),
+                           AskingToWait(429, "Too Many Requests", 2s));
+    const std::pair<std::chrono::milliseconds, std::chrono::milliseconds> settingAndPause[] = {
+        {0ms, 2000ms}, {1000ms, 2000ms}, {2500ms, 2500ms}};
+    for (const auto& [setting, pause] : settingAndPause)
+        EXPECT_EQ(DecideOnFailure(busy, setting).pause, pause) << setting.count();
 }
 
 // Any exception, not only ours, is decided on by its message; the pause is the setting given.

@@ -6,6 +6,7 @@
 #include "run/card_read_ahead.h"
 #include "run/phase_steps.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 namespace kadrum {
@@ -64,9 +65,32 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
             return PhaseEnd::Done;
         });
         if (loaded == StepEnd::Stopped) return PhaseEnd::Stopped;
-        if (loaded == StepEnd::Done) KeepRow(run, run.rows.last());
+        if (loaded == StepEnd::Done) {
+            KeepRow(run, run.rows.last());
+        } else {
+            ++run.givenUpCards;
+            run.channel.Log(QStringLiteral("Пропускаем вакансию после 5 попыток: ") + link);
+        }
     }
     return PhaseEnd::Done;
+}
+
+// What the walk gave up, told before the rows are saved, and how to load it later: the partial
+// file holds every row collected and is kept for that (the results file is not written yet).
+void ReportGaps(RunContext& run)
+{
+    if (!run.HasGaps()) return;
+    run.channel.Log(QStringLiteral("Не удалось загрузить: %1 вакансий, %2 страниц списка")
+                        .arg(run.givenUpCards)
+                        .arg(run.givenUpPages));
+    if (run.partial.Exists() && !run.partialFailed) {
+        const QString partialPath = QDir(run.options.outputFolder).absoluteFilePath(run.partial.FileName());
+        run.channel.Log(QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
+                        + QDir::toNativeSeparators(partialPath));
+    } else {
+        // No row was kept on disk: there is nothing to go on from, the whole search is run again.
+        run.channel.Log(QStringLiteral("Чтобы догрузить их, запустите сбор снова"));
+    }
 }
 
 }  // namespace
@@ -88,10 +112,15 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
             return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
         });
         if (listed == StepEnd::Stopped) return PhaseEnd::Stopped;
+        if (listed == StepEnd::GivenUp) {
+            ++run.givenUpPages;
+            run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
+        }
 
         if (WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page) == PhaseEnd::Stopped)
             return PhaseEnd::Stopped;
     }
+    ReportGaps(run);
     return PhaseEnd::Done;
 }
 

@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "board/search_paging.h"
+#include "board/settings_checks.h"
 #include "run/command_line_options.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,12 @@ CommandLineParse WithAddress(Program program, CommandLine line, const QStringLis
         return {std::nullopt, kUsageErrorExitCode,
                 QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ") + base
                     + QStringLiteral("/vakansii/direktor.html")};
+    }
+    // The demo board's site is known only once it runs; its own search is on it.
+    if (!line.demo) {
+        const QString site = line.site.isEmpty() ? kDefaultSiteBaseAddress : line.site;
+        if (const QString problem = SearchAddressProblem(line.url, site); !problem.isEmpty())
+            return UsageError(program, problem);
     }
     return {line, 0, {}};
 }

@@ -1,6 +1,7 @@
 #include "run/command_line_options.h"
 
 #include "board/search_paging.h"
+#include "board/settings_checks.h"
 #include "files/results_reader.h"
 #include "run/command_line_help.h"
 #include "text/scrape_error.h"
@@ -25,8 +26,13 @@ const QList<CommandLineOption>& CommandLineOptions()
             },
             // Checked once every option is read, so that a wrong pause is the error reported first.
             .check = [](const CommandLine& line) -> QString {
-                if (line.site.isEmpty() || line.site.contains(QStringLiteral("://"))) return {};
-                return QStringLiteral("--site: нужен адрес вида https://хост");
+                if (line.site.isEmpty()) return {};
+                if (!line.site.contains(QStringLiteral("://")))
+                    return QStringLiteral("--site: нужен адрес вида https://хост");
+                // Waiting cannot mend a wrong site: it is refused before any request.
+                if (const QString problem = SiteAddressProblem(line.site); !problem.isEmpty())
+                    return QStringLiteral("--site: ") + problem;
+                return {};
             },
             .apply =
                 [](const CommandLine& line, RunOptions& run) {
@@ -42,6 +48,8 @@ const QList<CommandLineOption>& CommandLineOptions()
                 return {};
             },
             .apply = [](const CommandLine& line, RunOptions& run) { run.http.caFile = line.caFile; },
+            // A file that cannot be read fails every request alike: refused before the first.
+            .load = [](const CommandLine& line, RunOptions&) -> QString { return CaFileProblem(line.caFile); },
         },
         {
             .names = {QStringLiteral("retry-pause")},

@@ -9,6 +9,8 @@ namespace kadrum {
 enum class FailureAction {
     RetryAtOnce,     // the step is tried again without a pause
     PauseThenRetry,  // the run pauses for FailureDecision::pause, then the step is tried again
+    GiveUp,          // waiting cannot heal it: the step is not tried again
+    Stop,            // the failure comes of стоп: it is not reported, and the run ends
 };
 
 // The decision on one failure, made once where the failure is known and carried as a value: to
@@ -21,8 +23,10 @@ struct FailureDecision {
 };
 
 // The one place where a run decides on a failure. The board answers a missing page with
-// "404 Not Found": asking again at once is worth more than a pause. Every other failure pauses the
-// run for `pauseSetting`.
+// "404 Not Found": asking again at once is worth more than a pause. A transfer cut by стоп ends the
+// run; a failure that waiting cannot heal is given up at once. Every other failure pauses the run
+// for `pauseSetting`, or for as long as a busy board's Retry-After asks (429, 503) when that is
+// longer, at most 10 minutes.
 FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting);
 
 }  // namespace kadrum

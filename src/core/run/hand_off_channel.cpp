@@ -39,6 +39,13 @@ bool HandOffChannel::IsPaused() const
     return paused_;
 }
 
+void HandOffChannel::RequestStop()
+{
+    stopRequested_ = true;
+    std::lock_guard lock(sessionMutex_);
+    if (session_) session_->Abort();
+}
+
 void HandOffChannel::Close()
 {
     stopRequested_ = true;
@@ -81,7 +88,7 @@ void HandOffChannel::UseSession(HttpSession* session)
 {
     std::lock_guard lock(sessionMutex_);
     session_ = session;
-    if (session_ && closed_) session_->Abort();
+    if (session_ && stopRequested_) session_->Abort();
 }
 
 // The hand-off goes through our own mutex rather than a blocking queued call, so that everything the
@@ -162,6 +169,9 @@ void HandOffChannel::Log(const QString& text)
 void HandOffChannel::ReportFailure(const QString& message, const FailureDecision& decision)
 {
     HandOff([this, message, decision] {
+        // A failure met before стоп but shown after it is not shown: nothing follows the stop line
+        // but the end of the run.
+        if (stopRequested_) return;
         if (bridge_.ReportError(message, decision)) emit PauseAfterFailure(decision.pause);
     });
 }

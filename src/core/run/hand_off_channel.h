@@ -28,7 +28,8 @@ public:
     void Pause();
     void Resume();
     bool IsPaused() const;
-    void RequestStop() { stopRequested_ = true; }
+    // стоп: the run is told to stop and the transfer under way is cut, so that it ends within a second.
+    void RequestStop();
     bool StopRequested() const { return stopRequested_; }
     // For closing the program mid-run: hand-offs stop doing anything (one that has not begun
     // releases the worker at once), the run is told to stop and unpaused, and the transfer under

@@ -31,7 +31,8 @@ PhaseEnd RunToTheEnd(RunContext& run)
     try {
         if (const PhaseEnd end = RunPhases(run); end != PhaseEnd::Done) return end;
     } catch (const std::exception& failure) {
-        ReportFailure(run, failure);  // the run-wide handler; the normal ending follows
+        // The run-wide handler; the normal ending follows, unless the failure comes of стоп.
+        if (ReportFailure(run, failure).action == FailureAction::Stop) return PhaseEnd::Stopped;
     }
     run.vacancyBar.position = 0;
     run.channel.ShowVacancyBar(run.vacancyBar);
@@ -42,7 +43,7 @@ PhaseEnd RunToTheEnd(RunContext& run)
 
 RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
 {
-    if (end == PhaseEnd::Done) return RunOutcome::Finished;
+    if (end == PhaseEnd::Done) return run.HasGaps() ? RunOutcome::FinishedWithGaps : RunOutcome::Finished;
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
                             .arg(run.partial.FileName())

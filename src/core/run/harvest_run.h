@@ -7,10 +7,11 @@ namespace kadrum {
 
 // How a run ended.
 enum class RunOutcome {
-    NotRun,    // termination was requested before the thread began: no report of any kind
-    Finished,  // the walk was done, or the run-wide handler reported a failure
-    Stopped,   // the run was told to stop at one of its tests
-    Refused,   // the board refused the sign-in
+    NotRun,            // termination was requested before the thread began: no report of any kind
+    Finished,          // the walk was done, or the run-wide handler reported a failure
+    FinishedWithGaps,  // the walk was done, some cards or result pages given up after five attempts
+    Stopped,           // the run was told to stop at one of its tests
+    Refused,           // the board refused the sign-in
 };
 
 // One whole run, start to end, on the calling thread: the start report, the board's session, the

@@ -16,7 +16,9 @@ std::optional<QStringList> ReadPageList(RunContext& run)
                 run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
             return pageList.pages;
         } catch (const std::exception& failure) {
-            ReportFailure(run, failure);
+            const FailureAction action = ReportFailure(run, failure).action;
+            if (action == FailureAction::Stop) return std::nullopt;
+            if (action == FailureAction::GiveUp) return QStringList();  // no result page can be read
         }
     }
 }

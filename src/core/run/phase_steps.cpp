@@ -9,10 +9,12 @@ constexpr int kMaxAttempts = 5;
 
 }  // namespace
 
-void ReportFailure(RunContext& run, const std::exception& failure)
+FailureDecision ReportFailure(RunContext& run, const std::exception& failure)
 {
     const FailureDecision decision = DecideOnFailure(failure, std::chrono::milliseconds(run.options.retryPauseMs));
+    if (decision.action == FailureAction::Stop || run.channel.ShouldStop()) return {FailureAction::Stop, {}};
     run.channel.ReportFailure(MessageOf(failure), decision);
+    return decision;
 }
 
 StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt)
@@ -22,7 +24,9 @@ StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt)
         try {
             return attempt() == PhaseEnd::Done ? StepEnd::Done : StepEnd::Stopped;
         } catch (const std::exception& failure) {
-            ReportFailure(run, failure);
+            const FailureAction action = ReportFailure(run, failure).action;
+            if (action == FailureAction::Stop) return StepEnd::Stopped;
+            if (action == FailureAction::GiveUp) return StepEnd::GivenUp;
         }
     }
     return StepEnd::GivenUp;

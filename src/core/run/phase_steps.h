@@ -7,13 +7,15 @@
 
 namespace kadrum {
 
-// A failed step reported as the failure policy decides: the error line, and the pause it takes.
-void ReportFailure(RunContext& run, const std::exception& failure);
+// A failed step reported as the failure policy decides (the error line, and the pause it takes);
+// the decision is returned. A failure that comes of стоп, or any once стоп was asked, is not
+// reported: the decision is then FailureAction::Stop.
+FailureDecision ReportFailure(RunContext& run, const std::exception& failure);
 
 // How a step tried up to five times ended.
 enum class StepEnd {
     Done,
-    GivenUp,  // all five attempts failed, each reported
+    GivenUp,  // all five attempts failed, each reported, or one failed that waiting cannot heal
     Stopped,
 };
 

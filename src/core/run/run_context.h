@@ -43,8 +43,12 @@ struct RunContext {
     QStringList contactIds;      // contacts seen so far, shared by the cards' extraction
     PartialResultsFile partial;  // the rows kept on disk as they come
     bool partialFailed = false;  // the partial file failed once: it is given up
+    int givenUpCards = 0;        // cards and result pages whose five attempts all failed
+    int givenUpPages = 0;
     BarCount pageBar;
     BarCount vacancyBar;
+
+    bool HasGaps() const { return givenUpCards > 0 || givenUpPages > 0; }
 };
 
 }  // namespace kadrum

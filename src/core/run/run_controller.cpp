@@ -1,5 +1,7 @@
 #include "run/run_controller.h"
 
+#include "board/settings_checks.h"
+
 namespace kadrum {
 
 RunController::RunController(FrontEnd& frontEnd, RunOptions options, QObject* parent)
@@ -18,6 +20,12 @@ bool RunController::Start()
     if (!frontEnd_.AddressText().contains(QStringLiteral("://"))) {
         log_.AddNote(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
                      + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
+        return false;
+    }
+    // An address that no wait can mend is refused before the board is asked for anything.
+    if (const QString problem = SearchAddressProblem(frontEnd_.AddressText(), options_.siteBaseAddress);
+        !problem.isEmpty()) {
+        log_.AddNote(problem);
         return false;
     }
     auto* worker = new HarvestWorker(frontEnd_, log_, options_);

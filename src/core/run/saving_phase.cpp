@@ -38,7 +38,7 @@ void SavingPhase(RunContext& run)
             MessageOf(failure) + QStringLiteral("; собранные данные остаются в файле ") + run.partial.FileName(),
             DetailsOf(failure));
     }
-    run.partial.Remove();
+    if (!run.HasGaps()) run.partial.Remove();  // else it is the file to resume from
     if (resultsPath.isEmpty()) return;
 
     const QString workbookPath = WorkbookFileName(resultsPath);

@@ -29,15 +29,17 @@ bool SignInCall(RunContext& run, const QString& login, const QByteArray& body, c
         answerText = http.PostHttp10OnNewConnection(callAddress, body);
         http.RemoveAddedHeaderLines();
         http.SetContentType({});
-    } catch (const std::exception&) {
-        // A failed call is not reported: a 302 leads to the answer, anything else leaves the
-        // sign-in page as the text to decide on.
+    } catch (const std::exception& failure) {
+        // A 302 leads to the answer; any other failure is named, and the sign-in page is left as
+        // the text to decide on. A transfer cut by стоп ends the sign-in.
         http.SetFollowRedirects(true);
         http.SetContentType({});
+        if (DetailsOf(failure).kind == FailureKind::Stopped) throw;
         if (http.LastStatusCode() == 302) {
             const QUrl location = QUrl(callAddress).resolved(QUrl(http.LastLocation()));
             answerText = http.Get(location.toString());
         } else {
+            run.channel.Log(QStringLiteral("Сайт не ответил на запрос входа: ") + MessageOf(failure));
             answerText = signInPageText;
         }
     }
@@ -46,6 +48,15 @@ bool SignInCall(RunContext& run, const QString& login, const QByteArray& body, c
     const SignInDecision decision = DecideSignIn(answerText, login);
     if (!decision.signedIn) run.channel.Log(decision.refusalLine);
     return decision.signedIn;
+}
+
+// How the sign-in ends after a failure it reported: Done when it is tried again. One that waiting
+// cannot heal leaves the run without a sign-in, as a refusal does.
+PhaseEnd EndAfter(const FailureDecision& decision)
+{
+    if (decision.action == FailureAction::Stop) return PhaseEnd::Stopped;
+    if (decision.action == FailureAction::GiveUp) return PhaseEnd::Refused;
+    return PhaseEnd::Done;
 }
 
 }  // namespace
@@ -69,7 +80,7 @@ PhaseEnd SignInPhase(RunContext& run)
             run.probePageText = run.http.Get(MakeProbeAddress(run.searchAddress));
             body = BuildSignInBody(reading.account);
         } catch (const std::exception& failure) {
-            ReportFailure(run, failure);
+            if (const PhaseEnd end = EndAfter(ReportFailure(run, failure)); end != PhaseEnd::Done) return end;
             continue;
         }
 
@@ -80,7 +91,7 @@ PhaseEnd SignInPhase(RunContext& run)
                 return SignInCall(run, reading.account.login, body, signInPageText) ? PhaseEnd::Done
                                                                                     : PhaseEnd::Refused;
             } catch (const std::exception& failure) {
-                ReportFailure(run, failure);
+                if (const PhaseEnd end = EndAfter(ReportFailure(run, failure)); end != PhaseEnd::Done) return end;
             }
         }
     }
