@@ -53,10 +53,10 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
         {"every option before the address",
          Program::Console,
          {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem", "--retry-pause", "0", "--out-dir", "out",
-          "--open", kUrl},
+          "--open", "https://127.0.0.1:8443/vakansii/direktor.html"},
          With([](auto& o) {
-             o.url = kUrl;
-             o.site = "https://127.0.0.1:8443";  // the trailing slash goes
+             o.url = "https://127.0.0.1:8443/vakansii/direktor.html";  // on the site given
+             o.site = "https://127.0.0.1:8443";                        // the trailing slash goes
              o.caFile = "/tmp/ca.pem";
              o.retryPauseSeconds = 0;
              o.outDir = "out";
@@ -67,9 +67,6 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
              o.retryPauseSeconds = 86400;
          })},
         {"--demo needs no address", Program::Console, {"--demo"}, With([](auto& o) { o.demo = true; })},
-        {"any text with the scheme mark is an address", Program::Console, {"ftp://x y"}, With([](auto& o) {
-             o.url = "ftp://x y";
-         })},
         {"the window without arguments", Program::Window, {}, CommandLine{}},
         {"the window on another site",
          Program::Window,
@@ -137,6 +134,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
          Program::Console,
          {"https://example.org/vakansii/direktor.html"},
          "Адрес поиска не на сайте https://www.kadrum.ru"},
+        {"an address the URL parser refuses", Program::Console, {"ftp://x y"}, "Неверный адрес поиска: ftp://x y"},
         {"a search of another scheme",
          Program::Console,
          {"file:///etc/passwd"},

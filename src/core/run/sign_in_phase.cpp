@@ -11,6 +11,13 @@
 namespace kadrum {
 namespace {
 
+// The board answers a wrong login or password with 401 or 403: a refusal, not a failure of the call.
+bool IsRefusalAnswer(const std::exception& failure)
+{
+    const FailureDetails details = DetailsOf(failure);
+    return details.kind == FailureKind::HttpStatus && (details.statusCode == 401 || details.statusCode == 403);
+}
+
 // One sign-in call: true when signed in; false when refused (its line is written).
 bool SignInCall(RunContext& run, const QString& login, const QByteArray& body, const QString& signInPageText)
 {
@@ -39,7 +46,8 @@ bool SignInCall(RunContext& run, const QString& login, const QByteArray& body, c
             const QUrl location = QUrl(callAddress).resolved(QUrl(http.LastLocation()));
             answerText = http.Get(location.toString());
         } else {
-            run.channel.Log(QStringLiteral("Сайт не ответил на запрос входа: ") + MessageOf(failure));
+            if (!IsRefusalAnswer(failure))
+                run.channel.Log(QStringLiteral("Сайт не ответил на запрос входа: ") + MessageOf(failure));
             answerText = signInPageText;
         }
     }
