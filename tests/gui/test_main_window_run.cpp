@@ -116,16 +116,20 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     }
 }
 
-TEST(MainWindowRun, AnyAddressWithSchemeMarkStartsARun)
+// An address on another site could never give this board's vacancies: it is refused before any
+// request, with a line naming the site expected, and the window stays ready for another.
+TEST(MainWindowRun, AnAddressOffTheSiteIsRefusedBeforeARun)
 {
     DemoRun run;
     run.Show();
-    test::Controls(run.Form()).addressEdit->setText(QStringLiteral("ftp://somewhere/else"));
-    run.Form().Run().Start();
-    EXPECT_NE(run.Form().CurrentWorker(), nullptr);
-    ASSERT_TRUE(WaitForLogLine(run.Form(), kStarting));
-    run.Form().Run().StopClicked();
-    ASSERT_TRUE(run.WaitUntilIdle());
+    const QString address = QStringLiteral("ftp://somewhere/else");
+    test::Controls(run.Form()).addressEdit->setText(address);
+    EXPECT_FALSE(run.Form().Run().Start());
+    EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
+    const QStringList lines = LogLines(run.Form());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("Адрес поиска не на сайте"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(address)) << lines.last().toStdString();
     ExpectIdleControls(run.Form());
 }
 
