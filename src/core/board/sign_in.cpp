@@ -1,5 +1,7 @@
 #include "board/sign_in.h"
 
+#include <QUrl>
+
 #include "text/json_string.h"
 
 namespace kadrum {
@@ -22,6 +24,12 @@ SignInDecision DecideSignIn(const QString& answerText, const QString& login)
                     "Задайте в парсер логин и пароль СОИСКАТЕЛЯ (с резюме)!\r\n")};
     }
     return {false, QStringLiteral("ОШИБКА - не удалось авторизоваться с логином ") + login};
+}
+
+bool IsSignInPageAddress(const QString& address)
+{
+    const QString path = QUrl(address).path();
+    return path.startsWith(QLatin1String("/user/login/")) || path.startsWith(QLatin1String("/auth/login/"));
 }
 
 }  // namespace kadrum

@@ -20,4 +20,8 @@ struct SignInDecision {
 // HR-account message when the answer holds '"type":"hr"'.
 SignInDecision DecideSignIn(const QString& answerText, const QString& login);
 
+// Whether an answer that came from `address` (redirects followed) is the board's sign-in page, where
+// the board sends a request whose session it no longer takes.
+bool IsSignInPageAddress(const QString& address);
+
 }  // namespace kadrum

@@ -269,6 +269,7 @@ struct HttpSession::Impl {
         retryAfter.reset();
         lastStatusCode = 0;
         lastLocation.clear();
+        lastAddress.clear();
         errorBuffer[0] = '\0';
 
         if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
@@ -337,6 +338,9 @@ struct HttpSession::Impl {
         curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code);
         lastStatusCode = int(code);
         lastLocation = QString::fromUtf8(location);
+        const char* effectiveAddress = nullptr;
+        curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effectiveAddress);
+        lastAddress = effectiveAddress ? QString::fromUtf8(effectiveAddress) : QString();
         if (code < 200 || code > 299) throw StatusFailure(statusLine, int(code), retryAfter);
 
         const char* contentType = nullptr;
@@ -414,6 +418,7 @@ struct HttpSession::Impl {
     std::optional<std::chrono::seconds> retryAfter;
     int lastStatusCode = 0;
     QString lastLocation;
+    QString lastAddress;
 };
 
 HttpSession::HttpSession(HttpSettings settings) : d(std::make_unique<Impl>(std::move(settings))) {}
@@ -486,6 +491,8 @@ void HttpSession::SetContentType(const QString& contentType)
 int HttpSession::LastStatusCode() const { return d->lastStatusCode; }
 
 QString HttpSession::LastLocation() const { return d->lastLocation; }
+
+QString HttpSession::LastAddress() const { return d->lastAddress; }
 
 void HttpSession::Abort()
 {

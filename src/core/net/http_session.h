@@ -55,6 +55,8 @@ public:
     // and its Location header (empty when none).
     int LastStatusCode() const;
     QString LastLocation() const;
+    // The address the last answer came from, redirects followed (empty when there was no answer).
+    QString LastAddress() const;
 
     // Callable from any thread: the transfer under way (within a second, whatever state it is in)
     // and every later one fail with a failure of the Stopped kind. Used when the program closes mid-run.

@@ -38,6 +38,14 @@ bool CardReadAhead::ReceiveSome(std::chrono::milliseconds wait)
     return !underWay_;
 }
 
+void CardReadAhead::Forget()
+{
+    Receive();
+    url_.clear();
+    failure_ = nullptr;
+    page_.Clear();
+}
+
 void CardReadAhead::Receive()
 {
     if (!underWay_) return;

@@ -30,6 +30,9 @@ public:
     // its Take: before a wait of unknown length (a pause), so that the board does not give up on
     // an answer nobody reads.
     void Receive();
+    // Receives the card read ahead, if any, and forgets it: its answer came with a session that
+    // the board has ended, so the card is asked for again when its turn comes.
+    void Forget();
     // Receives what has come of the card under way, waiting up to `wait` for more or until the
     // session's WakeUp; true when no card is under way any more.
     bool ReceiveSome(std::chrono::milliseconds wait);

@@ -56,16 +56,22 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
             continue;
         }
         StepVacancyBar(run, QStringLiteral("Загружаем вакансию: ") + link);
-        const StepEnd loaded = TryFiveTimes(run, [&] {
-            if (!readAhead.Take(link, page)) run.http.GetPage(link, page);
-            if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
-            // The next card of this page is asked for while this one is read.
-            if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
-            run.rows.append(ExtractVacancy(page, link, run.contactIds));
-            return PhaseEnd::Done;
-        });
+        const StepEnd loaded = TryFiveTimes(
+            run,
+            [&] {
+                if (!readAhead.Take(link, page)) run.http.GetPage(link, page);
+                if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+                RequireSignedInAnswer(run);
+                // The next card of this page is asked for while this one is read.
+                if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
+                run.rows.append(ExtractVacancy(page, link, run.contactIds));
+                return PhaseEnd::Done;
+            },
+            [&readAhead] { readAhead.Forget(); });
         if (loaded == StepEnd::Stopped) return PhaseEnd::Stopped;
+        if (loaded == StepEnd::Refused) return PhaseEnd::Refused;
         if (loaded == StepEnd::Done) {
+            run.lostSessionsInRow = 0;
             KeepRow(run, run.rows.last());
         } else {
             ++run.givenUpCards;
@@ -109,16 +115,19 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         // After five failures the page counts as one without vacancies (the page is emptied first).
         const StepEnd listed = TryFiveTimes(run, [&] {
             run.http.GetPage(pageAddress, page);
-            return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
+            if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+            RequireSignedInAnswer(run);
+            return PhaseEnd::Done;
         });
         if (listed == StepEnd::Stopped) return PhaseEnd::Stopped;
+        if (listed == StepEnd::Refused) return PhaseEnd::Refused;
         if (listed == StepEnd::GivenUp) {
             ++run.givenUpPages;
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
         }
 
-        if (WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page) == PhaseEnd::Stopped)
-            return PhaseEnd::Stopped;
+        const PhaseEnd cards = WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page);
+        if (cards != PhaseEnd::Done) return cards;
     }
     ReportGaps(run);
     return PhaseEnd::Done;

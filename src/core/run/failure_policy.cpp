@@ -21,12 +21,21 @@ std::chrono::milliseconds PauseFor(const FailureDetails& details, std::chrono::m
     return std::max(asked, pauseSetting);
 }
 
+// The board's ways of saying that a session it had signed in is over.
+bool EndsTheSession(const FailureDetails& details)
+{
+    if (details.kind == FailureKind::SignedOut) return true;
+    return details.kind == FailureKind::HttpStatus && (details.statusCode == 401 || details.statusCode == 403);
+}
+
 }  // namespace
 
-FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting)
+FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting,
+                                SessionState session)
 {
     const FailureDetails details = DetailsOf(failure);
     if (details.kind == FailureKind::Stopped) return {FailureAction::Stop, {}};
+    if (session == SessionState::SignedIn && EndsTheSession(details)) return {FailureAction::SignInAgain, {}};
     if (!details.healsWithTime) return {FailureAction::GiveUp, {}};
     // The message decides, not the status code: a 404 with another reason phrase pauses as well.
     if (MessageOf(failure).contains(QStringLiteral("Not Found"))) return {FailureAction::RetryAtOnce, {}};

@@ -11,6 +11,7 @@ enum class FailureAction {
     PauseThenRetry,  // the run pauses for FailureDecision::pause, then the step is tried again
     GiveUp,          // waiting cannot heal it: the step is not tried again
     Stop,            // the failure comes of стоп: it is not reported, and the run ends
+    SignInAgain,     // the board ended the run's session: sign in again, then try the step again
 };
 
 // The decision on one failure, made once where the failure is known and carried as a value: to
@@ -22,11 +23,16 @@ struct FailureDecision {
     bool operator==(const FailureDecision&) const = default;
 };
 
+// Whether the run has signed in: only then does a 401 or 403 mean that the session ended.
+enum class SessionState { NotSignedIn, SignedIn };
+
 // The one place where a run decides on a failure. The board answers a missing page with
 // "404 Not Found": asking again at once is worth more than a pause. A transfer cut by стоп ends the
 // run; a failure that waiting cannot heal is given up at once. Every other failure pauses the run
 // for `pauseSetting`, or for as long as a busy board's Retry-After asks (429, 503) when that is
-// longer, at most 10 minutes.
-FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting);
+// longer, at most 10 minutes. Once signed in, the board's sign-in page or a 401 or 403 means that
+// the session ended: the run signs in again.
+FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting,
+                                SessionState session = SessionState::NotSignedIn);
 
 }  // namespace kadrum

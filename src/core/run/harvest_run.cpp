@@ -19,7 +19,7 @@ PhaseEnd RunPhases(RunContext& run)
     if (const PhaseEnd signIn = SignInPhase(run); signIn != PhaseEnd::Done) return signIn;
     const std::optional<QStringList> pages = PageCountPhase(run);
     if (!pages) return PhaseEnd::Stopped;
-    if (CardWalkPhase(run, *pages) == PhaseEnd::Stopped) return PhaseEnd::Stopped;
+    if (const PhaseEnd walk = CardWalkPhase(run, *pages); walk != PhaseEnd::Done) return walk;
     SavingPhase(run);
     return PhaseEnd::Done;
 }

@@ -17,10 +17,18 @@ enum class StepEnd {
     Done,
     GivenUp,  // all five attempts failed, each reported, or one failed that waiting cannot heal
     Stopped,
+    Refused,  // the board ended the session and would not take the run's sign-in again
 };
 
 // Up to five attempts at a step, each failure reported. An attempt returns PhaseEnd::Stopped when
-// the run is to stop after it, else PhaseEnd::Done.
-StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt);
+// the run is to stop after it, else PhaseEnd::Done. When the board has ended the run's session the
+// run signs in again (`beforeSigningInAgain` first, to put aside what was asked for ahead) and the
+// step is tried again, without counting that attempt.
+StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt,
+                     const std::function<void()>& beforeSigningInAgain = {});
+
+// Throws a failure of the SignedOut kind when the last answer is the board's sign-in page: no row
+// is ever taken from it.
+void RequireSignedInAnswer(const RunContext& run);
 
 }  // namespace kadrum

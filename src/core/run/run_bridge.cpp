@@ -1,9 +1,9 @@
 #include "run/run_bridge.h"
 
 #include "files/log_file.h"
-#include "text/scrape_error.h"
 #include "files/results_file.h"
 #include "system/uptime_clock.h"
+#include "text/scrape_error.h"
 
 #include <QDir>
 

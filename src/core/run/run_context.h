@@ -43,6 +43,8 @@ struct RunContext {
     QStringList contactIds;      // contacts seen so far, shared by the cards' extraction
     PartialResultsFile partial;  // the rows kept on disk as they come
     bool partialFailed = false;  // the partial file failed once: it is given up
+    bool signedIn = false;       // the sign-in phase succeeded: a 401 or 403 now means a lost session
+    int lostSessionsInRow = 0;   // sessions the board ended since the last card read
     int givenUpCards = 0;        // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
     BarCount pageBar;

@@ -11,6 +11,9 @@
 namespace kadrum {
 namespace {
 
+// Lost sessions in a row, without a card read in between, that end the run.
+constexpr int kMostLostSessionsInRow = 3;
+
 // The board answers a wrong login or password with 401 or 403: a refusal, not a failure of the call.
 bool IsRefusalAnswer(const std::exception& failure)
 {
@@ -67,9 +70,8 @@ PhaseEnd EndAfter(const FailureDecision& decision)
     return PhaseEnd::Done;
 }
 
-}  // namespace
-
-PhaseEnd SignInPhase(RunContext& run)
+// The sign-in's steps, each tried again after a failure it reports.
+PhaseEnd SignInSteps(RunContext& run)
 {
     // What is wrong with account.txt is told as soon as it is read, before the board is contacted;
     // the sign-in still goes ahead, and a refusal ends the run as always.
@@ -103,6 +105,27 @@ PhaseEnd SignInPhase(RunContext& run)
             }
         }
     }
+}
+
+}  // namespace
+
+PhaseEnd SignInPhase(RunContext& run)
+{
+    run.signedIn = false;  // until the board takes the sign-in, a 401 or 403 is the board's answer to it
+    const PhaseEnd end = SignInSteps(run);
+    run.signedIn = end == PhaseEnd::Done;
+    return end;
+}
+
+PhaseEnd SignInAgain(RunContext& run)
+{
+    if (++run.lostSessionsInRow >= kMostLostSessionsInRow) {
+        run.channel.Log(
+            QStringLiteral("Сайт снова завершил сессию, не дав загрузить ни одной вакансии: прекращаем работу"));
+        return PhaseEnd::Refused;
+    }
+    run.channel.Log(QStringLiteral("Сессия на сайте закончилась, входим заново"));
+    return SignInPhase(run);
 }
 
 }  // namespace kadrum

@@ -10,4 +10,8 @@ namespace kadrum {
 // read account.txt is thrown.
 PhaseEnd SignInPhase(RunContext& run);
 
+// After the board ended the run's session: one line, then the sign-in phase again. The third lost
+// session in a row without a card read in between ends the run as a refusal does.
+PhaseEnd SignInAgain(RunContext& run);
+
 }  // namespace kadrum

@@ -16,6 +16,7 @@ enum class FailureKind {
     UnreadablePage,  // an answer that is not the page expected, or a request that cannot be made
     File,            // a file of ours could not be read or written
     Stopped,         // the transfer was cut because the run is stopping
+    SignedOut,       // the board no longer takes the run's session: it sends it to its sign-in page
 };
 
 // Everything a failure carries besides its message.
