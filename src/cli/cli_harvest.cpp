@@ -4,6 +4,16 @@
 #include "demo_run.h"
 
 namespace kadrum {
+namespace {
+
+int ExitCodeOf(RunOutcome outcome)
+{
+    if (outcome == RunOutcome::Refused) return kExitRefused;
+    if (outcome == RunOutcome::NotSaved) return kExitNotSaved;
+    return kExitOk;
+}
+
+}  // namespace
 
 CliHarvest::CliHarvest(CommandLine line, RunOptions run, QIODevice& out, QIODevice* progress, QObject* parent)
     : QObject(parent), line_(std::move(line)), run_(std::move(run)), out_(out), progress_(progress)
@@ -56,7 +66,7 @@ void CliHarvest::OnRunFinished(RunOutcome outcome)
     if (stoppedByUser_) {
         Finish(kExitStopped);
     } else {
-        Finish(outcome == RunOutcome::Refused ? kExitRefused : kExitOk);
+        Finish(ExitCodeOf(outcome));
     }
 }
 

@@ -20,6 +20,7 @@ enum CliExit : int {
     kExitOk = 0,
     kExitRefused = 1,
     kExitUsage = 2,
+    kExitNotSaved = 4,  // the rows could be written in no folder
     kExitStopped = 130,
 };
 

@@ -64,7 +64,8 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler_); }
 
-    // The program ended promptly, the run made no more reports, and left no results or log file.
+    // The program ended promptly, the run made no more reports, and left no results file; its log
+    // file holds the lines up to the close.
     static void ExpectClosedQuietly(test::DemoRun& run, const LoopEnd& end)
     {
         EXPECT_EQ(end.exitCode, 0) << "the event loop ends when the window has closed";
@@ -73,7 +74,7 @@ protected:
         EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
         EXPECT_FALSE(HasLineWith(run.Form(), QStringLiteral("Работа завершена")));
         EXPECT_TRUE(run.ResultsFiles().isEmpty());
-        EXPECT_TRUE(run.LogFiles().isEmpty());
+        EXPECT_EQ(run.LogFiles().size(), 1);
         EXPECT_TRUE(threadWarnings.isEmpty()) << threadWarnings.join(u'\n').toStdString();
     }
 

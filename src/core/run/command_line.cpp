@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "board/search_paging.h"
+#include "files/output_folder.h"
 #include "run/command_line_options.h"
 
 #include <QCommandLineParser>
@@ -119,6 +120,13 @@ std::optional<CommandLineParse> ReadCommandLineFiles(Program program, const Comm
         if (!refusal.isEmpty()) return UsageError(program, Spelled(option) + QStringLiteral(": ") + refusal);
     }
     return std::nullopt;
+}
+
+std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOptions& run)
+{
+    const QString problem = PrepareOutputFolder(run.outputFolder);
+    if (problem.isEmpty()) return std::nullopt;
+    return UsageError(program, problem);
 }
 
 }  // namespace kadrum

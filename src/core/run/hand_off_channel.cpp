@@ -192,13 +192,6 @@ QString HandOffChannel::AddressText()
     return text;
 }
 
-QString HandOffChannel::SaveResults(const QList<VacancyRow>& rows)
-{
-    QString path;
-    HandOff([this, &path, rows] { path = bridge_.SaveResults(rows); });
-    return path;
-}
-
 void HandOffChannel::ResultsFileSaved(const QString& path)
 {
     HandOff([this, path] { bridge_.ResultsFileSaved(path); });

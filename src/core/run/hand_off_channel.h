@@ -44,7 +44,6 @@ public:
     void ShowVacancyBar(BarCount bar) override;
     void StepVacancyBar(BarCount bar, const QString& line) override;
     QString AddressText() override;
-    QString SaveResults(const QList<VacancyRow>& rows) override;
     void ResultsFileSaved(const QString& path) override;
     void OpenResults(const QString& path) override;
     bool ShouldStop() override;

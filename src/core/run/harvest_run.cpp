@@ -20,7 +20,7 @@ PhaseEnd RunPhases(RunContext& run)
     const std::optional<QStringList> pages = PageCountPhase(run);
     if (!pages) return PhaseEnd::Stopped;
     if (CardWalkPhase(run, *pages) == PhaseEnd::Stopped) return PhaseEnd::Stopped;
-    SavingPhase(run);
+    if (!SavingPhase(run)) run.rowsLost = true;
     return PhaseEnd::Done;
 }
 
@@ -42,7 +42,7 @@ PhaseEnd RunToTheEnd(RunContext& run)
 
 RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
 {
-    if (end == PhaseEnd::Done) return RunOutcome::Finished;
+    if (end == PhaseEnd::Done) return run.rowsLost ? RunOutcome::NotSaved : RunOutcome::Finished;
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
                             .arg(run.partial.FileName())

@@ -11,6 +11,7 @@ enum class RunOutcome {
     Finished,  // the walk was done, or the run-wide handler reported a failure
     Stopped,   // the run was told to stop at one of its tests
     Refused,   // the board refused the sign-in
+    NotSaved,  // the walk was done, but its rows could be written in no folder
 };
 
 // One whole run, start to end, on the calling thread: the start report, the board's session, the

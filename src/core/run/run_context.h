@@ -43,6 +43,7 @@ struct RunContext {
     QStringList contactIds;      // contacts seen so far, shared by the cards' extraction
     PartialResultsFile partial;  // the rows kept on disk as they come
     bool partialFailed = false;  // the partial file failed once: it is given up
+    bool rowsLost = false;       // the results could be written in no folder
     BarCount pageBar;
     BarCount vacancyBar;
 };

@@ -1,5 +1,7 @@
 #include "run/run_controller.h"
 
+#include "files/output_folder.h"
+
 namespace kadrum {
 
 RunController::RunController(FrontEnd& frontEnd, RunOptions options, QObject* parent)
@@ -18,6 +20,11 @@ bool RunController::Start()
     if (!frontEnd_.AddressText().contains(QStringLiteral("://"))) {
         log_.AddNote(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
                      + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
+        return false;
+    }
+    // A folder that will not take the files is said before anything is asked of the board.
+    if (const QString problem = PrepareOutputFolder(options_.outputFolder); !problem.isEmpty()) {
+        log_.AddNote(problem);
         return false;
     }
     auto* worker = new HarvestWorker(frontEnd_, log_, options_);
