@@ -58,6 +58,12 @@ void HandOffChannel::Close()
     if (session_) session_->Abort();
 }
 
+QString HandOffChannel::PartialFileName() const
+{
+    std::lock_guard lock(partialMutex_);
+    return partialFileName_;
+}
+
 // ---- Waiting (worker thread) --------------------------------------------------------------------
 
 void HandOffChannel::WaitWhilePaused()
@@ -190,6 +196,13 @@ QString HandOffChannel::AddressText()
     QString text;
     HandOff([this, &text] { text = bridge_.AddressText(); });
     return text;
+}
+
+// No hand-off: the name is only read when the window asks before closing.
+void HandOffChannel::KeepsRowsIn(const QString& partialFileName)
+{
+    std::lock_guard lock(partialMutex_);
+    partialFileName_ = partialFileName;
 }
 
 void HandOffChannel::ResultsFileSaved(const QString& path)

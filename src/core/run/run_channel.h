@@ -36,6 +36,8 @@ public:
     virtual void StepVacancyBar(BarCount bar, const QString& line) = 0;
     // The search address the user entered.
     virtual QString AddressText() = 0;
+    // The partial results file holding the rows so far, by its real name (after each row).
+    virtual void KeepsRowsIn(const QString& partialFileName) { Q_UNUSED(partialFileName); }
     // A results file (the CSV, then the workbook beside it) has been written.
     virtual void ResultsFileSaved(const QString& path) = 0;
     // "Открываем файл с результатами", and the file handed to the front end.
