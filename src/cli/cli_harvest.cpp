@@ -11,6 +11,7 @@ int ExitCodeOf(RunOutcome outcome)
     switch (outcome) {
     case RunOutcome::Refused: return kExitRefused;
     case RunOutcome::FinishedWithGaps: return kExitGaps;
+    case RunOutcome::NotSaved: return kExitNotSaved;
     default: return kExitOk;
     }
 }

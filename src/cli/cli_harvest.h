@@ -21,6 +21,7 @@ enum CliExit : int {
     kExitRefused = 1,
     kExitUsage = 2,
     kExitGaps = 3,  // cards or result pages given up after five attempts
+    kExitNotSaved = 4,  // the rows could be written in no folder
     kExitStopped = 130,
 };
 

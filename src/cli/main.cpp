@@ -2,6 +2,7 @@
 #include "cli_harvest.h"
 #include "run/command_line.h"
 #include "system/console.h"
+#include "system/file_size_limit.h"
 #include "system/program_exit.h"
 #include "system/stop_requests.h"
 #include "system/tls_trust.h"
@@ -33,6 +34,7 @@ int Harvest(int argc, char* argv[])
     kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
     if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, *parse.options, run))
         return Answer(*refusal);
+    if (const auto refusal = kadrum::CheckOutputFolder(kadrum::Program::Console, run)) return Answer(*refusal);
 
     QFile out;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -61,6 +63,7 @@ int Harvest(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kadrum::ReportFileSizeLimitAsError();
     kadrum::PrepareTlsLibrary();
     // Harvest returns with every file written and closed and the run's thread done.
     kadrum::ExitProgram(Harvest(argc, argv));

@@ -4,6 +4,7 @@
 #include "main_window.h"
 #include "run/command_line.h"
 #include "system/desktop.h"
+#include "system/file_size_limit.h"
 #include "system/program_exit.h"
 #include "system/tls_trust.h"
 
@@ -75,6 +76,7 @@ int ShowWindow(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    kadrum::ReportFileSizeLimitAsError();
     kadrum::PrepareTlsLibrary();
     // Help and version need no display, so they are answered before the application exists.
     const QStringList early = ArgumentsBeforeApplication(argc, argv);

@@ -103,10 +103,34 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     if (logAtEnd) logScroll->setValue(logScroll->maximum());
 }
 
+// The question asked before closing mid-run, naming the partial file when the run has one.
+QString CloseQuestion(const QString& partialFileName)
+{
+    const QString question = QStringLiteral("Остановить сбор и закрыть окно?");
+    if (partialFileName.isEmpty()) return question;
+    return question + QStringLiteral(" Собранные данные останутся в файле ") + partialFileName;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!controller_.CurrentWorker()) {
         event->accept();
+        return;
+    }
+    if (closeWhenRunEnds_) {
+        event->ignore();  // already closing: the run is ending
+        return;
+    }
+    if (services_.confirmCloseMidRun) {
+        // Yes acts as стоп, so the run saves its log and keeps its rows; the window closes after.
+        event->ignore();
+        if (!services_.confirmCloseMidRun(CloseQuestion(controller_.CurrentWorker()->PartialFileName()))) return;
+        if (!controller_.CurrentWorker()) {
+            close();  // the run ended while the question was open
+            return;
+        }
+        closeWhenRunEnds_ = true;
+        controller_.StopClicked();
         return;
     }
     // Waiting here for the worker could wait for ourselves (a close made by a call the run hands

@@ -16,6 +16,10 @@ namespace kadrum {
 // The window's title; a pause adds to it.
 inline const QString kWindowTitle = QStringLiteral("Парсер Kadrum");
 
+// "Остановить сбор и закрыть окно? Собранные данные останутся в файле partial-results-….csv"; the
+// question alone when the run has no partial file yet.
+QString CloseQuestion(const QString& partialFileName);
+
 // The program's window: the search address, START, пауза, стоп, the log and the two bars. It is the
 // run's front end and shows the run log; START, пауза, стоп and the resume timer act on the run
 // through RunController. Its controls carry object names (addressEdit, startButton, pauseButton,

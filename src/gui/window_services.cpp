@@ -1,5 +1,6 @@
 #include "window_services.h"
 
+#include "main_window.h"
 #include "startup_checks.h"
 #include "system/desktop.h"
 
@@ -18,6 +19,11 @@ WindowServices DesktopWindowServices()
     };
     services.endProgram = [] { QCoreApplication::exit(1); };
     services.openFile = [](const QString& path) { OpenWithDefaultProgram(path); };  // its result is not examined
+    services.confirmCloseMidRun = [](const QString& question) {
+        return QMessageBox::question(nullptr, kWindowTitle, question, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    };
     return services;
 }
 

@@ -14,6 +14,9 @@ struct WindowServices {
     std::function<void()> endProgram;
     // Hands a file to the desktop's default program for its type.
     std::function<void(const QString& path)> openFile;
+    // Asks whether to stop the run and close the window; true for Yes. Empty: the window closes
+    // without asking, its run ended quietly.
+    std::function<bool(const QString& question)> confirmCloseMidRun;
 };
 
 // The real ones: message box, leaving the event loop, the desktop's opener.

@@ -225,3 +225,24 @@ TEST_F(CliProgram, ABadResumeFileIsAUsageErrorAndNothingIsFetched)
 }
 
 }  // namespace
+
+// An output folder that cannot be made (a file stands in its path) is a usage error: its line on
+// stderr, status 2, and nothing asked of the board.
+TEST_F(CliProgram, AnOutputFolderThatCannotBeMadeIsAUsageError)
+{
+    DemoBoard board;
+    QFile blocker(folder_.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString out = folder_.filePath(QStringLiteral("blocker/out"));
+    process_.setArguments({QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()),
+                           QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()),
+                           QStringLiteral("--out-dir"), out, QString::fromStdString(board.SearchUrl())});
+    process_.start();
+    ASSERT_TRUE(process_.waitForStarted());
+
+    EXPECT_EQ(Finish(), kadrum::kExitUsage) << out_.toStdString();
+    EXPECT_TRUE(err_.contains(QDir::toNativeSeparators(out))) << err_.toStdString();
+    EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
+    EXPECT_TRUE(board.Requests().empty());
+}

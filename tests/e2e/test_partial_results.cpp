@@ -50,20 +50,20 @@ TEST(PartialResults, AStopBeforeAnyRowLeavesNothing)
     EXPECT_TRUE(run.LogLines().filter(QStringLiteral("Собранные до остановки")).isEmpty());
 }
 
-TEST(PartialResults, AResultsFileThatCannotBeWrittenLeavesThePartialOneNamed)
+TEST(PartialResults, AResultsNameTakenByAFolderGivesTheNextNameAndNoPartialFile)
 {
     DemoBoard board;
     HarvestRun run(board);
-    // A folder where the results file should go: the results file fails, the partial one does not.
+    // A folder where the results file should go: the results take the next free name.
     ASSERT_TRUE(QDir(run.Folder()).mkdir(kResultsName));
     ASSERT_EQ(run.Run(), kadrum::kExitOk);
 
-    EXPECT_EQ(run.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
-    const QStringList errors = run.LogLines().filter(QStringLiteral("Ошибка: ERROR_"));
-    ASSERT_EQ(errors.size(), 1) << run.LogLines().join(u'\n').toStdString();
-    EXPECT_TRUE(errors[0].contains(kResultsName)) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("; собранные данные остаются в файле ") + kPartialName))
-        << errors[0].toStdString();
+    const QString next = QStringLiteral("results-20261215100000-2.csv");
+    EXPECT_EQ(run.ReadFile(next), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    EXPECT_TRUE(run.LogLines().contains(QStringLiteral("Сохраняем данные в файл Excel: ") + next))
+        << run.LogLines().join(u'\n').toStdString();
+    EXPECT_TRUE(run.LogLines().filter(QStringLiteral("Ошибка: ERROR_")).isEmpty());
+    EXPECT_TRUE(run.Files(kPartialName).isEmpty());
 }
 
 // The walk of the demo search: page 1 of its cards, then pages 2 and 3. The stop comes while page

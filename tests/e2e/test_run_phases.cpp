@@ -1,6 +1,7 @@
 // The run's phases driven on the test's own thread against the demo board, through a channel that
 // records what they report instead of handing it to a main thread.
 #include "demo_board.h"
+#include "files/results_file.h"
 #include "harvest_fixture.h"
 #include "net/http_session.h"
 #include "qt_printers.h"
@@ -12,6 +13,8 @@
 #include "run/sign_in_phase.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +28,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // Records every line the phases write, in order (an error report as its error line), and the
 // decisions of the failures; ShouldStop follows `stopWhen`.
 class RecordingChannel : public RunChannel {
@@ -33,7 +42,6 @@ public:
     QList<FailureDecision> failures;
     QString address;
     std::function<bool(const QStringList&)> stopWhen = [](const QStringList&) { return false; };
-    std::function<QString(const QList<VacancyRow>&)> saveResults = [](const QList<VacancyRow>&) { return QString(); };
     QStringList opened;
 
     void RunStarted() override { lines << QStringLiteral("Начинаем работу."); }
@@ -48,7 +56,6 @@ public:
     void ShowVacancyBar(BarCount) override {}
     void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
     QString AddressText() override { return address; }
-    QString SaveResults(const QList<VacancyRow>& rows) override { return saveResults(rows); }
     void ResultsFileSaved(const QString&) override {}
     void OpenResults(const QString& path) override { opened << path; }
     bool ShouldStop() override { return stopWhen(lines); }
@@ -223,47 +230,107 @@ TEST_F(RunPhases, StopEndsTheWalkAtTheNextCard)
     EXPECT_EQ(RowCards(), QList<QString>{CardUrl(0)});
 }
 
-// The results file cannot be written: the failure names the partial file that holds the rows, and
-// stays a failure of a file; nothing is opened.
-TEST_F(RunPhases, SavingThatFailsNamesThePartialFile)
-{
-    const QStringList pages = SignedInPages();
-    ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
-    channel_.saveResults = [](const QList<VacancyRow>&) -> QString {
-        throw FileFailure(QStringLiteral("Не удалось записать файл results.csv"));
-    };
-
-    try {
-        SavingPhase(*run_);
-        ADD_FAILURE() << "the failure is thrown";
-    } catch (const ScrapeError& failure) {
-        EXPECT_EQ(failure.message(), QStringLiteral("Не удалось записать файл results.csv; собранные данные "
-                                                    "остаются в файле partial-results-20261215100000.csv"));
-        EXPECT_EQ(failure.kind(), FailureKind::File);
+// Sets an environment variable for the length of a test.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
+    {
+        qputenv(name, value);
     }
-    EXPECT_TRUE(run_->partial.Exists());
-    EXPECT_TRUE(channel_.opened.isEmpty());
+    ~ScopedVariable() { qputenv(name_, old_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
+// The output folder is gone or is no folder any more when the walk ends: the rows are written in
+// the folder made again, else in the documents folder, else nowhere (false); every line names the
+// file really written or why none was.
+TEST_F(RunPhases, SavingFindsAFolderForTheRowsOrSaysTheyAreLost)
+{
+    enum class Damage { Removed, ReplacedByAFile, NothingWritable };
+    const struct {
+        const char* what;
+        Damage damage;
+        bool saved;
+        const char* folder;  // where the results are: "out", "documents" or none
+        int errors;
+    } cases[] = {
+        {"output folder removed", Damage::Removed, true, "out", 0},
+        {"output folder replaced by a file", Damage::ReplacedByAFile, true, "documents", 1},
+        {"no folder takes a file", Damage::NothingWritable, false, nullptr, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QString out = QDir(home.path()).filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(out));
+        options_.outputFolder = out;
+        const QString documents = QDir(home.path()).filePath(QStringLiteral("Documents"));
+        const QString blocked = QDir(home.path()).filePath(QStringLiteral("blocked"));
+        ASSERT_TRUE(WriteAll(blocked, "not a folder"));
+        ScopedVariable homeVariable("HOME", home.path().toUtf8());
+        ScopedVariable configVariable("XDG_CONFIG_HOME", home.path().toUtf8());
+        const QStringList pages = SignedInPages();
+        ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+        ASSERT_TRUE(run_->partial.Exists());
+
+        ASSERT_TRUE(QDir(out).removeRecursively());
+        std::optional<ScopedVariable> homeBlocked;
+        std::optional<ScopedVariable> tempBlocked;
+        if (c.damage != Damage::Removed) {
+            ASSERT_TRUE(WriteAll(out, "not a folder"));
+        }
+        if (c.damage == Damage::NothingWritable) {
+            homeBlocked.emplace("HOME", blocked.toUtf8());
+            tempBlocked.emplace("TMPDIR", QDir(blocked).filePath(QStringLiteral("tmp")).toUtf8());
+        }
+        channel_.lines.clear();
+        channel_.opened.clear();
+
+        EXPECT_EQ(SavingPhase(*run_), c.saved);
+
+        const QStringList errors = channel_.lines.filter(QStringLiteral("Ошибка: ERROR_"));
+        // The temporary folder may not even be named when it does not exist: one reason fewer.
+        if (c.saved) {
+            EXPECT_EQ(errors.size(), c.errors) << channel_.lines.join(u'\n').toStdString();
+        } else {
+            EXPECT_GE(errors.size(), c.errors) << channel_.lines.join(u'\n').toStdString();
+        }
+        EXPECT_FALSE(channel_.lines.join(u'\n').contains(QStringLiteral("Собранные данные остаются")))
+            << "the partial file went with its folder: it is not named";
+        if (!c.folder) {
+            EXPECT_TRUE(channel_.opened.isEmpty());
+            continue;
+        }
+        const QString folder = QString::fromLatin1(c.folder) == QStringLiteral("out") ? out : documents;
+        const QString results = QDir(folder).filePath(QStringLiteral("results-20261215100000.csv"));
+        EXPECT_TRUE(QFileInfo(results).isFile());
+        EXPECT_TRUE(QFileInfo(WorkbookFileName(results)).isFile());
+        const QString shown =
+            folder == out ? QStringLiteral("results-20261215100000.csv") : QDir::toNativeSeparators(results);
+        EXPECT_TRUE(channel_.lines.contains(QStringLiteral("Сохраняем данные в файл Excel: ") + shown))
+            << channel_.lines.join(u'\n').toStdString();
+        EXPECT_EQ(channel_.opened, QStringList{WorkbookFileName(results)});
+    }
 }
 
-// The workbook cannot be written beside the results file: its error is logged, the run still ends
-// normally, and the results file is the one opened.
-TEST_F(RunPhases, SavingWithoutAWorkbookOpensTheResultsFile)
+// The results name is taken (here by a folder): the rows go under the next free name, which the
+// lines name; nothing is replaced.
+TEST_F(RunPhases, SavingUnderATakenNameUsesTheNextOne)
 {
     const QStringList pages = SignedInPages();
     ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
-    const QString results = QDir(folder_.path()).filePath(QStringLiteral("missing/results-20261215100000.csv"));
-    channel_.saveResults = [&](const QList<VacancyRow>& rows) {
-        EXPECT_EQ(rows.size(), 6);
-        return results;
-    };
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("results-20261215100000.csv")));
     channel_.lines.clear();
 
-    SavingPhase(*run_);
+    EXPECT_TRUE(SavingPhase(*run_));
 
-    ASSERT_EQ(channel_.lines.size(), 2);
-    EXPECT_EQ(channel_.lines[0], QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000.xlsx"));
-    EXPECT_TRUE(channel_.lines[1].startsWith(QStringLiteral("Ошибка: ERROR_"))) << channel_.lines[1].toStdString();
-    EXPECT_EQ(channel_.opened, QStringList{results});
+    EXPECT_EQ(channel_.lines.mid(1, 2),
+              (QStringList{QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.csv"),
+                           QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.xlsx")}));
+    EXPECT_TRUE(QFileInfo(QDir(folder_.path()).filePath(QStringLiteral("results-20261215100000-2.csv"))).isFile());
     EXPECT_FALSE(run_->partial.Exists()) << "the results file has the rows: the partial one is removed";
 }
 

@@ -40,7 +40,9 @@ TEST(RunWorkbook, HoldsEveryRowOfTheRunAsText)
     }
 }
 
-TEST(RunWorkbook, AFolderThatRefusesItStillEndsWithTheResultsFile)
+// The workbook's name is taken (here by a folder): the workbook goes under the next free name, which
+// the log names; nothing is replaced and the run ends normally.
+TEST(RunWorkbook, ANameTakenByAFolderGivesTheNextName)
 {
     DemoBoard board;
     HarvestRun run(board);
@@ -49,11 +51,10 @@ TEST(RunWorkbook, AFolderThatRefusesItStillEndsWithTheResultsFile)
 
     EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
     const QStringList log = run.LogLines();
-    const QStringList errors = log.filter(QStringLiteral("Ошибка: ERROR_"));
-    ASSERT_EQ(errors.size(), 1) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(errors[0].contains(kWorkbookName)) << errors[0].toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("Включаем паузу")).isEmpty()) << "nothing is tried again";
-    EXPECT_EQ(log.mid(log.indexOf(errors[0]) + 1), QStringList{QStringLiteral("Работа завершена")});
+    EXPECT_TRUE(log.filter(QStringLiteral("Ошибка: ERROR_")).isEmpty()) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.xlsx")))
+        << log.join(u'\n').toStdString();
+    EXPECT_FALSE(run.ReadFile(QStringLiteral("results-20261215100000-2.xlsx")).isEmpty());
     EXPECT_TRUE(run.Files(QStringLiteral("partial-*")).isEmpty()) << "the results file holds every row";
 }
 

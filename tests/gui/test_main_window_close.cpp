@@ -64,7 +64,8 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler_); }
 
-    // The program ended promptly, the run made no more reports, and left no results or log file.
+    // The program ended promptly, the run made no more reports, and left no results file; its log
+    // file holds the lines up to the close.
     static void ExpectClosedQuietly(test::DemoRun& run, const LoopEnd& end)
     {
         EXPECT_EQ(end.exitCode, 0) << "the event loop ends when the window has closed";
@@ -73,7 +74,7 @@ protected:
         EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
         EXPECT_FALSE(HasLineWith(run.Form(), QStringLiteral("Работа завершена")));
         EXPECT_TRUE(run.ResultsFiles().isEmpty());
-        EXPECT_TRUE(run.LogFiles().isEmpty());
+        EXPECT_EQ(run.LogFiles().size(), 1);
         EXPECT_TRUE(threadWarnings.isEmpty()) << threadWarnings.join(u'\n').toStdString();
     }
 
@@ -128,6 +129,72 @@ TEST_F(MainWindowClose, WhileTheRunIsHeldByAnErrorPause)
     const LoopEnd end =
         RunApplicationClosingWhen(run.Form(), [&] { return HasLineWith(run.Form(), test::kPauseOf60Seconds); });
     ExpectClosedQuietly(run, end);
+}
+
+// The window that asks before closing mid-run, its answer given by the test and the questions kept.
+struct CloseAnswer {
+    bool yes = false;
+    QStringList questions;
+};
+
+test::DemoRun::FormFactory AskingForm(CloseAnswer& answer)
+{
+    return [&answer](RunOptions options, WindowServices services) {
+        services.confirmCloseMidRun = [&answer](const QString& question) {
+            answer.questions.append(question);
+            return answer.yes;
+        };
+        return std::make_unique<MainWindow>(std::move(options), std::move(services));
+    };
+}
+
+// Closing mid-run asks first, naming the partial file that holds the rows: Yes acts as стоп and
+// closes once the run has ended with its log; No leaves the run going and the window open.
+TEST_F(MainWindowClose, AsksFirstAndFollowsTheAnswer)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        CloseAnswer answer{yes, {}};
+        test::DemoRun run(0, test::SmallBoard(), AskingForm(answer));
+        const QList<pages::DemoVacancy> catalogue = run.Board().Site().Catalogue();
+        run.Board().Script().Set(catalogue[2].path.toStdString(), {demo::SlowAnswer(300ms)});
+        // The window closes first (it follows the run's end before this); one kept open ends the loop too.
+        QObject::connect(&run.Form().Run(), &RunController::RunFinished, [] { QCoreApplication::exit(0); });
+        run.Show();
+        run.Form().Run().Start();
+        const LoopEnd end = RunApplicationClosingWhen(run.Form(), [&] {
+            return HasLineWith(
+                run.Form(),
+                QStringLiteral("Загружаем вакансию: %1%2").arg(run.Board().BaseUrl().c_str(), catalogue[2].path));
+        });
+
+        EXPECT_EQ(end.exitCode, 0);
+        const QStringList partial =
+            QDir(run.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
+        if (yes) {
+            ASSERT_EQ(partial.size(), 1);
+            EXPECT_EQ(answer.questions,
+                      QStringList{QStringLiteral("Остановить сбор и закрыть окно? Собранные данные останутся в файле ")
+                                  + partial[0]});
+            EXPECT_FALSE(run.Form().isVisible());
+            EXPECT_TRUE(HasLineWith(run.Form(), QStringLiteral("Останавливаем работу")));
+            EXPECT_TRUE(run.ResultsFiles().isEmpty());
+        } else {
+            EXPECT_EQ(answer.questions.size(), 1);
+            EXPECT_TRUE(run.Form().isVisible());
+            EXPECT_FALSE(HasLineWith(run.Form(), QStringLiteral("Останавливаем работу")));
+            EXPECT_TRUE(partial.isEmpty()) << "the run went on to its results";
+            EXPECT_EQ(run.ResultsFiles().size(), 1);
+        }
+        EXPECT_TRUE(HasLineWith(run.Form(), QStringLiteral("Работа завершена")));
+        EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
+        EXPECT_EQ(run.LogFiles().size(), 1);
+    }
+}
+
+TEST(CloseQuestion, EndsAfterTheQuestionWithoutAPartialFile)
+{
+    EXPECT_EQ(CloseQuestion(QString()), QStringLiteral("Остановить сбор и закрыть окно?"));
 }
 
 // A close made from inside a hand-off (here a bar update), while the worker waits for it.

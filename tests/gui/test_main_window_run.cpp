@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -334,6 +335,28 @@ TEST_F(MainWindowErrorPause, TheTitleCountsDownTheAutomaticPause)
     EXPECT_EQ(Titles(), QStringList({countdown.arg(3), countdown.arg(2), countdown.arg(1), kTitle}));
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
     ASSERT_TRUE(run_->WaitUntilIdle());
+}
+
+// An output folder that cannot be made (a file stands in its path): START says so in the log and
+// starts no run; the board is asked nothing.
+TEST(MainWindowOutputFolder, OneThatCannotBeMadeStartsNoRun)
+{
+    QTemporaryDir blockerFolder;
+    const QString blocker = QDir(blockerFolder.path()).filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString out = QDir(blocker).filePath(QStringLiteral("out"));
+    DemoRun run(0, test::SmallBoard(), [&](RunOptions options, WindowServices services) {
+        options.outputFolder = out;
+        return std::make_unique<MainWindow>(std::move(options), std::move(services));
+    });
+    run.Show();
+
+    EXPECT_FALSE(run.Form().Run().Start());
+    EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
+    EXPECT_TRUE(run.Form().LogText().contains(QDir::toNativeSeparators(out))) << run.Form().LogText().toStdString();
+    EXPECT_TRUE(run.Board().Requests().empty());
 }
 
 }  // namespace

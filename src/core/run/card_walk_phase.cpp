@@ -26,6 +26,7 @@ void KeepRow(RunContext& run, const VacancyRow& row)
     if (run.partialFailed) return;
     try {
         run.partial.Append(row);
+        run.channel.KeepsRowsIn(run.partial.FileName());
     } catch (const std::exception& failure) {
         // The run goes on with its rows in memory; the results file still gets them all.
         run.partialFailed = true;

@@ -2,6 +2,7 @@
 
 #include "board/search_paging.h"
 #include "board/settings_checks.h"
+#include "files/output_folder.h"
 #include "run/command_line_options.h"
 
 #include <QCommandLineParser>
@@ -126,6 +127,13 @@ std::optional<CommandLineParse> ReadCommandLineFiles(Program program, const Comm
         if (!refusal.isEmpty()) return UsageError(program, Spelled(option) + QStringLiteral(": ") + refusal);
     }
     return std::nullopt;
+}
+
+std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOptions& run)
+{
+    const QString problem = PrepareOutputFolder(run.outputFolder);
+    if (problem.isEmpty()) return std::nullopt;
+    return UsageError(program, problem);
 }
 
 }  // namespace kadrum

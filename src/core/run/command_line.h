@@ -49,4 +49,8 @@ RunOptions MakeRunOptions(const CommandLine& line, const QString& programFolder)
 // nothing should be fetched); nothing comes back when every file was read.
 std::optional<CommandLineParse> ReadCommandLineFiles(Program program, const CommandLine& line, RunOptions& run);
 
+// A usage error when the output folder cannot be made or takes no file (PrepareOutputFolder), so
+// that kadrum-cli asks nothing of the board; nothing comes back when the folder is fine.
+std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOptions& run);
+
 }  // namespace kadrum

@@ -65,6 +65,12 @@ void HandOffChannel::Close()
     if (session_) session_->Abort();
 }
 
+QString HandOffChannel::PartialFileName() const
+{
+    std::lock_guard lock(partialMutex_);
+    return partialFileName_;
+}
+
 // ---- Waiting (worker thread) --------------------------------------------------------------------
 
 void HandOffChannel::WaitWhilePaused()
@@ -202,11 +208,11 @@ QString HandOffChannel::AddressText()
     return text;
 }
 
-QString HandOffChannel::SaveResults(const QList<VacancyRow>& rows)
+// No hand-off: the name is only read when the window asks before closing.
+void HandOffChannel::KeepsRowsIn(const QString& partialFileName)
 {
-    QString path;
-    HandOff([this, &path, rows] { path = bridge_.SaveResults(rows); });
-    return path;
+    std::lock_guard lock(partialMutex_);
+    partialFileName_ = partialFileName;
 }
 
 void HandOffChannel::ResultsFileSaved(const QString& path)

@@ -31,6 +31,8 @@ public:
     // стоп: the run is told to stop and the transfer under way is cut, so that it ends within a second.
     void RequestStop();
     bool StopRequested() const { return stopRequested_; }
+    // The partial results file of the run; empty before its first row.
+    QString PartialFileName() const;
     // For closing the program mid-run: hand-offs stop doing anything (one that has not begun
     // releases the worker at once), the run is told to stop and unpaused, and the transfer under
     // way is ended, so the run returns promptly.
@@ -45,7 +47,7 @@ public:
     void ShowVacancyBar(BarCount bar) override;
     void StepVacancyBar(BarCount bar, const QString& line) override;
     QString AddressText() override;
-    QString SaveResults(const QList<VacancyRow>& rows) override;
+    void KeepsRowsIn(const QString& partialFileName) override;
     void ResultsFileSaved(const QString& path) override;
     void OpenResults(const QString& path) override;
     bool ShouldStop() override;
@@ -83,6 +85,9 @@ private:
     std::condition_variable pauseChanged_;
     bool paused_ = false;
     std::atomic<bool> stopRequested_{false};
+
+    mutable std::mutex partialMutex_;
+    QString partialFileName_;
 
     std::mutex sessionMutex_;  // guards session_ against Close's Abort and the hand-off's WakeUp
     HttpSession* session_ = nullptr;

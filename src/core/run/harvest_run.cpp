@@ -20,7 +20,7 @@ PhaseEnd RunPhases(RunContext& run)
     const std::optional<QStringList> pages = PageCountPhase(run);
     if (!pages) return PhaseEnd::Stopped;
     if (const PhaseEnd walk = CardWalkPhase(run, *pages); walk != PhaseEnd::Done) return walk;
-    SavingPhase(run);
+    if (!SavingPhase(run)) run.rowsLost = true;
     return PhaseEnd::Done;
 }
 
@@ -43,7 +43,10 @@ PhaseEnd RunToTheEnd(RunContext& run)
 
 RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
 {
-    if (end == PhaseEnd::Done) return run.HasGaps() ? RunOutcome::FinishedWithGaps : RunOutcome::Finished;
+    if (end == PhaseEnd::Done) {
+        if (run.rowsLost) return RunOutcome::NotSaved;
+        return run.HasGaps() ? RunOutcome::FinishedWithGaps : RunOutcome::Finished;
+    }
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
                             .arg(run.partial.FileName())

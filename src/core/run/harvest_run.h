@@ -12,6 +12,7 @@ enum class RunOutcome {
     FinishedWithGaps,  // the walk was done, some cards or result pages given up after five attempts
     Stopped,           // the run was told to stop at one of its tests
     Refused,           // the board refused the sign-in
+    NotSaved,          // the walk was done, but its rows could be written in no folder
 };
 
 // One whole run, start to end, on the calling thread: the start report, the board's session, the

@@ -28,6 +28,8 @@ public:
     void Resume() { channel_.Resume(); }
     bool IsPaused() const { return channel_.IsPaused(); }
     void RequestTermination() { channel_.RequestStop(); }
+    // The partial results file holding the run's rows; empty before the first row.
+    QString PartialFileName() const { return channel_.PartialFileName(); }
     // For closing the program mid-run: hand-offs stop doing anything, termination is requested and
     // the transfer under way is ended, so the run returns promptly (RunFinished follows).
     void BeginShutdown() { channel_.Close(); }

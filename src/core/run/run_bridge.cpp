@@ -1,11 +1,8 @@
 #include "run/run_bridge.h"
 
 #include "files/log_file.h"
-#include "files/results_file.h"
 #include "system/uptime_clock.h"
 #include "text/scrape_error.h"
-
-#include <QDir>
 
 namespace kadrum {
 namespace {
@@ -41,9 +38,13 @@ RunBridge::RunBridge(FrontEnd& frontEnd, RunLog& log, const RunOptions& options)
 {
 }
 
+// A run closed before its end report leaves its log file as it was at the last line.
+RunBridge::~RunBridge() { EndLogFile(); }
+
 void RunBridge::ReportRunStarted()
 {
     log_.Clear();
+    StartLogFile();
     log_.AddEvent(QStringLiteral("Начинаем работу."));
     frontEnd_.SetInputEnabled(false);
 }
@@ -51,14 +52,37 @@ void RunBridge::ReportRunStarted()
 void RunBridge::ReportRunEnded()
 {
     log_.AddEvent(QStringLiteral("Работа завершена"));
+    EndLogFile();
+    frontEnd_.SetInputEnabled(true);
+}
+
+void RunBridge::StartLogFile()
+{
     const std::int64_t uptime = options_.uptimeMs ? options_.uptimeMs() : SystemUptimeMs();
     try {
-        SaveLogFile(QDir(options_.outputFolder).filePath(LogFileName(uptime)), log_.Lines());
+        logFile_ = std::make_unique<LogFileWriter>(options_.outputFolder, LogFileName(uptime));
     } catch (const std::exception& failure) {
-        // The log could not be kept on disk: say so in the log; the front end still goes idle.
+        // The run goes on without its log file; the line says why, in the window or the console.
+        logFile_.reset();
         log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
+        return;
     }
-    frontEnd_.SetInputEnabled(true);
+    // Everything the log shows is written, also the lines of the pause and of стоп made elsewhere.
+    logFollower_ =
+        QObject::connect(&log_, &RunLog::EntryAdded, &log_, [this](const LogEntry& entry) { WriteToLogFile(entry); });
+}
+
+void RunBridge::WriteToLogFile(const LogEntry& entry)
+{
+    const QString failure = logFile_->Append(entry.Lines());
+    // Said once: the writer stays silent after its first failure, so this line is not written.
+    if (!failure.isEmpty()) log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + failure);
+}
+
+void RunBridge::EndLogFile()
+{
+    QObject::disconnect(logFollower_);
+    logFile_.reset();
 }
 
 void RunBridge::ShowVacancyBar(int position, int maximum) { frontEnd_.ShowVacancyBar(BarState(position, maximum)); }
@@ -71,19 +95,6 @@ bool RunBridge::ReportError(const QString& message, const FailureDecision& decis
     if (decision.action != FailureAction::PauseThenRetry) return false;
     log_.AddEvent(PauseLine(int(decision.pause.count())));
     return true;
-}
-
-QString RunBridge::SaveResults(const QList<VacancyRow>& rows)
-{
-    log_.AddEvent(QStringLiteral("Сбор данных завершен"));
-    if (rows.isEmpty()) return {};
-
-    const QString fileName = ResultsFileName(options_.localClock());
-    log_.AddEvent(QStringLiteral("Сохраняем данные в файл Excel: ") + fileName);
-    const QString path = QDir(options_.outputFolder).absoluteFilePath(fileName);
-    WriteResultsFile(path, rows);
-    frontEnd_.ResultsFileSaved(path);
-    return path;
 }
 
 void RunBridge::OpenResults(const QString& path)

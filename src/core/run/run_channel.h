@@ -1,9 +1,7 @@
 #pragma once
 
-#include "board/vacancy_row.h"
 #include "run/failure_policy.h"
 
-#include <QList>
 #include <QString>
 
 namespace kadrum {
@@ -38,10 +36,9 @@ public:
     virtual void StepVacancyBar(BarCount bar, const QString& line) = 0;
     // The search address the user entered.
     virtual QString AddressText() = 0;
-    // "Сбор данных завершен"; with rows, the results file written (its path returned, else empty).
-    // Throws ScrapeError when the file cannot be written.
-    virtual QString SaveResults(const QList<VacancyRow>& rows) = 0;
-    // A results file written beside the first one (the workbook).
+    // The partial results file holding the rows so far, by its real name (after each row).
+    virtual void KeepsRowsIn(const QString& partialFileName) { Q_UNUSED(partialFileName); }
+    // A results file (the CSV, then the workbook beside it) has been written.
     virtual void ResultsFileSaved(const QString& path) = 0;
     // "Открываем файл с результатами", and the file handed to the front end.
     virtual void OpenResults(const QString& path) = 0;

@@ -47,6 +47,7 @@ struct RunContext {
     int lostSessionsInRow = 0;   // sessions the board ended since the last card read
     int givenUpCards = 0;        // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
+    bool rowsLost = false;       // the results could be written in no folder
     BarCount pageBar;
     BarCount vacancyBar;
 

@@ -1,6 +1,7 @@
 #include "run/run_controller.h"
 
 #include "board/settings_checks.h"
+#include "files/output_folder.h"
 
 namespace kadrum {
 
@@ -20,6 +21,11 @@ bool RunController::Start()
     if (!frontEnd_.AddressText().contains(QStringLiteral("://"))) {
         log_.AddNote(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
                      + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
+        return false;
+    }
+    // A folder that will not take the files is said before anything is asked of the board.
+    if (const QString problem = PrepareOutputFolder(options_.outputFolder); !problem.isEmpty()) {
+        log_.AddNote(problem);
         return false;
     }
     // An address that no wait can mend is refused before the board is asked for anything.

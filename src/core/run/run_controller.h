@@ -26,8 +26,9 @@ public:
     // The one-shot timer a failure report arms; its firing ends the automatic pause.
     QTimer& ResumeTimer() { return pause_.ResumeTimer(); }
 
-    // START: with "://" in the address, creates and starts a worker (true); otherwise writes the
-    // two-line hint and does nothing more (false).
+    // START: with "://" in the address and an output folder that takes files (PrepareOutputFolder),
+    // creates and starts a worker (true); otherwise writes the two-line hint or the folder's
+    // problem and does nothing more (false).
     bool Start();
     void PauseClicked();
     void StopClicked();

@@ -1,49 +1,76 @@
 #include "run/saving_phase.h"
 
+#include "files/results_fallback.h"
 #include "files/results_file.h"
+#include "files/results_saving.h"
 #include "files/results_workbook.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kadrum {
 namespace {
 
-// Writes the workbook of the rows at `workbookPath`; true when it was written. On the worker's
-// thread: a large workbook takes a while, and the window stays responsive.
-bool SaveWorkbook(RunContext& run, const QString& workbookPath)
+const QString kSavingLine = QStringLiteral("Сохраняем данные в файл Excel: ");
+
+// A file in the output folder by its name, as always; one written elsewhere by its whole path,
+// so that the user finds it.
+QString ShownName(RunContext& run, const QString& path)
 {
-    run.channel.Log(QStringLiteral("Сохраняем данные в файл Excel: ") + QFileInfo(workbookPath).fileName());
+    const QFileInfo file(path);
+    if (file.absolutePath() == QDir(run.options.outputFolder).absolutePath()) return file.fileName();
+    return QDir::toNativeSeparators(file.absoluteFilePath());
+}
+
+// Writes the workbook of the rows beside the results file; returns its path, or empty when it
+// could not be written. On the worker's thread: a large workbook takes a while, and the window
+// stays responsive.
+QString SaveWorkbook(RunContext& run, const QString& resultsPath)
+{
     try {
-        const WorkbookReport report = WriteResultsWorkbook(workbookPath, run.rows);
-        if (report.cutCells > 0) run.channel.Log(CutCellsLogLine(report.cutCells));
+        const SavedWorkbook saved = SaveResultsWorkbook(resultsPath, run.rows);
+        run.channel.Log(kSavingLine + ShownName(run, saved.path));
+        if (saved.report.cutCells > 0) run.channel.Log(CutCellsLogLine(saved.report.cutCells));
+        run.channel.ResultsFileSaved(saved.path);
+        return saved.path;
     } catch (const std::exception& failure) {
         // The results file holds every row: the run still ends normally with it.
+        run.channel.Log(kSavingLine + ShownName(run, WorkbookFileName(resultsPath)));
         run.channel.Log(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
-        return false;
+        return {};
     }
-    run.channel.ResultsFileSaved(workbookPath);
-    return true;
 }
 
 }  // namespace
 
-void SavingPhase(RunContext& run)
+bool SavingPhase(RunContext& run)
 {
-    QString resultsPath;
-    try {
-        resultsPath = run.channel.SaveResults(run.rows);
-    } catch (const std::exception& failure) {
-        if (!run.partial.Exists()) throw;
-        throw ScrapeError(
-            MessageOf(failure) + QStringLiteral("; собранные данные остаются в файле ") + run.partial.FileName(),
-            DetailsOf(failure));
+    run.channel.Log(QStringLiteral("Сбор данных завершен"));
+    if (run.rows.isEmpty()) {
+        run.partial.Remove();
+        return true;
     }
-    if (!run.HasGaps()) run.partial.Remove();  // else it is the file to resume from
-    if (resultsPath.isEmpty()) return;
 
-    const QString workbookPath = WorkbookFileName(resultsPath);
-    const QString opened = SaveWorkbook(run, workbookPath) ? workbookPath : resultsPath;
-    run.channel.OpenResults(opened);
+    const QString fileName = ResultsFileName(run.options.localClock());
+    const FallbackSave saved =
+        SaveInFirstUsableFolder(ResultsFolders(run.options.outputFolder),
+                                [&](const QString& folder) { return SaveResultsFile(folder, fileName, run.rows); });
+    for (const QString& reason : saved.reasons) run.channel.Log(QStringLiteral("Ошибка: ERROR_") + reason);
+    if (saved.path.isEmpty()) {
+        if (run.partial.Exists()) {
+            run.channel.Log(QStringLiteral("Собранные данные остаются в файле %1 (вакансий: %2)")
+                                .arg(run.partial.FileName())
+                                .arg(run.partial.RowCount()));
+        }
+        return false;
+    }
+    run.channel.Log(kSavingLine + ShownName(run, saved.path));
+    run.channel.ResultsFileSaved(saved.path);
+    if (!run.HasGaps()) run.partial.Remove();  // else it is the file to resume from, as the log says
+
+    const QString workbookPath = SaveWorkbook(run, saved.path);
+    run.channel.OpenResults(workbookPath.isEmpty() ? saved.path : workbookPath);
+    return true;
 }
 
 }  // namespace kadrum

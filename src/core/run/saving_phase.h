@@ -4,9 +4,10 @@
 
 namespace kadrum {
 
-// The normal end of a walk: the results file (the partial one is then no longer needed), the
-// workbook beside it, and the one of them that is opened. Throws ScrapeError when the results
-// file cannot be written, naming the partial file that still holds the rows.
-void SavingPhase(RunContext& run);
+// The normal end of a walk: the results file, in the output folder or else in the first fallback
+// folder that takes it (the partial one is then no longer needed), the workbook beside it, and the
+// one of them that is opened. Every line names the file really written. False when the rows could
+// be written nowhere: the reasons are logged, and the partial file named if it still holds them.
+bool SavingPhase(RunContext& run);
 
 }  // namespace kadrum
