@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 
 using kadrum::demo::BoardOptions;
@@ -548,4 +549,59 @@ TEST(Harvest, ProgressLineCountsDownTheAutomaticPause)
     EXPECT_EQ(states.mid(first, 2), QStringList({goingOn + QStringLiteral(" — пауза, продолжим через 2 с"),
                                                  goingOn + QStringLiteral(" — пауза, продолжим через 1 с")}));
     EXPECT_TRUE(states.last().isEmpty()) << "the run ends with the line cleared";
+}
+
+// The board ends the run's session at the third card and sends it to its sign-in page, or answers
+// 401 or 403: the run signs in again and asks for the card again, so every row keeps its contacts
+// and no attempt of the card is spent. A board that ends every session at once ends the run as a
+// refused sign-in does, the rows collected so far kept.
+TEST(Harvest, ALostSessionSignsInAgain)
+{
+    struct Case {
+        const char* name;
+        kadrum::demo::ScriptStep answer;
+    } cases[] = {{"redirect", kadrum::demo::RedirectAnswer("/user/login/")},
+                 {"401", kadrum::demo::StatusAnswer(401)},
+                 {"403", kadrum::demo::StatusAnswer(403)}};
+    const QString lostLine = QStringLiteral("Сессия на сайте закончилась, входим заново");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool everyTime : {false, true}) {
+            SCOPED_TRACE(everyTime ? "every time" : "once");
+            BoardOptions options;
+            options.vacancies = 5;
+            DemoBoard board(options);
+            const DemoVacancy third = board.Site().Catalogue().at(2);
+            const kadrum::demo::ScriptStep endSession = [&board, answer = c.answer](const auto& request,
+                                                                                    const auto& own) {
+                board.Site().EndSessions();
+                return answer(request, own);
+            };
+            board.Script().Set(third.path.toStdString(), {endSession},
+                               everyTime ? kadrum::demo::BoardScript::WhenUsedUp::RepeatLast
+                                         : kadrum::demo::BoardScript::WhenUsedUp::BoardAnswers);
+            HarvestRun run(board);
+            const int exitCode = run.Run();
+            const QStringList log = run.LogLines();
+            const std::vector<kadrum::demo::BoardRequest> requests = board.Requests();
+            const auto signIns = std::count_if(requests.begin(), requests.end(),
+                                               [](const auto& r) { return r.path == kadrum::demo::kSignInPath; });
+            EXPECT_FALSE(log.join(u'\n').contains(QStringLiteral("ERROR_"))) << "a lost session is no failure";
+            if (!everyTime) {
+                ASSERT_EQ(exitCode, kadrum::kExitOk) << log.join(u'\n').toStdString();
+                EXPECT_EQ(CountLines(log, lostLine), 1);
+                EXPECT_EQ(signIns, 2);
+                EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+                          ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())))
+                    << "every row with its contacts, none from the sign-in page";
+            } else {
+                ASSERT_EQ(exitCode, kadrum::kExitRefused) << log.join(u'\n').toStdString();
+                EXPECT_EQ(CountLines(log, lostLine), 2);
+                EXPECT_EQ(signIns, 3);
+                EXPECT_EQ(run.ReadFile(QStringLiteral("partial-results-20261215100000.csv")),
+                          ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().mid(0, 2))))
+                    << "the rows collected before are kept";
+            }
+        }
+    }
 }

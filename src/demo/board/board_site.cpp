@@ -103,6 +103,12 @@ bool BoardSite::IsSignedIn(const BoardRequest& request) const
     return false;
 }
 
+void BoardSite::EndSessions()
+{
+    std::lock_guard lock(mutex_);
+    sessions_.clear();
+}
+
 BoardReply BoardSite::LoginPage()
 {
     BoardReply reply = HtmlReply(pages::LoginPage());

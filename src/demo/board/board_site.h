@@ -47,6 +47,8 @@ public:
     int Limit() const { return limit_; }
     // Whether the request carries the cookie of a session the board signed in.
     bool IsSignedIn(const BoardRequest& request) const;
+    // Forgets every session it signed in, as a board does when they expire.
+    void EndSessions();
 
 private:
     BoardReply LoginPage();
