@@ -4,6 +4,7 @@
 #include "harvest_fixture.h"
 #include "page_builder.h"
 #include "qt_printers.h"
+#include "scoped_variable.h"
 #include "text/cp1251.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,7 @@ namespace {
 
 const QString kCardLine = QStringLiteral("Загружаем вакансию: ");
 
-// Sets an environment variable until the end of the scope.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() { qputenv(name_, old_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
+using kadrum::test::ScopedVariable;
 
 // The log file's lines, each line's date-time text taken off as HarvestRun::LogLines does.
 QStringList LogFileLines(const HarvestRun& run, const QString& name)

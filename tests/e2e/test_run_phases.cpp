@@ -11,6 +11,7 @@
 #include "run/run_context.h"
 #include "run/saving_phase.h"
 #include "run/sign_in_phase.h"
+#include "scoped_variable.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,19 +231,7 @@ TEST_F(RunPhases, StopEndsTheWalkAtTheNextCard)
     EXPECT_EQ(RowCards(), QList<QString>{CardUrl(0)});
 }
 
-// Sets an environment variable for the length of a test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() { qputenv(name_, old_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
+using test::ScopedVariable;
 
 // The output folder is gone or is no folder any more when the walk ends: the rows are written in
 // the folder made again, else in the documents folder, else nowhere (false); every line names the
