@@ -1,6 +1,7 @@
 # The Debian package `kadrum`: both programs, the menu entry, the icon and the manual pages.
 # The libraries come from Debian: dpkg-shlibdeps (dpkg-dev) reads the programs' ELF needs and
-# turns them into Depends; what is loaded at run time without being linked is named by hand.
+# turns them into Depends (libsqlite3-0 for the history among them); what is loaded at run time
+# without being linked is named by hand.
 # Built by scripts/package.sh.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kadrum)

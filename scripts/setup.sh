@@ -12,6 +12,8 @@ PACKAGES=(
   zlib1g-dev libbrotli-dev
   nlohmann-json3-dev libsimdjson-dev
   pkgconf libxlsxwriter-dev python3-openpyxl
+  # the history of collected vacancies
+  libsqlite3-dev
   # real readers of the files we write: the workbook (openpyxl) and the CSV (LibreOffice)
   libreoffice-calc-nogui
   libgtest-dev libgmock-dev libbenchmark-dev

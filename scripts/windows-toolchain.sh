@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
 # source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, libcurl,
-# zlib, libxlsxwriter, simdjson, nlohmann-json and GoogleTest.
+# zlib, libxlsxwriter, SQLite, simdjson, nlohmann-json and GoogleTest.
 #
 #   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
 #
@@ -24,7 +24,7 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 # The cross compilers, and the tools to fetch and unpack Debian source packages. The host's Qt runs
 # moc, rcc and uic for the Windows Qt, so it must be the same Qt version.
 bash "$REPO/scripts/setup.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 dpkg-dev xz-utils perl qt6-base-dev-tools zip
+  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 dpkg-dev xz-utils perl qt6-base-dev-tools zip tcl
 
 # apt-get source needs deb-src lines for Debian's archive; add them beside the deb lines when absent.
 enable_debian_sources() {
@@ -151,6 +151,21 @@ build_xlsxwriter() {
   mark_built xlsxwriter
 }
 
+build_sqlite() {
+  built sqlite && return
+  local source
+  source=$(fetch_source sqlite3)
+  # Static: the amalgamation, one C file that the source's own Tcl script makes on the host (hence
+  # tcl above), compiled for Windows.
+  local objects="$WORK/build-sqlite"
+  rm -rf "$objects" && mkdir -p "$objects" "$PREFIX/lib" "$PREFIX/include"
+  (cd "$objects" && "$source/configure" --disable-tcl >/dev/null && make sqlite3.c >/dev/null)
+  $TRIPLE-gcc -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION -c "$objects/sqlite3.c" -o "$objects/sqlite3.o"
+  $TRIPLE-ar rcs "$PREFIX/lib/libsqlite3.a" "$objects/sqlite3.o"
+  install -m 644 "$objects/sqlite3.h" "$PREFIX/include/"
+  mark_built sqlite
+}
+
 build_simdjson() {
   built simdjson && return
   local source
@@ -183,6 +198,7 @@ build_openssl
 build_curl
 build_zlib
 build_xlsxwriter
+build_sqlite
 build_simdjson
 build_nlohmann_json
 build_googletest

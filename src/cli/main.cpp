@@ -35,6 +35,7 @@ int Harvest(int argc, char* argv[])
     if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, *parse.options, run))
         return Answer(*refusal);
     if (const auto refusal = kadrum::CheckOutputFolder(kadrum::Program::Console, run)) return Answer(*refusal);
+    if (const auto refusal = kadrum::CheckHistoryFile(kadrum::Program::Console, run)) return Answer(*refusal);
 
     QFile out;
     out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -245,4 +246,39 @@ TEST_F(CliProgram, AnOutputFolderThatCannotBeMadeIsAUsageError)
     EXPECT_TRUE(err_.contains(QDir::toNativeSeparators(out))) << err_.toStdString();
     EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
     EXPECT_TRUE(board.Requests().empty());
+}
+
+// A history that cannot be used, the one --history names or the one in the output folder, is a
+// usage error: the file and the reason on stderr, status 2, nothing asked of the board, and the
+// file as it was.
+TEST_F(CliProgram, AHistoryThatCannotBeUsedIsAUsageError)
+{
+    const QString named = folder_.filePath(QStringLiteral("notes.sqlite"));
+    const QString inOutputFolder = folder_.filePath(QStringLiteral("kadrum-history.sqlite"));
+    const struct {
+        const char* what;
+        QString file;
+        QStringList arguments;
+    } cases[] = {
+        {"--history", named, {QStringLiteral("--history"), named}},
+        {"the output folder's", inOutputFolder, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile notOurs(c.file);
+        ASSERT_TRUE(notOurs.open(QIODevice::WriteOnly));
+        notOurs.write("\"Карточка вакансии\";\"Название вакансии\"\r\n");
+        notOurs.close();
+        DemoBoard board;
+        Start(c.arguments
+              + QStringList{QStringLiteral("--only-new"), QStringLiteral("--site"),
+                            QString::fromStdString(board.BaseUrl()), QStringLiteral("--ca-file"),
+                            QString::fromStdString(board.CaFile()), QString::fromStdString(board.SearchUrl())});
+        ASSERT_EQ(Finish(), kadrum::kExitUsage) << out_.toStdString();
+        EXPECT_TRUE(err_.startsWith(QStringLiteral("Файл истории %1 не подходит: ").arg(c.file))) << err_.toStdString();
+        EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
+        EXPECT_TRUE(board.Requests().empty());
+        EXPECT_EQ(ReadFile(QFileInfo(c.file).fileName()), "\"Карточка вакансии\";\"Название вакансии\"\r\n");
+        QFile::remove(c.file);
+    }
 }

@@ -36,9 +36,11 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
 {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir_.path());  // account.txt is read from the current folder
-    // As kadrum-cli does: the run options, then the files the command line names.
+    // As kadrum-cli does: the run options, then the files the command line names and the history.
     kadrum::RunOptions run = kadrum::MakeRunOptions(options, dir_.path());
-    if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, options, run)) {
+    auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, options, run);
+    if (!refusal) refusal = kadrum::CheckHistoryFile(kadrum::Program::Console, run);
+    if (refusal) {
         ADD_FAILURE() << refusal->message.toStdString();
         QDir::setCurrent(previous);
         return refusal->exitCode;

@@ -359,5 +359,32 @@ TEST(MainWindowOutputFolder, OneThatCannotBeMadeStartsNoRun)
     EXPECT_TRUE(run.Board().Requests().empty());
 }
 
+// A history in the output folder that is not ours (the window has no usage errors): the run's
+// log names it, the run collects every card without it, and the file stays as it was.
+TEST(MainWindowHistory, OneNotOursIsNamedAndTheRunGoesOnWithoutIt)
+{
+    DemoRun run(0, test::SmallBoard(), [](RunOptions options, WindowServices services) {
+        options.onlyNew = true;
+        return std::make_unique<MainWindow>(std::move(options), std::move(services));
+    });
+    const QString history = QDir(run.OutputFolder()).absoluteFilePath(kHistoryFileName.toString());
+    const QByteArray notOurs = "\"Карточка вакансии\";\"Название вакансии\"\r\n";
+    QFile file(history);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notOurs);
+    file.close();
+    run.Show();
+
+    ASSERT_TRUE(run.Form().Run().Start());
+    ASSERT_TRUE(run.WaitUntilIdle());
+    const QString line = QStringLiteral("Файл истории %1 не подходит: ").arg(QDir::toNativeSeparators(history));
+    EXPECT_EQ(LogLines(run.Form()).filter(line).size(), 1) << run.Form().LogText().toStdString();
+    EXPECT_TRUE(LogLines(run.Form()).filter(QStringLiteral("Уже известных вакансий")).isEmpty());
+    EXPECT_EQ(CountLinesWith(run.Form(), kLoadingCard), run.Board().Site().Catalogue().size());
+    ExpectResultsOfWholeBoard(run);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), notOurs);
+}
+
 }  // namespace
 }  // namespace kadrum

@@ -78,7 +78,7 @@ for name in Maintainer Section Description; do
 done
 # The libraries are Debian's, found by dpkg-shlibdeps; the display plugins are named by hand.
 depends=$(field Depends)
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libssl3 libc6 qt6-qpa-plugins; do
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libcurl4 libssl3 libsqlite3-0 libc6 qt6-qpa-plugins; do
   [[ ",$depends," =~ [,\ ]$package[\ ,] ]] || fail "Depends lacks $package: $depends"
 done
 if dpkg-deb --contents "$deb" | grep -E '\.so(\.[0-9]+)*$'; then

@@ -29,6 +29,8 @@ void ExpectSameOptions(const CommandLine& got, const CommandLine& expected, cons
     EXPECT_EQ(got.outDir, expected.outDir) << what;
     EXPECT_EQ(got.open, expected.open) << what;
     EXPECT_EQ(got.demo, expected.demo) << what;
+    EXPECT_EQ(got.historyFile, expected.historyFile) << what;
+    EXPECT_EQ(got.onlyNew, expected.onlyNew) << what;
 }
 
 // The default options with what `change` sets.
@@ -67,6 +69,18 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
              o.retryPauseSeconds = 86400;
          })},
         {"--demo needs no address", Program::Console, {"--demo"}, With([](auto& o) { o.demo = true; })},
+        {"the history and only the new cards",
+         Program::Console,
+         {"--history", "h.sqlite", "--only-new", kUrl},
+         With([](auto& o) {
+             o.url = kUrl;
+             o.historyFile = "h.sqlite";
+             o.onlyNew = true;
+         })},
+        {"the window's history", Program::Window, {"--only-new", "--history", "/tmp/h.sqlite"}, With([](auto& o) {
+             o.historyFile = "/tmp/h.sqlite";
+             o.onlyNew = true;
+         })},
         {"the window without arguments", Program::Window, {}, CommandLine{}},
         {"the window on another site",
          Program::Window,
@@ -267,6 +281,25 @@ TEST(CommandLine, RunOptionsFollowTheCommandLine)
     EXPECT_EQ(run.retryPauseMs, 2000);
     // "Z:/tmp/results" on Windows, where a path from the root also names a drive.
     EXPECT_EQ(run.outputFolder, QFileInfo(QStringLiteral("/tmp/results")).absoluteFilePath());
+}
+
+// The history goes to the output folder unless --history names a file (taken from the current
+// folder); both programs get the same default, and a window that changes its folder moves it too.
+TEST(CommandLine, TheHistoryIsInTheOutputFolderUnlessNamed)
+{
+    CommandLine line;
+    line.outDir = QStringLiteral("/tmp/results");
+    kadrum::RunOptions run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
+    EXPECT_FALSE(run.onlyNew);
+    EXPECT_EQ(run.HistoryPath(), QFileInfo(QStringLiteral("/tmp/results/kadrum-history.sqlite")).absoluteFilePath());
+    run.outputFolder = QFileInfo(QStringLiteral("/tmp/other")).absoluteFilePath();
+    EXPECT_EQ(run.HistoryPath(), QFileInfo(QStringLiteral("/tmp/other/kadrum-history.sqlite")).absoluteFilePath());
+
+    line.historyFile = QStringLiteral("h.sqlite");
+    line.onlyNew = true;
+    run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
+    EXPECT_TRUE(run.onlyNew);
+    EXPECT_EQ(run.HistoryPath(), QDir::current().absoluteFilePath(QStringLiteral("h.sqlite")));
 }
 
 // The file is read once the command line is parsed, by the function both programs call before a run.

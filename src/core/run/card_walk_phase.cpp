@@ -5,6 +5,7 @@
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
 #include "run/phase_steps.h"
+#include "run/run_history.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -20,7 +21,8 @@ QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetyp
     return {};
 }
 
-// The row goes to the partial results file too; a file that fails is reported once.
+// The row goes to the partial results file too, and once it is there to the history; a file that
+// fails is reported once.
 void KeepRow(RunContext& run, const VacancyRow& row)
 {
     if (run.partialFailed) return;
@@ -31,7 +33,9 @@ void KeepRow(RunContext& run, const VacancyRow& row)
         // The run goes on with its rows in memory; the results file still gets them all.
         run.partialFailed = true;
         run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ") + MessageOf(failure));
+        return;
     }
+    RecordInHistory(run, row);
 }
 
 // The next card: the vacancy bar one step on and its log line.
@@ -104,6 +108,7 @@ void ReportGaps(RunContext& run)
 
 PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 {
+    ReportKnownCards(run);
     run.pageBar = {0, int(pages.size())};
     run.channel.ShowPageBar(run.pageBar);
 
@@ -127,7 +132,8 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
         }
 
-        const PhaseEnd cards = WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page);
+        const PhaseEnd cards =
+            WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)), page);
         if (cards != PhaseEnd::Done) return cards;
     }
     ReportGaps(run);

@@ -8,9 +8,10 @@ namespace kadrum {
 
 // Every result page in turn, and every card on it: the page bar a step on and the page's line, the
 // page (five attempts: a page that fails them all counts as one without vacancies), then each card
-// with its bar step and line. A resumed card is passed over ("Уже собрано: "); any other card is
-// loaded (five attempts, each failure reported, the card given up after the fifth) into a row kept
-// in `run` and in the partial results file. Stopped when the run is to stop.
+// with its bar step and line. A resumed card is passed over ("Уже собрано: "); with --only-new a
+// card the history knows is left out, bar and line included; any other card is loaded (five
+// attempts, each failure reported, the card given up after the fifth) into a row kept in `run`, in
+// the partial results file and then in the history. Stopped when the run is to stop.
 PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages);
 
 }  // namespace kadrum

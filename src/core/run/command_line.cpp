@@ -3,7 +3,9 @@
 #include "board/search_paging.h"
 #include "board/settings_checks.h"
 #include "files/output_folder.h"
+#include "files/vacancy_history.h"
 #include "run/command_line_options.h"
+#include "text/scrape_error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -134,6 +136,16 @@ std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOpti
     const QString problem = PrepareOutputFolder(run.outputFolder);
     if (problem.isEmpty()) return std::nullopt;
     return UsageError(program, problem);
+}
+
+std::optional<CommandLineParse> CheckHistoryFile(Program program, const RunOptions& run)
+{
+    try {
+        VacancyHistory history(run.HistoryPath());
+    } catch (const std::exception& failure) {
+        return UsageError(program, MessageOf(failure));
+    }
+    return std::nullopt;
 }
 
 }  // namespace kadrum

@@ -22,6 +22,8 @@ struct CommandLine {
     bool demo = false;                  // start the bundled demo board and work on it
     QString url;                        // kadrum-cli: the search address
     std::optional<QString> resumeFile;  // a results file of an earlier harvest to go on from
+    QString historyFile;                // empty: the history in the output folder
+    bool onlyNew = false;               // load only the cards the history does not know
 };
 
 struct CommandLineParse {
@@ -52,5 +54,10 @@ std::optional<CommandLineParse> ReadCommandLineFiles(Program program, const Comm
 // A usage error when the output folder cannot be made or takes no file (PrepareOutputFolder), so
 // that kadrum-cli asks nothing of the board; nothing comes back when the folder is fine.
 std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOptions& run);
+
+// A usage error when the history (RunOptions::HistoryPath, made when missing) cannot be used: not
+// ours, damaged or not writable; kadrum-cli calls it after CheckOutputFolder, so that nothing is
+// fetched. Nothing comes back when the history is fine.
+std::optional<CommandLineParse> CheckHistoryFile(Program program, const RunOptions& run);
 
 }  // namespace kadrum

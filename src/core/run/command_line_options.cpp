@@ -118,6 +118,29 @@ const QList<CommandLineOption>& CommandLineOptions()
             },
         },
         {
+            .names = {QStringLiteral("history")},
+            .valueName = QStringLiteral("FILE"),
+            .description = QStringLiteral("файл истории собранных вакансий (по умолчанию kadrum-history.sqlite "
+                                          "в папке результатов)"),
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                line.historyFile = value;
+                return {};
+            },
+            .apply =
+                [](const CommandLine& line, RunOptions& run) {
+                    if (!line.historyFile.isEmpty()) run.historyFile = QDir(line.historyFile).absolutePath();
+                },
+        },
+        {
+            .names = {QStringLiteral("only-new")},
+            .description = QStringLiteral("загружать только вакансии, которых ещё нет в истории"),
+            .read = [](const QString&, CommandLine& line) -> QString {
+                line.onlyNew = true;
+                return {};
+            },
+            .apply = [](const CommandLine& line, RunOptions& run) { run.onlyNew = line.onlyNew; },
+        },
+        {
             .names = {QStringLiteral("h"), QStringLiteral("help")},
             .description = QStringLiteral("эта справка"),
             .answer = &HelpText,

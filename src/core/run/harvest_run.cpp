@@ -4,6 +4,7 @@
 #include "run/card_walk_phase.h"
 #include "run/page_count_phase.h"
 #include "run/phase_steps.h"
+#include "run/run_history.h"
 #include "run/saving_phase.h"
 #include "run/sign_in_phase.h"
 
@@ -16,6 +17,7 @@ namespace {
 // The phases in their order; the first that does not end Done ends the run.
 PhaseEnd RunPhases(RunContext& run)
 {
+    OpenHistory(run);
     if (const PhaseEnd signIn = SignInPhase(run); signIn != PhaseEnd::Done) return signIn;
     const std::optional<QStringList> pages = PageCountPhase(run);
     if (!pages) return PhaseEnd::Stopped;

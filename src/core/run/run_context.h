@@ -2,6 +2,7 @@
 
 #include "board/vacancy_row.h"
 #include "files/partial_results.h"
+#include "files/vacancy_history.h"
 #include "run/run_channel.h"
 #include "run/run_options.h"
 
@@ -9,6 +10,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace kadrum {
 
@@ -36,18 +39,19 @@ struct RunContext {
     HttpSession& http;
     const RunOptions& options;
 
-    QString searchAddress;       // the board's search made of the address field
-    QString probePageText;       // its first page, asked for at sign-in; the page count reads it
-    QList<VacancyRow> rows;      // the resumed rows first, then one a card loaded
-    QSet<QString> resumedCards;  // card addresses of the resumed rows: not loaded again
-    QStringList contactIds;      // contacts seen so far, shared by the cards' extraction
-    PartialResultsFile partial;  // the rows kept on disk as they come
-    bool partialFailed = false;  // the partial file failed once: it is given up
-    bool signedIn = false;       // the sign-in phase succeeded: a 401 or 403 now means a lost session
-    int lostSessionsInRow = 0;   // sessions the board ended since the last card read
-    int givenUpCards = 0;        // cards and result pages whose five attempts all failed
+    QString searchAddress;                    // the board's search made of the address field
+    QString probePageText;                    // its first page, asked for at sign-in; the page count reads it
+    QList<VacancyRow> rows;                   // the resumed rows first, then one a card loaded
+    QSet<QString> resumedCards;               // card addresses of the resumed rows: not loaded again
+    QStringList contactIds;                   // contacts seen so far, shared by the cards' extraction
+    PartialResultsFile partial;               // the rows kept on disk as they come
+    bool partialFailed = false;               // the partial file failed once: it is given up
+    std::unique_ptr<VacancyHistory> history;  // the cards collected by earlier runs; null: none usable
+    bool signedIn = false;                    // the sign-in phase succeeded: a 401 or 403 now means a lost session
+    int lostSessionsInRow = 0;                // sessions the board ended since the last card read
+    int givenUpCards = 0;                     // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
-    bool rowsLost = false;       // the results could be written in no folder
+    bool rowsLost = false;  // the results could be written in no folder
     BarCount pageBar;
     BarCount vacancyBar;
 

@@ -3,6 +3,7 @@
 #include "board/account.h"
 #include "board/search_paging.h"
 #include "board/vacancy_row.h"
+#include "files/vacancy_history.h"
 #include "net/http_settings.h"
 
 #include <QDateTime>
@@ -27,6 +28,14 @@ struct RunOptions {
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     std::function<std::int64_t()> uptimeMs;  // empty: the system's uptime
     QList<VacancyRow> resumedRows;           // rows of an earlier harvest: first rows, cards not loaded again
+    QString historyFile;                     // the history of collected cards; empty: HistoryPath()'s default
+    bool onlyNew = false;                    // cards the history knows are not loaded at all
+
+    // The history file: the one chosen, or kadrum-history.sqlite in the output folder.
+    QString HistoryPath() const
+    {
+        return historyFile.isEmpty() ? QDir(outputFolder).absoluteFilePath(kHistoryFileName.toString()) : historyFile;
+    }
 };
 
 }  // namespace kadrum

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "board/vacancy_row.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace kadrum {
+
+// The history's name in the output folder, unless --history names another file.
+inline constexpr QStringView kHistoryFileName = u"kadrum-history.sqlite";
+
+// Closes an SQLite connection (any statements left are finalized with it).
+struct CloseSqliteConnection {
+    void operator()(sqlite3* db) const;
+};
+
+// One card as the history holds it.
+struct HistoryEntry {
+    QDateTime firstSeen;
+    QDateTime lastSeen;
+    QString searchAddress;  // the search that found the card first
+    VacancyRow row;         // its values the last time it was collected
+};
+
+// Every card collected by the runs that used this file: an SQLite database marked as ours (its
+// application_id, the schema's version in user_version). WAL journal and one transaction a card,
+// so that a killed program loses no card recorded; two runs sharing the file wait for each other
+// (up to 30 s) rather than fail. One thread at a time uses it.
+class VacancyHistory {
+public:
+    // Opens the history at `path`, making it when missing. A file that cannot be opened or
+    // written, is not ours (another database, not a database) or is damaged throws ScrapeError
+    // ("Файл истории PATH не подходит: ...") and is left as it was.
+    explicit VacancyHistory(const QString& path);
+    ~VacancyHistory();
+    VacancyHistory(const VacancyHistory&) = delete;
+    VacancyHistory& operator=(const VacancyHistory&) = delete;
+
+    // The card of `row` seen at `seenAt` by `searchAddress`: a new card gets both times, a known
+    // one keeps its first time and search and takes the new values. Throws ScrapeError.
+    void Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
+    // The card as recorded; nothing when it never was. Throws ScrapeError.
+    std::optional<HistoryEntry> Find(const QString& cardUrl) const;
+    bool Contains(const QString& cardUrl) const { return Find(cardUrl).has_value(); }
+    // How many cards this search found first. Throws ScrapeError.
+    int CountFoundBy(const QString& searchAddress) const;
+
+private:
+    QString shownPath_;  // the file as messages name it
+    std::unique_ptr<sqlite3, CloseSqliteConnection> db_;
+};
+
+}  // namespace kadrum

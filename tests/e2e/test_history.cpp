@@ -1,0 +1,130 @@
+// The history of collected vacancies across runs of the same search: the board's catalogue grows
+// between the runs (the second board takes the first one's port, so its card addresses are the
+// same), and --only-new then loads the new cards alone.
+#include "files/vacancy_history.h"
+#include "harvest_fixture.h"
+#include "page_builder.h"
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using kadrum::demo::BoardOptions;
+using kadrum::demo::DemoBoard;
+using kadrum::pages::DemoVacancy;
+
+namespace {
+
+const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+constexpr int kCards = 30;
+constexpr int kKnownCards = 15;  // on the first board; 10 cards a result page
+
+QString CardAddress(const DemoBoard& board, const DemoVacancy& vacancy)
+{
+    return QString::fromStdString(board.BaseUrl()) + vacancy.path;
+}
+
+// Yesterday's run recorded the first cards of the search in `historyFile`; today's board, on the
+// same port, has the whole catalogue. The previous results file is kept in `previousResults`.
+class HistoryOfASearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BoardOptions yesterday;
+        yesterday.catalogue = catalogue_.first(kKnownCards);
+        yesterday.limit = 10;
+        auto first = std::make_unique<DemoBoard>(yesterday);
+        HarvestRun run(*first);
+        run.options.historyFile = historyFile_;
+        ASSERT_EQ(run.Run(), kadrum::kExitOk);
+        previousResults_ = QDir(folder_.path()).filePath(QStringLiteral("yesterday.csv"));
+        ASSERT_TRUE(QFile::copy(QDir(run.Folder()).filePath(kResultsName), previousResults_));
+        const int port = first->Port();
+        first.reset();
+
+        BoardOptions today;
+        today.catalogue = catalogue_;
+        today.limit = 10;
+        today.port = port;
+        board_ = std::make_unique<DemoBoard>(today);
+    }
+
+    const QList<DemoVacancy> catalogue_ = kadrum::pages::DemoCatalogue(kCards);
+    QTemporaryDir folder_;
+    const QString historyFile_ = folder_.filePath(QStringLiteral("history.sqlite"));
+    QString previousResults_;
+    std::unique_ptr<DemoBoard> board_;
+};
+
+TEST_F(HistoryOfASearch, OnlyNewLoadsAndWritesOnlyTheCardsTheHistoryDoesNotKnow)
+{
+    HarvestRun run(*board_);
+    run.options.historyFile = historyFile_;
+    run.options.onlyNew = true;
+    run.progressDisplay = true;
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+    const std::map<std::string, int> requests = CardRequests(*board_);
+    for (int i = 0; i < kCards; ++i) {
+        EXPECT_EQ(requests.at(catalogue_[i].path.toStdString()), i < kKnownCards ? 0 : 1) << "card " << i;
+    }
+    const QList<DemoVacancy> fresh = catalogue_.mid(kKnownCards);
+    EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, fresh)));
+
+    // The count comes before the walk; the cards left out have no line, and the vacancy bar counts
+    // the cards to load: none on page 1, 5 on page 2, 10 on page 3 (the board lists a fourth, empty).
+    const QStringList log = run.LogLines();
+    const qsizetype count = log.indexOf(QStringLiteral("Уже известных вакансий: %1").arg(kKnownCards));
+    ASSERT_GE(count, 0) << log.join(u'\n').toStdString();
+    EXPECT_LT(count, log.indexOf(QRegularExpression(QStringLiteral("Загружаем страницу списка: .*"))));
+    EXPECT_TRUE(log.filter(CardAddress(*board_, catalogue_[0])).isEmpty()) << log.join(u'\n').toStdString();
+    const QStringList states = run.ProgressStates();
+    EXPECT_TRUE(states.contains(QStringLiteral("страница 2 из 4, вакансия 5 из 5")))
+        << states.join(u'\n').toStdString();
+    EXPECT_TRUE(states.contains(QStringLiteral("страница 3 из 4, вакансия 10 из 10")));
+    EXPECT_TRUE(states.filter(QStringLiteral("из 15")).isEmpty() && states.filter(QStringLiteral("из 20")).isEmpty());
+
+    // The new cards are recorded too: a third run finds nothing to load.
+    kadrum::VacancyHistory history(historyFile_);
+    for (const DemoVacancy& vacancy : catalogue_) EXPECT_TRUE(history.Contains(CardAddress(*board_, vacancy)));
+}
+
+// Without --only-new every card is loaded and the log and results are those of a run whose history
+// is new; the history still learns the new cards and keeps when it first saw the old ones.
+TEST_F(HistoryOfASearch, WithoutOnlyNewEveryCardIsLoadedAsWithoutAHistory)
+{
+    HarvestRun known(*board_);
+    known.options.historyFile = historyFile_;
+    ASSERT_EQ(known.Run(), kadrum::kExitOk);
+    for (const auto& [path, asked] : CardRequests(*board_)) EXPECT_EQ(asked, 1) << path;
+
+    HarvestRun fresh(*board_);  // its history is made new in its own folder
+    ASSERT_EQ(fresh.Run(), kadrum::kExitOk);
+    EXPECT_EQ(known.LogLines(), fresh.LogLines());
+    EXPECT_EQ(known.ReadFile(kResultsName), fresh.ReadFile(kResultsName));
+    EXPECT_EQ(known.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, catalogue_)));
+    EXPECT_EQ(fresh.Files(QStringLiteral("*.sqlite")), QStringList{kadrum::kHistoryFileName.toString()});
+
+    kadrum::VacancyHistory history(historyFile_);
+    for (const DemoVacancy& vacancy : catalogue_) EXPECT_TRUE(history.Contains(CardAddress(*board_, vacancy)));
+}
+
+// Resumed from yesterday's results with --only-new: the file's rows stay first in the results, their
+// cards are passed over as resumed ones ("Уже собрано", on the bar), and only the new cards are loaded.
+TEST_F(HistoryOfASearch, OnlyNewKeepsTheRowsOfAResumedFile)
+{
+    HarvestRun run(*board_);
+    run.options.historyFile = historyFile_;
+    run.options.onlyNew = true;
+    run.options.resumeFile = previousResults_;
+    ASSERT_EQ(run.Run(), kadrum::kExitOk);
+
+    for (int i = 0; i < kCards; ++i) {
+        EXPECT_EQ(CardRequests(*board_).at(catalogue_[i].path.toStdString()), i < kKnownCards ? 0 : 1) << i;
+    }
+    EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, catalogue_)));
+    EXPECT_EQ(run.LogLines().filter(QStringLiteral("Уже собрано: ")).size(), kKnownCards);
+}
+
+}  // namespace
