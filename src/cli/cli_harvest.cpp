@@ -30,7 +30,7 @@ CliHarvest::~CliHarvest()
 
 void CliHarvest::Start()
 {
-    QString url = line_.url;
+    QStringList urls = line_.urls;
     if (line_.demo) {
         QString demoSearch;
         try {
@@ -40,10 +40,10 @@ void CliHarvest::Start()
             Finish(kExitRefused);
             return;
         }
-        if (url.isEmpty()) url = demoSearch;
+        if (urls.isEmpty()) urls = QStringList{demoSearch};
     }
 
-    frontEnd_ = std::make_unique<ConsoleFrontEnd>(url, out_, progress_, line_.open);
+    frontEnd_ = std::make_unique<ConsoleFrontEnd>(urls, out_, progress_, line_.open);
     controller_ = std::make_unique<RunController>(*frontEnd_, run_);
     frontEnd_->Show(controller_->Log());
     connect(controller_.get(), &RunController::RunFinished, this, &CliHarvest::OnRunFinished);

@@ -20,7 +20,7 @@ enum CliExit : int {
     kExitOk = 0,
     kExitRefused = 1,
     kExitUsage = 2,
-    kExitGaps = 3,  // cards or result pages given up after five attempts
+    kExitGaps = 3,      // cards or result pages given up after five attempts
     kExitNotSaved = 4,  // the rows could be written in no folder
     kExitStopped = 130,
 };

@@ -7,8 +7,8 @@
 
 namespace kadrum {
 
-ConsoleFrontEnd::ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* progress, bool openResults)
-    : address_(std::move(address)), out_(out), progress_(progress), openResults_(openResults)
+ConsoleFrontEnd::ConsoleFrontEnd(QStringList addresses, QIODevice& out, QIODevice* progress, bool openResults)
+    : addresses_(std::move(addresses)), out_(out), progress_(progress), openResults_(openResults)
 {
     vacancyBar_.SetMaximum(0);
     pageBar_.SetMaximum(0);

@@ -12,12 +12,12 @@ namespace kadrum {
 // progress display (pages, vacancies, the pause) goes to `progress` when that is a terminal.
 class ConsoleFrontEnd : public FrontEnd {
 public:
-    ConsoleFrontEnd(QString address, QIODevice& out, QIODevice* progress, bool openResults);
+    ConsoleFrontEnd(QStringList addresses, QIODevice& out, QIODevice* progress, bool openResults);
 
     // Prints every entry `log` gets from now on.
     void Show(const RunLog& log);
 
-    QString AddressText() const override { return address_; }
+    QStringList Addresses() const override { return addresses_; }
     void ShowVacancyBar(const ProgressBarState& bar) override;
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
@@ -35,7 +35,7 @@ private:
     void Print(const LogEntry& entry);
     void DrawProgress();
 
-    QString address_;
+    QStringList addresses_;
     QIODevice& out_;
     QIODevice* progress_;
     bool openResults_;

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "run/search_list.h"
 #include "startup_checks.h"
 
 #include <QCloseEvent>
@@ -18,7 +19,8 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(startButton_, &QPushButton::clicked, &controller_, &RunController::Start);
     connect(pauseButton_, &QPushButton::clicked, &controller_, &RunController::PauseClicked);
     connect(stopButton_, &QPushButton::clicked, &controller_, &RunController::StopClicked);
-    connect(addressEdit_, &ClickableLineEdit::Clicked, addressEdit_, &QLineEdit::selectAll);
+    connect(addressEdit_, &AddressField::Clicked, addressEdit_, &QPlainTextEdit::selectAll);
+    connect(addressEdit_, &AddressField::ExtraHeightChanged, this, &MainWindow::PlaceControlsKeepingTheLogEnd);
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
     connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
     connect(&controller_.Log(), &RunLog::Cleared, logView_, &QPlainTextEdit::clear);
@@ -51,11 +53,11 @@ void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText
 
 QString MainWindow::LogText() const { return logView_->toPlainText(); }
 
-void MainWindow::SetAddressText(const QString& address) { addressEdit_->setText(address); }
+void MainWindow::SetAddressText(const QString& address) { addressEdit_->setPlainText(address); }
 
 // ---- FrontEnd -----------------------------------------------------------------------------------
 
-QString MainWindow::AddressText() const { return addressEdit_->text(); }
+QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->toPlainText()); }
 
 void MainWindow::SetInputEnabled(bool enabled)
 {
@@ -95,8 +97,13 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // A smaller log keeps its top line, which would leave it short of its end and no longer
-    // following new lines: a log at its end stays there.
+    PlaceControlsKeepingTheLogEnd();
+}
+
+// A smaller log (a smaller window, a taller address field) keeps its top line, which would leave it
+// short of its end and no longer following new lines: a log at its end stays there.
+void MainWindow::PlaceControlsKeepingTheLogEnd()
+{
     QScrollBar* logScroll = logView_->verticalScrollBar();
     const bool logAtEnd = logScroll->value() == logScroll->maximum();
     PlaceControls();

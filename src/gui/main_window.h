@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clickable_line_edit.h"
+#include "address_field.h"
 #include "gradient_progress_bar.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
@@ -20,7 +20,7 @@ inline const QString kWindowTitle = QStringLiteral("Парсер Kadrum");
 // question alone when the run has no partial file yet.
 QString CloseQuestion(const QString& partialFileName);
 
-// The program's window: the search address, START, пауза, стоп, the log and the two bars. It is the
+// The program's window: the search addresses, START, пауза, стоп, the log and the two bars. It is the
 // run's front end and shows the run log; START, пауза, стоп and the resume timer act on the run
 // through RunController. Its controls carry object names (addressEdit, startButton, pauseButton,
 // stopButton, logView, vacancyBar, pageBar) by which tests find them.
@@ -38,7 +38,7 @@ public:
     void SetAddressText(const QString& address);
 
     // FrontEnd.
-    QString AddressText() const override;
+    QStringList Addresses() const override;
     void SetInputEnabled(bool enabled) override;
     void ShowVacancyBar(const ProgressBarState& bar) override;
     void ShowPageBar(const ProgressBarState& bar) override;
@@ -57,6 +57,8 @@ protected:
 private:
     void CreateControls(const QString& siteBaseAddress);
     void PlaceControls();
+    // PlaceControls, the log kept at its end when it was there.
+    void PlaceControlsKeepingTheLogEnd();
     // The first showing: the start-up tests, then the greeting.
     void GreetOnFirstShow();
     void ShowLogEntry(const LogEntry& entry);
@@ -67,7 +69,7 @@ private:
 
     // The controls, top to bottom; the window owns them.
     QLabel* addressLabel_ = nullptr;
-    ClickableLineEdit* addressEdit_ = nullptr;
+    AddressField* addressEdit_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QScreen>
 
+#include <algorithm>
+
 namespace kadrum {
 namespace {
 
@@ -12,7 +14,8 @@ const QSize kDesignClient(644, 417);
 // The smallest client area: the widest control that keeps its place (СТАРТ, up to x 485) with the
 // address field's right margin of 8 beside it, and the log 100 pixels tall (five lines and more
 // beside its scroll bar) between the fixed controls above (down to y 176) and the bars below (40).
-const QSize kMinimumClient(485 + 8, 176 + 100 + 40);
+constexpr int kLeastLogHeight = 100;
+const QSize kMinimumClient(485 + 8, 176 + kLeastLogHeight + 40);
 constexpr int kBarHeight = 17;
 const QString kSearchPathExample =
     QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73");
@@ -42,7 +45,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
 
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
-    addressEdit_ = new ClickableLineEdit(siteBaseAddress + kSearchPathExample, this);
+    addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
     stopButton_ = FlatButton(QStringLiteral("стоп"), this);
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
@@ -86,14 +89,31 @@ void MainWindow::PlaceControls()
         QRect design;  // in the design-time client area of 644 x 417
         Qt::Edges fixedTo;
     };
+    const QRect addressDesign(4, 27, 632, 21);
+    const QRect logDesign(8, 176, 632, 201);
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop}, {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {logView_, {8, 176, 632, 201}, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
+        {addressEdit_, addressDesign, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},
+        {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop},
+        {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {logView_, logDesign, kAllSides},
     };
+    // Several addresses make the field taller and push the controls below it down; the log gives
+    // the room, down to its least height, and the field scrolls through what does not fit.
+    const int logHeight = AnchoredGeometry(logDesign, kAllSides, kDesignClient, size()).height();
+    const int growth = std::clamp(addressEdit_->ExtraHeight(), 0, std::max(0, logHeight - kLeastLogHeight));
     for (const Placement& placement : placements) {
-        placement.control->setGeometry(AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size()));
+        QRect place = AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size());
+        if (placement.control == addressEdit_) {
+            place.setHeight(place.height() + growth);
+        } else if (placement.control == logView_) {
+            place.setTop(place.top() + growth);
+        } else if (placement.design.top() > addressDesign.bottom()) {
+            place.translate(0, growth);
+        }
+        placement.control->setGeometry(place);
     }
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);

@@ -15,7 +15,7 @@ HarvestRun::HarvestRun(kadrum::demo::DemoBoard& board)
 {
     options.site = QString::fromStdString(board.BaseUrl());
     options.caFile = QString::fromStdString(board.CaFile());
-    options.url = QString::fromStdString(board.SearchUrl());
+    options.urls = QStringList{QString::fromStdString(board.SearchUrl())};
     options.retryPauseSeconds = 0;
     options.outDir = dir_.path();
     WriteAccount("login=demo@example.org\r\npassword=demo\r\n");

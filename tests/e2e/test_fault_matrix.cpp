@@ -280,7 +280,7 @@ TEST(FaultMatrix, OnlyWebAddressesAreFetched)
     // An address of another scheme is refused before the run begins.
     board.ClearRequests();
     HarvestRun fileRun(board);
-    fileRun.options.url = QStringLiteral("file:///etc/passwd");
+    fileRun.options.urls = QStringList{QStringLiteral("file:///etc/passwd")};
     EXPECT_EQ(fileRun.Run({}, 20000), kadrum::kExitUsage);
     EXPECT_TRUE(fileRun.LogLines().contains(QStringLiteral("Неверный адрес поиска: file:///etc/passwd")))
         << fileRun.LogLines().join(u'\n').toStdString();

@@ -226,8 +226,8 @@ TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
     EXPECT_EQ(*misses, 5);
 
     const QStringList log = run.LogLines();
-    const qsizetype skipped =
-        log.indexOf(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + run.options.url + "&page=1");
+    const qsizetype skipped = log.indexOf(QStringLiteral("Пропускаем страницу списка после 5 попыток: ")
+                                          + run.options.urls.first() + "&page=1");
     ASSERT_GE(skipped, 0) << log.join(u'\n').toStdString();
     EXPECT_EQ(log.value(skipped - 1), QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found"));
     const qsizetype collected = log.indexOf(kadrum::test::kCollectedLine);
@@ -235,8 +235,8 @@ TEST(Harvest, ResultPageMissingFiveTimesIsRetriedAtOnceThenSkipped)
     EXPECT_EQ(log.value(collected - 2), QStringLiteral("Не удалось загрузить: 0 вакансий, 1 страниц списка"));
     EXPECT_EQ(CountLines(log, QStringLiteral("Ошибка: ERROR_HTTP/1.1 404 Not Found")), 5);
     EXPECT_EQ(CountLines(log, kPauseLine), 0);
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("Загружаем страницу списка: ") + run.options.url + QStringLiteral("&page=2")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Загружаем страницу списка: ") + run.options.urls.first()
+                             + QStringLiteral("&page=2")));
 
     const QList<DemoVacancy> catalogue = board.Site().Catalogue();
     const QList<DemoVacancy> pageTwo = catalogue.mid(board.Site().Limit());
@@ -503,7 +503,7 @@ TEST(Harvest, DemoSignsInWithItsOwnAccountOnlyWithoutAnAccountFile)
         run.options.demo = true;
         run.options.site.clear();
         run.options.caFile.clear();
-        run.options.url.clear();
+        run.options.urls.clear();
         run.RemoveAccount();
         if (c.account) run.WriteAccount(*c.account);
         EXPECT_EQ(run.Run(), c.exitCode);

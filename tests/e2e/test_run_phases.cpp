@@ -10,6 +10,7 @@
 #include "run/run_channel.h"
 #include "run/run_context.h"
 #include "run/saving_phase.h"
+#include "run/search_phase.h"
 #include "run/sign_in_phase.h"
 #include "scoped_variable.h"
 
@@ -41,7 +42,7 @@ class RecordingChannel : public RunChannel {
 public:
     QStringList lines;
     QList<FailureDecision> failures;
-    QString address;
+    QStringList addresses;
     std::function<bool(const QStringList&)> stopWhen = [](const QStringList&) { return false; };
     QStringList opened;
 
@@ -56,7 +57,7 @@ public:
     void ShowPageBar(BarCount) override {}
     void ShowVacancyBar(BarCount) override {}
     void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
-    QString AddressText() override { return address; }
+    QStringList Addresses() override { return addresses; }
     void ResultsFileSaved(const QString&) override {}
     void OpenResults(const QString& path) override { opened << path; }
     bool ShouldStop() override { return stopWhen(lines); }
@@ -83,7 +84,7 @@ protected:
         options_.accountFolder = folder_.path();  // no account.txt: the board's own account
         options_.accountWhenFileMissing = Account{QStringLiteral("demo@example.org"), QStringLiteral("demo")};
         options_.localClock = &HarvestRun::ClockTime;
-        channel_.address = QString::fromStdString(board_.SearchUrl());
+        channel_.addresses = QStringList{QString::fromStdString(board_.SearchUrl())};
     }
 
     // A new session and run context, signed in, and the result pages read, as the run does before
@@ -93,6 +94,7 @@ protected:
         run_.reset();
         http_ = std::make_unique<HttpSession>(options_.http);
         run_.emplace(channel_, *http_, options_);
+        EXPECT_EQ(ChooseSearches(*run_), PhaseEnd::Done);
         EXPECT_EQ(SignInPhase(*run_), PhaseEnd::Done) << channel_.lines.join(u'\n').toStdString();
         const std::optional<QStringList> pages = PageCountPhase(*run_);
         EXPECT_TRUE(pages.has_value());
@@ -159,6 +161,7 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
         const QStringList pages = SignedInPages();
 
         ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+        ReportGaps(*run_);
 
         QStringList expected{QStringLiteral("Загружаем страницу списка: ") + pages[0],
                              QStringLiteral("Загружаем вакансию: ") + CardUrl(0),

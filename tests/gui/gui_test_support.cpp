@@ -105,7 +105,7 @@ bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
 }
 
 Controls::Controls(const MainWindow& window)
-    : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<ClickableLineEdit>(window, "addressEdit")),
+    : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<AddressField>(window, "addressEdit")),
       pauseButton(Find<QPushButton>(window, "pauseButton")), stopButton(Find<QPushButton>(window, "stopButton")),
       startButton(Find<QPushButton>(window, "startButton")), logLabel(Find<QLabel>(window, "logLabel")),
       logView(Find<QPlainTextEdit>(window, "logView")), vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")),

@@ -66,7 +66,7 @@ struct Controls {
     explicit Controls(const MainWindow& window);
 
     QLabel* addressLabel;
-    ClickableLineEdit* addressEdit;
+    AddressField* addressEdit;
     QPushButton* pauseButton;
     QPushButton* stopButton;
     QPushButton* startButton;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -94,6 +95,79 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         EXPECT_EQ(test::Controls(form_).vacancyBar->geometry(), c.bar);
         EXPECT_EQ(test::Controls(form_).pageBar->geometry(), c.stagesBar);
     }
+}
+
+// Several addresses, one a line, make the field taller, up to five lines, and move the controls
+// below it down as much; the log gives the room down to its least height of 100 pixels, so at the
+// smallest window the field stays one line tall and scrolls. One address leaves the design as it is.
+TEST_F(MainWindowLayout, SeveralAddressesMakeTheFieldTallerAsFarAsTheLogAllows)
+{
+    form_.show();
+    const test::Controls controls(form_);
+    struct Shown {
+        int growth;  // beyond the field's one-line height of 21
+        bool scrolls;
+    };
+    // The window at `client` with `lines` addresses: every control where the field's growth puts it.
+    const auto show = [&](QSize client, int lines) {
+        SCOPED_TRACE(::testing::Message() << lines << " lines in " << client.width() << "x" << client.height());
+        QStringList addresses;
+        for (int i = 0; i < lines; ++i) addresses << kSite + QStringLiteral("/vakansii/%1.html").arg(i);
+        form_.resize(client);
+        form_.SetAddressText(addresses.join(u'\n'));
+        QCoreApplication::processEvents();
+        const int w = client.width();
+        const int h = client.height();
+        const int growth = controls.addressEdit->height() - 21;
+        EXPECT_EQ(controls.addressLabel->geometry(), QRect(8, 8, 474, 13));
+        EXPECT_EQ(controls.addressEdit->geometry(), QRect(4, 27, w - 12, 21 + growth));
+        EXPECT_EQ(controls.pauseButton->geometry(), QRect(w - 160, 54 + growth, 75, 25));
+        EXPECT_EQ(controls.stopButton->geometry(), QRect(w - 79, 54 + growth, 75, 25));
+        EXPECT_EQ(controls.startButton->geometry(), QRect(127, 110 + growth, 358, 37));
+        EXPECT_EQ(controls.logLabel->geometry(), QRect(8, 157 + growth, 24, 13));
+        EXPECT_EQ(controls.logView->geometry(), QRect(8, 176 + growth, w - 12, h - 216 - growth));
+        EXPECT_EQ(controls.pageBar->geometry(), QRect(0, h - 17, w, 17));
+        EXPECT_EQ(form_.Addresses(), addresses);
+        return Shown{growth, controls.addressEdit->verticalScrollBar()->maximum() > 0};
+    };
+    const QSize design(644, 417);
+    const Shown one = show(design, 1);
+    const Shown two = show(design, 2);
+    const Shown five = show(design, 5);
+    const Shown eight = show(design, 8);
+    EXPECT_EQ(one.growth, 0);
+    EXPECT_GT(two.growth, 0);
+    EXPECT_GT(five.growth, 2 * two.growth) << "a line as tall as the others";
+    EXPECT_EQ(eight.growth, five.growth) << "five lines at most";
+    EXPECT_FALSE(one.scrolls);
+    EXPECT_FALSE(two.scrolls);
+    EXPECT_FALSE(five.scrolls) << "every line shown";
+    EXPECT_TRUE(eight.scrolls);
+    EXPECT_EQ(show({800, 500}, 5).growth, five.growth) << "a larger window has the room too";
+
+    const Shown smallest = show(form_.minimumSize(), 3);
+    EXPECT_EQ(smallest.growth, 0) << "the log keeps its 100 pixels";
+    EXPECT_TRUE(smallest.scrolls);
+    const Shown little = show(form_.minimumSize() + QSize(0, 14), 8);
+    EXPECT_EQ(little.growth, 14) << "the log gives what it has beyond its 100 pixels";
+    EXPECT_TRUE(little.scrolls);
+}
+
+// With one address the field is drawn as the window's one-line field always was, pixel for pixel:
+// its frame, its background and where its text sits.
+TEST_F(MainWindowLayout, OneAddressLooksAsAOneLineField)
+{
+    form_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    AddressField* field = test::Controls(form_).addressEdit;
+    QLineEdit lineField(field->toPlainText(), &form_);
+    lineField.setGeometry(field->geometry());
+    lineField.show();
+    test::Controls(form_).startButton->setFocus();  // neither shows a text cursor
+    QCoreApplication::processEvents();
+    const QImage drawn = field->grab().toImage();
+    EXPECT_EQ(drawn.size(), QSize(632, 21));
+    EXPECT_TRUE(drawn == lineField.grab().toImage());
 }
 
 // Below its minimum the window keeps the minimum on that side; at the minimum every control lies
@@ -207,7 +281,7 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
     EXPECT_EQ(test::Controls(form_).addressLabel->text(),
               QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"));
     EXPECT_EQ(
-        test::Controls(form_).addressEdit->text(),
+        test::Controls(form_).addressEdit->toPlainText(),
         kSite
             + QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73"));
     EXPECT_EQ(test::Controls(form_).logLabel->text(), QStringLiteral("Логи"));
@@ -273,8 +347,10 @@ TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
     // The second click lands inside the selection, where a field would normally drop it.
     for (int click = 0; click < 2; ++click) {
-        QTest::mouseClick(test::Controls(form_).addressEdit, Qt::LeftButton, {}, QPoint(20, 10));
-        EXPECT_EQ(test::Controls(form_).addressEdit->selectedText(), test::Controls(form_).addressEdit->text())
+        // A click lands in the field's text area, its viewport.
+        QTest::mouseClick(test::Controls(form_).addressEdit->viewport(), Qt::LeftButton, {}, QPoint(20, 8));
+        EXPECT_EQ(test::Controls(form_).addressEdit->textCursor().selectedText(),
+                  test::Controls(form_).addressEdit->toPlainText())
             << "click " << click;
     }
 }

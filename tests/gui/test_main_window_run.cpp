@@ -6,6 +6,7 @@
 #include "startup_checks.h"
 #include "text/cp1251.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -77,7 +78,7 @@ TEST(MainWindowRun, StartWithoutSchemeMarkWritesTheHintAndCreatesNoWorker)
     QStringList expected{kGreeting};
     for (const char* address : {"", "www.kadrum.ru/vakansii/direktor.html", "https:/board.example/vakansii/", "  "}) {
         SCOPED_TRACE(address);
-        test::Controls(form).addressEdit->setText(QString::fromUtf8(address));
+        test::Controls(form).addressEdit->setPlainText(QString::fromUtf8(address));
         QTest::mouseClick(test::Controls(form).startButton, Qt::LeftButton);
         expected << QStringLiteral("Задайте ссылку на страницу со списком вакансий!")
                  << QStringLiteral("Пример: https://board.example/vakansii/direktor.html");
@@ -124,7 +125,7 @@ TEST(MainWindowRun, AnAddressOffTheSiteIsRefusedBeforeARun)
     DemoRun run;
     run.Show();
     const QString address = QStringLiteral("ftp://somewhere/else");
-    test::Controls(run.Form()).addressEdit->setText(address);
+    test::Controls(run.Form()).addressEdit->setPlainText(address);
     EXPECT_FALSE(run.Form().Run().Start());
     EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
     const QStringList lines = LogLines(run.Form());
@@ -132,6 +133,44 @@ TEST(MainWindowRun, AnAddressOffTheSiteIsRefusedBeforeARun)
     EXPECT_TRUE(lines.last().contains(QStringLiteral("Адрес поиска не на сайте"))) << lines.last().toStdString();
     EXPECT_TRUE(lines.last().contains(address)) << lines.last().toStdString();
     ExpectIdleControls(run.Form());
+}
+
+// Several addresses pasted at once, one a line, are walked in one run: each search in turn, a card
+// two searches share written once, and an address off the site named and left out.
+TEST(MainWindowRun, SeveralPastedAddressesAreWalkedInOneRun)
+{
+    demo::BoardOptions board = test::SmallBoard();
+    board.searches = {{"/vakansii/a.html", {0, 1, 2}}, {"/vakansii/b.html", {2, 3}}};
+    DemoRun run(0, board);
+    run.Show();
+    const QString site = QString::fromStdString(run.Board().BaseUrl());
+    const QString first = site + QStringLiteral("/vakansii/a.html?geo%5Bc%5D%5B0%5D=1");
+    const QString second = site + QStringLiteral("/vakansii/b.html?geo%5Bc%5D%5B0%5D=1");
+    const QString offSite = QStringLiteral("https://example.org/vakansii/a.html");
+    AddressField* field = test::Controls(run.Form()).addressEdit;
+    QApplication::clipboard()->setText(first + QStringLiteral("\r\n") + offSite + u'\n' + second + u'\n');
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(run.Form().Addresses(), QStringList({first, offSite, second}));
+    EXPECT_GT(field->height(), 21) << "the field grew to show the addresses";
+
+    QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
+    ASSERT_TRUE(run.WaitUntilIdle());
+    const MainWindow& form = run.Form();
+    EXPECT_EQ(
+        CountLogLines(form, QStringLiteral("Пропускаем поиск: Адрес поиска не на сайте %1: %2").arg(site, offSite)), 1);
+    EXPECT_EQ(CountLogLines(form, QStringLiteral("Поиск 1 из 2: ") + first), 1);
+    EXPECT_EQ(CountLogLines(form, QStringLiteral("Поиск 2 из 2: ") + second), 1);
+    const QList<pages::DemoVacancy> catalogue = run.Board().Site().Catalogue();
+    EXPECT_EQ(CountLogLines(form, QStringLiteral("Уже собрано: ") + site + catalogue[2].path), 1);
+    const QStringList files = run.ResultsFiles();
+    ASSERT_EQ(files.size(), 1);
+    QFile results(QDir(run.OutputFolder()).filePath(files.first()));
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    const QString text = DecodeCp1251(results.readAll());
+    for (int card = 0; card < catalogue.size(); ++card)
+        EXPECT_EQ(text.count(catalogue[card].path), card < 4 ? 1 : 0) << card;
+    ExpectIdleControls(form);
 }
 
 TEST(MainWindowRun, EnterInTheFieldActsAsStart)
@@ -151,10 +190,10 @@ TEST(MainWindowRun, OtherKeysInTheFieldAreLeftToIt)
 {
     DemoRun run;
     run.Show();
-    const QString before = test::Controls(run.Form()).addressEdit->text();
-    test::Controls(run.Form()).addressEdit->end(false);
+    const QString before = test::Controls(run.Form()).addressEdit->toPlainText();
+    test::Controls(run.Form()).addressEdit->moveCursor(QTextCursor::End);
     QTest::keyClicks(test::Controls(run.Form()).addressEdit, QStringLiteral("&x=1"));
-    EXPECT_EQ(test::Controls(run.Form()).addressEdit->text(), before + QStringLiteral("&x=1"));
+    EXPECT_EQ(test::Controls(run.Form()).addressEdit->toPlainText(), before + QStringLiteral("&x=1"));
     EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
 }
 

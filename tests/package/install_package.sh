@@ -102,6 +102,8 @@ expected_files=(
   /usr/share/applications/kadrum.desktop
   /usr/share/man/man1/kadrum.1.gz /usr/share/man/man1/kadrum-cli.1.gz
   /usr/share/icons/hicolor/scalable/apps/kadrum.svg
+  /usr/share/doc/kadrum/README.md
+  /usr/share/doc/kadrum/examples/kadrum-daily.service /usr/share/doc/kadrum/examples/kadrum-daily.timer
 )
 for size in 16 32 48 64 128 256; do expected_files+=("/usr/share/icons/hicolor/${size}x${size}/apps/kadrum.png"); done
 for file in "${expected_files[@]}"; do

@@ -22,7 +22,7 @@ const QString kUrl = QStringLiteral("https://www.kadrum.ru/vakansii/direktor.htm
 
 void ExpectSameOptions(const CommandLine& got, const CommandLine& expected, const char* what)
 {
-    EXPECT_EQ(got.url, expected.url) << what;
+    EXPECT_EQ(got.urls, expected.urls) << what;
     EXPECT_EQ(got.site, expected.site) << what;
     EXPECT_EQ(got.caFile, expected.caFile) << what;
     EXPECT_EQ(got.retryPauseSeconds, expected.retryPauseSeconds) << what;
@@ -51,21 +51,21 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
         CommandLine expected;
     };
     const Case cases[] = {
-        {"the address alone", Program::Console, {kUrl}, With([](auto& o) { o.url = kUrl; })},
+        {"the address alone", Program::Console, {kUrl}, With([](auto& o) { o.urls = {kUrl}; })},
         {"every option before the address",
          Program::Console,
          {"--site", "https://127.0.0.1:8443/", "--ca-file", "/tmp/ca.pem", "--retry-pause", "0", "--out-dir", "out",
           "--open", "https://127.0.0.1:8443/vakansii/direktor.html"},
          With([](auto& o) {
-             o.url = "https://127.0.0.1:8443/vakansii/direktor.html";  // on the site given
-             o.site = "https://127.0.0.1:8443";                        // the trailing slash goes
+             o.urls = {"https://127.0.0.1:8443/vakansii/direktor.html"};  // on the site given
+             o.site = "https://127.0.0.1:8443";                           // the trailing slash goes
              o.caFile = "/tmp/ca.pem";
              o.retryPauseSeconds = 0;
              o.outDir = "out";
              o.open = true;
          })},
         {"options after the address", Program::Console, {kUrl, "--retry-pause", "86400"}, With([](auto& o) {
-             o.url = kUrl;
+             o.urls = {kUrl};
              o.retryPauseSeconds = 86400;
          })},
         {"--demo needs no address", Program::Console, {"--demo"}, With([](auto& o) { o.demo = true; })},
@@ -73,7 +73,7 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
          Program::Console,
          {"--history", "h.sqlite", "--only-new", kUrl},
          With([](auto& o) {
-             o.url = kUrl;
+             o.urls = {kUrl};
              o.historyFile = "h.sqlite";
              o.onlyNew = true;
          })},
@@ -134,7 +134,6 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
          {"--retry-pause", "86401", kUrl},
          "--retry-pause: нужно число секунд"},
         {"an unknown option", Program::Console, {"--fast", kUrl}, "Неизвестный параметр --fast"},
-        {"two addresses", Program::Console, {kUrl, kUrl + "?page=2"}, "Лишний аргумент " + kUrl + "?page=2"},
         {"a site without the scheme mark", Program::Console, {"--site", "www.kadrum.ru", kUrl}, "--site: нужен адрес"},
         {"a site over plain http",
          Program::Console,
@@ -199,6 +198,91 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
         EXPECT_EQ(parse.exitCode, 2) << c.what;
         EXPECT_TRUE(parse.message.startsWith(c.messageStart)) << c.what << ": " << parse.message.toStdString();
     }
+}
+
+// kadrum-cli takes several addresses, as arguments and in the --searches file (UTF-8, one a line,
+// blank lines and "#" lines left out), the arguments first. The file is read while parsing: one
+// that is missing, unreadable, not UTF-8 or without an address is a usage error. An address that
+// cannot be searched is left to the run beside good ones; when all are refused the command line is.
+TEST(CommandLine, SeveralAddressesAndTheSearchesFile)
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    const QString second = QStringLiteral("https://www.kadrum.ru/vakansii/buhgalter.html");
+    const QString offSite = QStringLiteral("https://example.org/vakansii/");
+    const QString listed = file("searches.txt", "\xef\xbb\xbf# утренние поиски\r\n\r\n  " + kUrl.toUtf8() + "  \r\n#"
+                                                    + second.toUtf8() + "\n \t\n" + second.toUtf8());
+    const QString notes = file("notes.txt", "# only notes\n\n   \n");
+    const QString empty = file("empty.txt", "");
+    const QString cp1251 = file("cp1251.txt", "https://www.kadrum.ru/vakansii/\xe4\xe8\xf0\xe5\xea\xf2\xee\xf0.html\n");
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    const QString help = QStringLiteral("\nСправка: kadrum-cli --help");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QStringList urls;  // empty: a usage error
+        QString message;   // the usage error, without the line pointing to the help
+    } cases[] = {
+        {"two addresses, in their order", {second, kUrl}, {second, kUrl}, {}},
+        {"the file's addresses, notes and blank lines left out", {"--searches", listed}, {kUrl, second}, {}},
+        {"the arguments first, then the file's", {"--searches", listed, second}, {second, kUrl, second}, {}},
+        {"an address off the site beside a good one", {offSite, kUrl}, {offSite, kUrl}, {}},
+        {"a relative address beside a good one", {"vakansii/x.html", kUrl}, {"vakansii/x.html", kUrl}, {}},
+        {"every address refused, each named",
+         {offSite, "https://www.kadrum.ru/a b.html"},
+         {},
+         "Адрес поиска не на сайте https://www.kadrum.ru: " + offSite
+             + "\nНеверный адрес поиска: https://www.kadrum.ru/a b.html?geo%5Bc%5D%5B0%5D=1"},
+        {"no address has the scheme mark",
+         {"www.kadrum.ru/vakansii", "vakansii/x.html"},
+         {},
+         "Задайте ссылку на страницу со списком вакансий!\nПример: https://www.kadrum.ru/vakansii/direktor.html"},
+        {"a missing file",
+         {"--searches", missing},
+         {},
+         "--searches: Файл " + QDir::toNativeSeparators(missing) + " не найден"},
+        {"a missing file beside an address",
+         {kUrl, "--searches", missing},
+         {},
+         "--searches: Файл " + QDir::toNativeSeparators(missing) + " не найден"},
+        {"a file of notes alone",
+         {"--searches", notes},
+         {},
+         "--searches: В файле " + QDir::toNativeSeparators(notes) + " нет ни одного адреса поиска"},
+        {"an empty file",
+         {"--searches", empty},
+         {},
+         "--searches: В файле " + QDir::toNativeSeparators(empty) + " нет ни одного адреса поиска"},
+        {"a folder",
+         {"--searches", dir.path()},
+         {},
+         "--searches: Не удалось прочитать файл " + QDir::toNativeSeparators(dir.path()) + ": это папка"},
+        {"a file not in UTF-8",
+         {"--searches", cp1251},
+         {},
+         "--searches: Файл " + QDir::toNativeSeparators(cp1251) + " не в кодировке UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CommandLineParse parse = ParseCommandLine(Program::Console, c.arguments);
+        if (!c.urls.isEmpty()) {
+            ASSERT_TRUE(parse.options.has_value()) << parse.message.toStdString();
+            EXPECT_EQ(parse.options->urls, c.urls);
+            continue;
+        }
+        EXPECT_FALSE(parse.options.has_value());
+        EXPECT_EQ(parse.exitCode, 2);
+        EXPECT_EQ(parse.message, c.message + (c.message.startsWith(QStringLiteral("Задайте")) ? QString() : help));
+    }
+    const CommandLineParse window = ParseCommandLine(Program::Window, {"--searches", listed});
+    EXPECT_EQ(window.exitCode, 2);
+    EXPECT_TRUE(window.message.startsWith(QStringLiteral("Неизвестный параметр --searches"))) << "kadrum-cli's alone";
 }
 
 TEST(CommandLine, UsageErrorsPointToTheProgramsHelp)

@@ -17,7 +17,7 @@ namespace {
 QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetype from)
 {
     for (qsizetype i = from; i < links.size(); ++i)
-        if (!run.resumedCards.contains(links[i])) return links[i];
+        if (!run.collectedCards.contains(links[i])) return links[i];
     return {};
 }
 
@@ -56,7 +56,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
     const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString& link = links[i];
-        if (run.resumedCards.contains(link)) {
+        if (run.collectedCards.contains(link)) {
             StepVacancyBar(run, QStringLiteral("Уже собрано: ") + link);
             continue;
         }
@@ -86,8 +86,8 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
     return PhaseEnd::Done;
 }
 
-// What the walk gave up, told before the rows are saved, and how to load it later: the partial
-// file holds every row collected and is kept for that (the results file is not written yet).
+}  // namespace
+
 void ReportGaps(RunContext& run)
 {
     if (!run.HasGaps()) return;
@@ -99,12 +99,10 @@ void ReportGaps(RunContext& run)
         run.channel.Log(QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
                         + QDir::toNativeSeparators(partialPath));
     } else {
-        // No row was kept on disk: there is nothing to go on from, the whole search is run again.
+        // No row was kept on disk: there is nothing to go on from, the searches are run again whole.
         run.channel.Log(QStringLiteral("Чтобы догрузить их, запустите сбор снова"));
     }
 }
-
-}  // namespace
 
 PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 {
@@ -136,7 +134,6 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
             WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)), page);
         if (cards != PhaseEnd::Done) return cards;
     }
-    ReportGaps(run);
     return PhaseEnd::Done;
 }
 

@@ -1,11 +1,11 @@
 #include "run/command_line.h"
 
 #include "board/search_paging.h"
-#include "board/settings_checks.h"
 #include "files/output_folder.h"
 #include "files/vacancy_history.h"
 #include "run/command_line_options.h"
 #include "text/scrape_error.h"
+#include "run/search_list.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -32,27 +32,26 @@ CommandLineParse Refused(Program program, const QCommandLineParser& parser, cons
     return UsageError(program, QStringLiteral("Не задано значение для %1").arg(last));
 }
 
-// The search address of kadrum-cli, or of the window, which takes none.
-CommandLineParse WithAddress(Program program, CommandLine line, const QStringList& positional)
+// The search addresses of kadrum-cli, or of the window, which takes none.
+CommandLineParse WithAddresses(Program program, CommandLine line, const QStringList& positional)
 {
     if (program == Program::Window) {
         if (!positional.isEmpty())
             return UsageError(program, QStringLiteral("Неизвестный параметр %1").arg(positional.first()));
         return {line, 0, {}};
     }
-    if (positional.size() > 1) return UsageError(program, QStringLiteral("Лишний аргумент %1").arg(positional[1]));
-    line.url = positional.value(0);
-    if (!line.demo && !line.url.contains(QStringLiteral("://"))) {
-        const QString base = line.site.isEmpty() ? kDefaultSiteBaseAddress : line.site;
+    line.urls = positional + line.urls;  // the arguments first, then the addresses of --searches
+    const QString site = line.site.isEmpty() ? kDefaultSiteBaseAddress : line.site;
+    if (!line.demo && !HasWebAddress(line.urls)) {
         return {std::nullopt, kUsageErrorExitCode,
-                QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ") + base
+                QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ") + site
                     + QStringLiteral("/vakansii/direktor.html")};
     }
-    // The demo board's site is known only once it runs; its own search is on it.
+    // The demo board's site is known only once it runs; its own search is on it. An address
+    // refused beside others is named in the run's log.
     if (!line.demo) {
-        const QString site = line.site.isEmpty() ? kDefaultSiteBaseAddress : line.site;
-        if (const QString problem = SearchAddressProblem(line.url, site); !problem.isEmpty())
-            return UsageError(program, problem);
+        if (const SearchList list = MakeSearchList(line.urls, site); list.searches.isEmpty())
+            return UsageError(program, list.refusals.join(u'\n'));
     }
     return {line, 0, {}};
 }
@@ -95,7 +94,7 @@ CommandLineParse ParseCommandLine(Program program, const QStringList& arguments)
         const QString refusal = option.check(line);
         if (!refusal.isEmpty()) return UsageError(program, refusal);
     }
-    return WithAddress(program, line, parser.positionalArguments());
+    return WithAddresses(program, line, parser.positionalArguments());
 }
 
 std::optional<QString> AnswerAskedFor(Program program, const QStringList& arguments)

@@ -20,7 +20,7 @@ struct CommandLine {
     QString outDir;                     // empty: the program's folder
     bool open = false;                  // kadrum-cli: hand the results to the desktop at the end
     bool demo = false;                  // start the bundled demo board and work on it
-    QString url;                        // kadrum-cli: the search address
+    QStringList urls;                   // kadrum-cli: the search addresses, arguments first, then --searches
     std::optional<QString> resumeFile;  // a results file of an earlier harvest to go on from
     QString historyFile;                // empty: the history in the output folder
     bool onlyNew = false;               // load only the cards the history does not know
@@ -32,8 +32,10 @@ struct CommandLineParse {
     QString message;                     // what to print (help text, version or the error)
 };
 
-// Reads the arguments (without the program name) of `program`. Files the options name are not
-// read here: see ReadCommandLineFiles.
+// Reads the arguments (without the program name) of `program`. The list of --searches is read
+// here, as its addresses are arguments written in a file; the other files the options name are
+// not: see ReadCommandLineFiles. An address that cannot be searched is left to the run, which names
+// it and goes on with the others; only when every address is refused is it a usage error.
 CommandLineParse ParseCommandLine(Program program, const QStringList& arguments);
 
 // The help or version text an argument asks for, whatever the other arguments say; nothing when

@@ -22,12 +22,13 @@ QString HelpText(Program program)
     QString text = UsageLine(program);
     if (program == Program::Console) {
         text += QStringLiteral(
-            " [URL]\n\n"
-            "Собирает все вакансии поиска на Kadrum в файл results-YYYYMMDDhhmmss.csv.\n"
+            " [URL]...\n\n"
+            "Собирает все вакансии поиска на Kadrum в файл results-YYYYMMDDhhmmss.csv; у нескольких поисков - в\n"
+            "один файл, каждую вакансию один раз.\n"
             "Учётная запись соискателя читается из account.txt в текущей папке (строки login=... и "
             "password=...).\n\n"
             "  URL                   адрес страницы со списком вакансий (скопируйте из адресной строки "
-            "браузера)\n");
+            "браузера); можно несколько\n");
     } else {
         text += QStringLiteral(
             "\n\n"

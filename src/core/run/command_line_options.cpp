@@ -3,6 +3,7 @@
 #include "board/search_paging.h"
 #include "board/settings_checks.h"
 #include "files/results_reader.h"
+#include "files/searches_file.h"
 #include "run/command_line_help.h"
 #include "text/scrape_error.h"
 
@@ -139,6 +140,22 @@ const QList<CommandLineOption>& CommandLineOptions()
                 return {};
             },
             .apply = [](const CommandLine& line, RunOptions& run) { run.onlyNew = line.onlyNew; },
+        },
+        {
+            .names = {QStringLiteral("searches")},
+            .valueName = QStringLiteral("FILE"),
+            .description = QStringLiteral("собрать и поиски из этого файла (UTF-8, по адресу в строке; пустые строки "
+                                          "и строки с # в начале пропускаются)"),
+            .window = false,
+            // Read while parsing: its addresses are arguments kept in a file, checked with the others.
+            .read = [](const QString& value, CommandLine& line) -> QString {
+                try {
+                    line.urls = ReadSearchesFile(value);
+                } catch (const ScrapeError& failure) {
+                    return failure.message();
+                }
+                return {};
+            },
         },
         {
             .names = {QStringLiteral("h"), QStringLiteral("help")},

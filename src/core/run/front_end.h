@@ -4,6 +4,7 @@
 #include "run/progress_bar_state.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace kadrum {
@@ -14,8 +15,8 @@ class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
 
-    // The search address the user entered.
-    virtual QString AddressText() const = 0;
+    // The search addresses the user entered, one an entry, in order.
+    virtual QStringList Addresses() const = 0;
     // The address field and START: disabled for the length of a run. A front end without them
     // (the console) has nothing to do.
     virtual void SetInputEnabled(bool enabled) { Q_UNUSED(enabled); }

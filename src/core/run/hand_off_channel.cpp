@@ -201,11 +201,11 @@ void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
     });
 }
 
-QString HandOffChannel::AddressText()
+QStringList HandOffChannel::Addresses()
 {
-    QString text;
-    HandOff([this, &text] { text = bridge_.AddressText(); });
-    return text;
+    QStringList addresses;
+    HandOff([this, &addresses] { addresses = bridge_.Addresses(); });
+    return addresses;
 }
 
 // No hand-off: the name is only read when the window asks before closing.

@@ -46,7 +46,7 @@ public:
     void ShowPageBar(BarCount bar) override;
     void ShowVacancyBar(BarCount bar) override;
     void StepVacancyBar(BarCount bar, const QString& line) override;
-    QString AddressText() override;
+    QStringList Addresses() override;
     void KeepsRowsIn(const QString& partialFileName) override;
     void ResultsFileSaved(const QString& path) override;
     void OpenResults(const QString& path) override;

@@ -2,10 +2,10 @@
 
 #include "net/http_session.h"
 #include "run/card_walk_phase.h"
-#include "run/page_count_phase.h"
 #include "run/phase_steps.h"
 #include "run/run_history.h"
 #include "run/saving_phase.h"
+#include "run/search_phase.h"
 #include "run/sign_in_phase.h"
 
 #include <memory>
@@ -17,11 +17,13 @@ namespace {
 // The phases in their order; the first that does not end Done ends the run.
 PhaseEnd RunPhases(RunContext& run)
 {
+    if (const PhaseEnd chosen = ChooseSearches(run); chosen != PhaseEnd::Done) return chosen;
     OpenHistory(run);
     if (const PhaseEnd signIn = SignInPhase(run); signIn != PhaseEnd::Done) return signIn;
-    const std::optional<QStringList> pages = PageCountPhase(run);
-    if (!pages) return PhaseEnd::Stopped;
-    if (const PhaseEnd walk = CardWalkPhase(run, *pages); walk != PhaseEnd::Done) return walk;
+    for (qsizetype index = 0; index < run.searches.size(); ++index) {
+        if (const PhaseEnd search = SearchPhase(run, index); search != PhaseEnd::Done) return search;
+    }
+    ReportGaps(run);
     if (!SavingPhase(run)) run.rowsLost = true;
     return PhaseEnd::Done;
 }

@@ -16,7 +16,8 @@ enum class RunOutcome {
 };
 
 // One whole run, start to end, on the calling thread: the start report, the board's session, the
-// phases (sign-in, page count, result pages and cards, saving), and the end report, which is made
+// phases (the searches chosen, sign-in, then for each search its page count, result pages and
+// cards, and saving), and the end report, which is made
 // whatever happened before it. A failure that ends a phase is reported once by the run-wide
 // handler and the run ends normally; стоп keeps what was collected in the partial file.
 RunOutcome RunHarvest(RunChannel& channel, const RunOptions& options);

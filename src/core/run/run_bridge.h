@@ -21,7 +21,7 @@ public:
     RunBridge(const RunBridge&) = delete;
     RunBridge& operator=(const RunBridge&) = delete;
 
-    QString AddressText() const { return frontEnd_.AddressText(); }
+    QStringList Addresses() const { return frontEnd_.Addresses(); }
     void Log(const QString& text) { log_.AddEvent(text); }
 
     // A new log and its file (log-N.txt in the output folder, every entry written as it is shown),

@@ -3,6 +3,7 @@
 #include "run/failure_policy.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kadrum {
 
@@ -34,8 +35,8 @@ public:
     virtual void ShowVacancyBar(BarCount bar) = 0;
     // A card's turn: the vacancy bar and the card's line, in one report.
     virtual void StepVacancyBar(BarCount bar, const QString& line) = 0;
-    // The search address the user entered.
-    virtual QString AddressText() = 0;
+    // The search addresses the user entered, one an entry, in order.
+    virtual QStringList Addresses() = 0;
     // The partial results file holding the rows so far, by its real name (after each row).
     virtual void KeepsRowsIn(const QString& partialFileName) { Q_UNUSED(partialFileName); }
     // A results file (the CSV, then the workbook beside it) has been written.

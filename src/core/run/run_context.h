@@ -31,7 +31,7 @@ struct RunContext {
         : channel(runChannel), http(session), options(runOptions), rows(runOptions.resumedRows),
           partial(runOptions.outputFolder, runOptions.localClock())
     {
-        for (const VacancyRow& row : rows) resumedCards.insert(row.cardUrl);
+        for (const VacancyRow& row : rows) collectedCards.insert(row.cardUrl);
         partial.SetFirstRows(rows);
     }
 
@@ -39,17 +39,18 @@ struct RunContext {
     HttpSession& http;
     const RunOptions& options;
 
-    QString searchAddress;                    // the board's search made of the address field
-    QString probePageText;                    // its first page, asked for at sign-in; the page count reads it
-    QList<VacancyRow> rows;                   // the resumed rows first, then one a card loaded
-    QSet<QString> resumedCards;               // card addresses of the resumed rows: not loaded again
-    QStringList contactIds;                   // contacts seen so far, shared by the cards' extraction
-    PartialResultsFile partial;               // the rows kept on disk as they come
-    bool partialFailed = false;               // the partial file failed once: it is given up
+    QStringList searches;          // the board's searches made of the addresses given, refused ones left out
+    QString searchAddress;         // the search walked now
+    QString probePageText;         // its first page (the first search's asked for at sign-in); the page count reads it
+    QList<VacancyRow> rows;        // the resumed rows first, then one a card loaded
+    QSet<QString> collectedCards;  // cards of the resumed rows and of earlier searches: not loaded again
+    QStringList contactIds;        // contacts seen so far, shared by the cards' extraction
+    PartialResultsFile partial;    // the rows kept on disk as they come
+    bool partialFailed = false;    // the partial file failed once: it is given up
     std::unique_ptr<VacancyHistory> history;  // the cards collected by earlier runs; null: none usable
-    bool signedIn = false;                    // the sign-in phase succeeded: a 401 or 403 now means a lost session
-    int lostSessionsInRow = 0;                // sessions the board ended since the last card read
-    int givenUpCards = 0;                     // cards and result pages whose five attempts all failed
+    bool signedIn = false;         // the sign-in phase succeeded: a 401 or 403 now means a lost session
+    int lostSessionsInRow = 0;     // sessions the board ended since the last card read
+    int givenUpCards = 0;          // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
     bool rowsLost = false;  // the results could be written in no folder
     BarCount pageBar;

@@ -1,7 +1,7 @@
 #include "run/run_controller.h"
 
-#include "board/settings_checks.h"
 #include "files/output_folder.h"
+#include "run/search_list.h"
 
 namespace kadrum {
 
@@ -18,7 +18,8 @@ RunController::~RunController()
 
 bool RunController::Start()
 {
-    if (!frontEnd_.AddressText().contains(QStringLiteral("://"))) {
+    const QStringList addresses = frontEnd_.Addresses();
+    if (!HasWebAddress(addresses)) {
         log_.AddNote(QStringLiteral("Задайте ссылку на страницу со списком вакансий!\nПример: ")
                      + options_.siteBaseAddress + QStringLiteral("/vakansii/direktor.html"));
         return false;
@@ -28,10 +29,10 @@ bool RunController::Start()
         log_.AddNote(problem);
         return false;
     }
-    // An address that no wait can mend is refused before the board is asked for anything.
-    if (const QString problem = SearchAddressProblem(frontEnd_.AddressText(), options_.siteBaseAddress);
-        !problem.isEmpty()) {
-        log_.AddNote(problem);
+    // An address that no wait can mend is refused before the board is asked for anything; beside
+    // others, the run names it and goes on with them.
+    if (const SearchList list = MakeSearchList(addresses, options_.siteBaseAddress); list.searches.isEmpty()) {
+        for (const QString& refusal : list.refusals) log_.AddNote(refusal);
         return false;
     }
     auto* worker = new HarvestWorker(frontEnd_, log_, options_);

@@ -26,9 +26,10 @@ public:
     // The one-shot timer a failure report arms; its firing ends the automatic pause.
     QTimer& ResumeTimer() { return pause_.ResumeTimer(); }
 
-    // START: with "://" in the address and an output folder that takes files (PrepareOutputFolder),
-    // creates and starts a worker (true); otherwise writes the two-line hint or the folder's
-    // problem and does nothing more (false).
+    // START: with "://" in an address, an output folder that takes files (PrepareOutputFolder) and
+    // an address that can be searched (MakeSearchList), creates and starts a worker (true);
+    // otherwise writes the two-line hint, the folder's problem or each address's, and does nothing
+    // more (false).
     bool Start();
     void PauseClicked();
     void StopClicked();

@@ -38,7 +38,7 @@ QStringList CardsToWalk(RunContext& run, const QStringList& links)
     QStringList unknown;
     try {
         for (const QString& link : links) {
-            if (run.resumedCards.contains(link) || !run.history->Contains(link)) unknown.append(link);
+            if (run.collectedCards.contains(link) || !run.history->Contains(link)) unknown.append(link);
         }
     } catch (const std::exception& failure) {
         GoOnWithout(run, failure);

@@ -86,7 +86,6 @@ PhaseEnd SignInSteps(RunContext& run)
         try {
             run.channel.Log(QStringLiteral("Заходим на сайт"));
             signInPageText = run.http.Get(base + QStringLiteral("/user/login/"));
-            run.searchAddress = MakeSearchAddress(run.channel.AddressText(), base);
             run.probePageText = run.http.Get(MakeProbeAddress(run.searchAddress));
             body = BuildSignInBody(reading.account);
         } catch (const std::exception& failure) {

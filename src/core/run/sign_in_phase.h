@@ -4,9 +4,9 @@
 
 namespace kadrum {
 
-// account.txt read (its notes logged), the board's sign-in page, the search's first page and the
-// sign-in call, each tried again after a failure until it succeeds or стоп. Done: signed in, the
-// search address and its first page in `run`. Refused: the refusal's line is written. A failure to
+// account.txt read (its notes logged), the board's sign-in page, the first page of the search
+// walked now (run.searchAddress) and the sign-in call, each tried again after a failure until it
+// succeeds or стоп. Done: signed in, that first page in `run`. Refused: the refusal's line is written. A failure to
 // read account.txt is thrown.
 PhaseEnd SignInPhase(RunContext& run);
 

@@ -66,10 +66,15 @@ std::string ProblemWithSignInCall(const BoardRequest& request, QString& login, Q
 
 }  // namespace
 
-BoardSite::BoardSite(QList<pages::DemoVacancy> catalogue, int limit, DemoAccount account)
-    : catalogue_(std::move(catalogue)), limit_(limit), account_(std::move(account))
+BoardSite::BoardSite(QList<pages::DemoVacancy> catalogue, int limit, DemoAccount account, SearchCards searches)
+    : catalogue_(std::move(catalogue)), limit_(limit), account_(std::move(account)), searches_(std::move(searches))
 {
     if (limit_ < 1) throw std::invalid_argument("the board needs at least one vacancy per page");
+    for (const auto& [path, cards] : searches_) {
+        for (const int card : cards)
+            if (card < 0 || card >= catalogue_.size())
+                throw std::invalid_argument("the search " + path + " lists a card the board lacks");
+    }
     for (int i = 0; i < catalogue_.size(); ++i) cardByPath_[catalogue_[i].path.toStdString()] = i;
 }
 
@@ -165,11 +170,16 @@ BoardReply BoardSite::SignedInPage(const BoardRequest& request) const
 
 BoardReply BoardSite::SearchPage(const BoardRequest& request) const
 {
+    QList<pages::DemoVacancy> found = catalogue_;
+    if (const auto own = searches_.find(request.path); own != searches_.end()) {
+        found.clear();
+        for (const int card : own->second) found.append(catalogue_[card]);
+    }
     const qsizetype first = qsizetype(RequestedPage(request) - 1) * limit_;
     // A page past the end holds the search results object without vacancies (the probe page 1000).
     const QList<pages::DemoVacancy> onPage =
-        first < catalogue_.size() ? catalogue_.mid(first, limit_) : QList<pages::DemoVacancy>();
-    return HtmlReply(pages::SearchPage(onPage, int(catalogue_.size()), limit_));
+        first < found.size() ? found.mid(first, limit_) : QList<pages::DemoVacancy>();
+    return HtmlReply(pages::SearchPage(onPage, int(found.size()), limit_));
 }
 
 BoardReply BoardSite::CardPage(int index, bool withContacts) const

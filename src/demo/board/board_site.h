@@ -34,11 +34,16 @@ inline constexpr const char* kSignedInPath = "/auth/signed-in/";
 inline constexpr const char* kSessionCookie = "kd_session";
 inline constexpr const char* kGuestCookie = "kd_guest";
 
+// Searches of their own, by path ("/vakansii/kladovshhik.html"): the catalogue's cards each lists
+// (their indices), in its order.
+using SearchCards = std::map<std::string, QList<int>>;
+
 // Thread-safe: the board's worker threads call Answer at the same time.
 class BoardSite {
 public:
-    // Throws std::invalid_argument for a limit below 1.
-    BoardSite(QList<pages::DemoVacancy> catalogue, int limit, DemoAccount account);
+    // A search path not in `searches` lists the whole catalogue. Throws std::invalid_argument for a
+    // limit below 1 or a search listing a card the catalogue lacks.
+    BoardSite(QList<pages::DemoVacancy> catalogue, int limit, DemoAccount account, SearchCards searches = {});
 
     BoardReply Answer(const BoardRequest& request);
 
@@ -61,6 +66,7 @@ private:
     const QList<pages::DemoVacancy> catalogue_;
     const int limit_;
     const DemoAccount account_;
+    const SearchCards searches_;
     std::map<std::string, int> cardByPath_;
 
     mutable std::mutex mutex_;

@@ -28,7 +28,8 @@ QList<pages::DemoVacancy> CatalogueOf(const BoardOptions& options)
 }  // namespace
 
 struct DemoBoard::Impl {
-    explicit Impl(BoardOptions options) : site(CatalogueOf(options), options.limit, options.account)
+    explicit Impl(BoardOptions options)
+        : site(CatalogueOf(options), options.limit, options.account, std::move(options.searches))
     {
         site.SetSignInOutcome(options.signInOutcome);
         const TlsIdentity identity = MakeTlsIdentity(SubjectAltNames(options.certificate));

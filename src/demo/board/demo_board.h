@@ -26,6 +26,7 @@ struct BoardOptions {
     int vacancies = 40;
     int limit = 20;                                      // vacancies per result page
     std::optional<QList<pages::DemoVacancy>> catalogue;  // instead of DemoCatalogue(vacancies)
+    SearchCards searches;                                // searches of their own; any other lists every card
     DemoAccount account;
     SignInOutcome signInOutcome = SignInOutcome::SignedInJson;
     Certificate certificate = Certificate::ForThisHost;

@@ -1,0 +1,60 @@
+#include "run/search_phase.h"
+
+#include "board/search_paging.h"
+#include "net/http_session.h"
+#include "run/card_walk_phase.h"
+#include "run/page_count_phase.h"
+#include "run/phase_steps.h"
+#include "run/search_list.h"
+
+namespace kadrum {
+namespace {
+
+// The first page of a search after the first: the sign-in asked for the first search's only.
+StepEnd ReadFirstPage(RunContext& run)
+{
+    const QString probeAddress = MakeProbeAddress(run.searchAddress);
+    const StepEnd read = TryFiveTimes(run, [&] {
+        run.probePageText = run.http.Get(probeAddress);
+        if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
+        RequireSignedInAnswer(run);
+        return PhaseEnd::Done;
+    });
+    if (read == StepEnd::GivenUp) {
+        ++run.givenUpPages;
+        run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + probeAddress);
+    }
+    return read;
+}
+
+}  // namespace
+
+PhaseEnd ChooseSearches(RunContext& run)
+{
+    const SearchList list = MakeSearchList(run.channel.Addresses(), run.options.siteBaseAddress);
+    for (const QString& refusal : list.refusals) run.channel.Log(QStringLiteral("Пропускаем поиск: ") + refusal);
+    run.searches = list.searches;
+    if (run.searches.isEmpty()) return PhaseEnd::Refused;
+    run.searchAddress = run.searches.first();
+    return PhaseEnd::Done;
+}
+
+PhaseEnd SearchPhase(RunContext& run, qsizetype index)
+{
+    run.searchAddress = run.searches.at(index);
+    if (run.searches.size() > 1)
+        run.channel.Log(
+            QStringLiteral("Поиск %1 из %2: %3").arg(index + 1).arg(run.searches.size()).arg(run.searchAddress));
+    if (index > 0) {
+        for (const VacancyRow& row : run.rows) run.collectedCards.insert(row.cardUrl);
+        const StepEnd read = ReadFirstPage(run);
+        if (read == StepEnd::Stopped) return PhaseEnd::Stopped;
+        if (read == StepEnd::Refused) return PhaseEnd::Refused;
+        if (read == StepEnd::GivenUp) return PhaseEnd::Done;
+    }
+    const std::optional<QStringList> pages = PageCountPhase(run);
+    if (!pages) return PhaseEnd::Stopped;
+    return CardWalkPhase(run, *pages);
+}
+
+}  // namespace kadrum
