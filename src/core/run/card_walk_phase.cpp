@@ -1,9 +1,9 @@
 #include "run/card_walk_phase.h"
 
 #include "board/search_paging.h"
-#include "board/vacancy_extraction.h"
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
+#include "run/card_reader.h"
 #include "run/phase_steps.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ void StepVacancyBar(RunContext& run, const QString& line)
 }
 
 // The cards of one result page; `page` is the buffer they are read into.
-PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
+PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page, CardReader& reader)
 {
     run.vacancyBar = {0, int(links.size())};
     run.channel.ShowVacancyBar(run.vacancyBar);
@@ -65,7 +65,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
                 RequireSignedInAnswer(run);
                 // The next card of this page is asked for while this one is read.
                 if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
-                run.rows.append(ExtractVacancy(page, link, run.contactIds));
+                run.rows.append(reader.Read(page, link, run.contactIds, readAhead));
                 return PhaseEnd::Done;
             },
             [&readAhead] { readAhead.Forget(); });
@@ -108,6 +108,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
     run.channel.ShowPageBar(run.pageBar);
 
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
+    CardReader reader;
     for (const QString& pageAddress : pages) {
         ++run.pageBar.position;
         run.channel.ShowPageBar(run.pageBar);
@@ -127,7 +128,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
         }
 
-        const PhaseEnd cards = WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page);
+        const PhaseEnd cards = WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page, reader);
         if (cards != PhaseEnd::Done) return cards;
     }
     ReportGaps(run);
