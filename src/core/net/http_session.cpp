@@ -380,11 +380,17 @@ struct HttpSession::Impl {
         auto* impl = static_cast<Impl*>(self);
         const qsizetype length = qsizetype(size * count);
         if (impl->aborted) return 0;
-        if (length > impl->settings.maxAnswerBytes - impl->answerBody.size()) {
+        const qsizetype limit = impl->settings.maxAnswerBytes;
+        if (length > limit - impl->answerBody.size()) {
             impl->answerTooLarge = true;
             impl->answerBody = QByteArray();
             return 0;
         }
+        // Doubled as append would, but never past the limit: a growing buffer is copied, so an
+        // answer near the limit would otherwise hold it and a block of twice the limit at once.
+        const qsizetype needed = impl->answerBody.size() + length;
+        if (needed > impl->answerBody.capacity())
+            impl->answerBody.reserve(std::min(limit, std::max(needed, 2 * impl->answerBody.capacity())));
         impl->answerBody.append(data, length);
         return size * count;
     }

@@ -38,6 +38,8 @@ bool CardReadAhead::ReceiveSome(std::chrono::milliseconds wait)
     return !underWay_;
 }
 
+void CardReadAhead::WakeUp() { http_.WakeUp(); }
+
 void CardReadAhead::Forget()
 {
     Receive();

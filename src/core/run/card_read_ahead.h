@@ -33,9 +33,13 @@ public:
     // Receives the card read ahead, if any, and forgets it: its answer came with a session that
     // the board has ended, so the card is asked for again when its turn comes.
     void Forget();
-    // Receives what has come of the card under way, waiting up to `wait` for more or until the
-    // session's WakeUp; true when no card is under way any more.
+    // Receives what has come of the card under way, waiting up to `wait` for more or until
+    // WakeUp; true when no card is under way any more.
     bool ReceiveSome(std::chrono::milliseconds wait);
+    // True while a card read ahead has not been received whole.
+    bool UnderWay() const { return underWay_; }
+    // Ends a wait of ReceiveSome at once, from any thread.
+    void WakeUp();
 
 private:
     HttpSession& http_;

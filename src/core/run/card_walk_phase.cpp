@@ -1,9 +1,9 @@
 #include "run/card_walk_phase.h"
 
 #include "board/search_paging.h"
-#include "board/vacancy_extraction.h"
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
+#include "run/card_reader.h"
 #include "run/phase_steps.h"
 #include "run/run_history.h"
 
@@ -46,7 +46,7 @@ void StepVacancyBar(RunContext& run, const QString& line)
 }
 
 // The cards of one result page; `page` is the buffer they are read into.
-PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
+PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page, CardReader& reader)
 {
     run.vacancyBar = {0, int(links.size())};
     run.channel.ShowVacancyBar(run.vacancyBar);
@@ -69,7 +69,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
                 RequireSignedInAnswer(run);
                 // The next card of this page is asked for while this one is read.
                 if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
-                run.rows.append(ExtractVacancy(page, link, run.contactIds));
+                run.rows.append(reader.Read(page, link, run.contactIds, readAhead));
                 return PhaseEnd::Done;
             },
             [&readAhead] { readAhead.Forget(); });
@@ -111,6 +111,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
     run.channel.ShowPageBar(run.pageBar);
 
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
+    CardReader reader;
     for (const QString& pageAddress : pages) {
         ++run.pageBar.position;
         run.channel.ShowPageBar(run.pageBar);
@@ -131,7 +132,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         }
 
         const PhaseEnd cards =
-            WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)), page);
+            WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)), page, reader);
         if (cards != PhaseEnd::Done) return cards;
     }
     return PhaseEnd::Done;

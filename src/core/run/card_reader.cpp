@@ -1,0 +1,70 @@
+#include "run/card_reader.h"
+
+#include "board/vacancy_extraction.h"
+#include "run/card_read_ahead.h"
+
+#include <chrono>
+#include <utility>
+
+namespace kadrum {
+
+CardReader::CardReader() : thread_([this] { ReadJobs(); }) {}
+
+CardReader::~CardReader()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+VacancyRow CardReader::Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
+                            CardReadAhead& readAhead)
+{
+    if (!readAhead.UnderWay()) return ExtractVacancy(page, cardUrl, contactIds);
+    std::unique_lock lock(mutex_);
+    job_ = Job{&page, &cardUrl, &contactIds, &readAhead};
+    changed_.notify_all();
+    bool received = false;
+    while (job_) {
+        if (received) {
+            changed_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        // The reader's WakeUp ends the wait as soon as the row is read.
+        received = readAhead.ReceiveSome(std::chrono::milliseconds(100));
+        lock.lock();
+    }
+    if (const std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
+    return *std::exchange(row_, std::nullopt);
+}
+
+void CardReader::ReadJobs()
+{
+    std::unique_lock lock(mutex_);
+    while (true) {
+        changed_.wait(lock, [this] { return ending_ || job_; });
+        if (ending_) return;
+        const Job job = *job_;
+        lock.unlock();
+        std::optional<VacancyRow> row;
+        std::exception_ptr failure;
+        try {
+            row = ExtractVacancy(*job.page, *job.cardUrl, *job.contactIds);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        row_ = std::move(row);
+        failure_ = failure;
+        job_.reset();
+        changed_.notify_all();
+        // Under the lock: the worker cannot see the row and go on to end the card read ahead first.
+        job.readAhead->WakeUp();
+    }
+}
+
+}  // namespace kadrum
