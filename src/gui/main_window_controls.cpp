@@ -43,6 +43,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
     addressEdit_ = new ClickableLineEdit(siteBaseAddress + kSearchPathExample, this);
+    folderRow_ = new OutputFolderRow(this);
     pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
     stopButton_ = FlatButton(QStringLiteral("стоп"), this);
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
@@ -61,9 +62,10 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     pageBar_ = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
 
     const std::pair<QObject*, const char*> names[] = {
-        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {startButton_, "startButton"},
-        {pauseButton_, "pauseButton"},   {stopButton_, "stopButton"},   {logLabel_, "logLabel"},
-        {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
+        {startButton_, "startButton"},   {pauseButton_, "pauseButton"}, {stopButton_, "stopButton"},
+        {logLabel_, "logLabel"},         {logView_, "logView"},         {vacancyBar_, "vacancyBar"},
+        {pageBar_, "pageBar"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -71,6 +73,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(startButton_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
     setTabOrder(stopButton_, logView_);
+    folderRow_->FollowInTabOrder(logView_);
     addressEdit_->setFocus();
 
     setMinimumSize(kMinimumClient);
@@ -89,8 +92,8 @@ void MainWindow::PlaceControls()
     const Placement placements[] = {
         {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
         {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop}, {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {logView_, {8, 176, 632, 201}, kAllSides},
+        {folderRow_, {4, 82, 632, 25}, kLeftTopRight}, {startButton_, {127, 110, 358, 37}, kLeftTop},
+        {logLabel_, {8, 157, 24, 13}, kLeftTop},       {logView_, {8, 176, 632, 201}, kAllSides},
     };
     for (const Placement& placement : placements) {
         placement.control->setGeometry(AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size()));

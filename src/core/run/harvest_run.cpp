@@ -5,6 +5,7 @@
 #include "run/page_count_phase.h"
 #include "run/phase_steps.h"
 #include "run/saving_phase.h"
+#include "run/shown_file.h"
 #include "run/sign_in_phase.h"
 
 #include <memory>
@@ -49,7 +50,7 @@ RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
     }
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
-                            .arg(run.partial.FileName())
+                            .arg(ShownFile(run.options, run.partial.Path()))
                             .arg(run.partial.RowCount()));
     }
     return end == PhaseEnd::Refused ? RunOutcome::Refused : RunOutcome::Stopped;
