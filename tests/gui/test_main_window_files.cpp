@@ -361,8 +361,9 @@ TEST_F(WindowContinue, StartAsksAboutTheNewestAndGoesOnFromItOrAfresh)
         run_.Board().ClearRequests();
         run_.Recorded().continueQuestions.clear();
         run_.Recorded().continueAnswer = c.yes;
-        if (const QString screenshot = ScreenshotPath("KADRUM_WINDOW_CONTINUE_SCREENSHOT"); !screenshot.isEmpty()) {
-            run_.Recorded().whileAsked = [&](const QString& asked) {
+        const QString screenshot = ScreenshotPath("KADRUM_WINDOW_CONTINUE_SCREENSHOT");
+        if (!screenshot.isEmpty() && run_.Recorded().openedFiles.isEmpty()) {  // the question before any run
+            run_.Recorded().whileAsked = [this, screenshot](const QString& asked) {
                 EXPECT_TRUE(PictureWithQuestion(run_.Form(), asked).save(screenshot)) << screenshot.toStdString();
             };
         }
@@ -370,6 +371,7 @@ TEST_F(WindowContinue, StartAsksAboutTheNewestAndGoesOnFromItOrAfresh)
 
         QTest::mouseClick(test::Controls(run_.Form()).startButton, Qt::LeftButton);
         ASSERT_TRUE(run_.WaitUntilIdle());
+        run_.Recorded().whileAsked = {};
 
         EXPECT_EQ(run_.Recorded().continueQuestions, QStringList{question});
         const std::map<QString, int> requests = CardRequests(run_);
