@@ -11,7 +11,8 @@
 namespace kadrum {
 namespace {
 
-// The window shows no current folder: its log names every file by its whole path.
+// The window is often started from a menu, where a bare file name says nothing of where to look:
+// its log names every file by its whole path.
 RunOptions WithFullPathsInLog(RunOptions options)
 {
     options.logsFullPaths = true;
