@@ -7,6 +7,8 @@
 #include "system/file_size_limit.h"
 #include "system/program_exit.h"
 #include "system/tls_trust.h"
+#include "window_command_line.h"
+#include "window_settings.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,8 +43,7 @@ QStringList ArgumentsBeforeApplication(int argc, char* argv[])
 int ShowWindow(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    // No display name: the window system would append it to every title, the paused one too.
-    QApplication::setApplicationName(QStringLiteral("kadrum"));
+    kadrum::NameTheApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrum"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kadrum/kadrum.png")));
 
@@ -50,9 +51,9 @@ int ShowWindow(int argc, char* argv[])
     arguments.removeFirst();
     const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Window, arguments);
     if (!parse.options) return Answer(parse);
-    kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
-    if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Window, *parse.options, run))
-        return Answer(*refusal);
+    const kadrum::WindowServices services = kadrum::DesktopWindowServices();
+    kadrum::RunOptions run = kadrum::WindowRunOptions(*parse.options, QCoreApplication::applicationDirPath());
+    if (const auto refusal = kadrum::ReadWindowCommandLineFiles(*parse.options, run, services)) return Answer(*refusal);
 
     // Declared before the window, so that it outlives every run made on it.
     std::unique_ptr<kadrum::demo::DemoBoard> board;
@@ -66,8 +67,8 @@ int ShowWindow(int argc, char* argv[])
         }
     }
 
-    kadrum::MainWindow window(run, kadrum::DesktopWindowServices());
-    if (board) window.SetAddressText(demoSearch);
+    kadrum::MainWindow window(run, services);
+    if (board) window.SetAddressForThisLaunch(demoSearch);
     window.show();
     return app.exec();
 }

@@ -5,18 +5,31 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
 
 namespace kadrum {
+namespace {
+
+// The window is often started from a menu, where a bare file name says nothing of where to look:
+// its log names every file by its whole path.
+RunOptions WithFullPathsInLog(RunOptions options)
+{
+    options.logsFullPaths = true;
+    return options;
+}
+
+}  // namespace
 
 MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), controller_(*this, std::move(options))
+    : QWidget(parent), services_(std::move(services)), controller_(*this, WithFullPathsInLog(std::move(options)))
 {
     CreateControls(controller_.Options().siteBaseAddress);
+    RestoreRemembered();
     addressEdit_->installEventFilter(this);
 
-    connect(startButton_, &QPushButton::clicked, &controller_, &RunController::Start);
+    connect(startButton_, &QPushButton::clicked, this, &MainWindow::StartClicked);
     connect(pauseButton_, &QPushButton::clicked, &controller_, &RunController::PauseClicked);
     connect(stopButton_, &QPushButton::clicked, &controller_, &RunController::StopClicked);
     connect(addressEdit_, &AddressField::Clicked, addressEdit_, &QPlainTextEdit::selectAll);
@@ -24,6 +37,8 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
     connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
     connect(&controller_.Log(), &RunLog::Cleared, logView_, &QPlainTextEdit::clear);
+    connect(folderRow_, &OutputFolderRow::ChooseClicked, this, &MainWindow::ChooseOutputFolder);
+    connect(folderRow_, &OutputFolderRow::OpenClicked, this, &MainWindow::OpenOutputFolder);
 }
 
 MainWindow::~MainWindow()
@@ -55,6 +70,12 @@ QString MainWindow::LogText() const { return logView_->toPlainText(); }
 
 void MainWindow::SetAddressText(const QString& address) { addressEdit_->setPlainText(address); }
 
+void MainWindow::SetAddressForThisLaunch(const QString& address)
+{
+    addressEdit_->setPlainText(address);
+    remembersAddress_ = false;
+}
+
 // ---- FrontEnd -----------------------------------------------------------------------------------
 
 QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->toPlainText()); }
@@ -63,6 +84,7 @@ void MainWindow::SetInputEnabled(bool enabled)
 {
     addressEdit_->setEnabled(enabled);
     startButton_->setEnabled(enabled);
+    folderRow_->SetChoosingEnabled(enabled);  // a run keeps the folder it started with
 }
 
 void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { vacancyBar_->ShowState(bar); }
@@ -81,7 +103,18 @@ void MainWindow::ShowPause(const PauseState& pause)
     setWindowTitle(text.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(" — ") + text);
 }
 
-void MainWindow::OpenResultsFile(const QString& path) { services_.openFile(path); }
+void MainWindow::ResultsFileSaved(const QString& path)
+{
+    Q_UNUSED(path);
+    resultsSaved_ = true;
+}
+
+void MainWindow::OpenResultsFile(const QString& path)
+{
+    if (services_.openFile(path)) return;
+    controller_.Log().AddEvent(QStringLiteral("Не удалось открыть файл с результатами: %1 — откройте его вручную")
+                                   .arg(QDir::toNativeSeparators(path)));
+}
 
 // ---- Window events ------------------------------------------------------------------------------
 
@@ -121,6 +154,7 @@ QString CloseQuestion(const QString& partialFileName)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!controller_.CurrentWorker()) {
+        RememberOnClose();
         event->accept();
         return;
     }
@@ -147,8 +181,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-void MainWindow::OnRunFinished()
+void MainWindow::OnRunFinished(RunOutcome outcome)
 {
+    ForgetContinuedHarvest(outcome);
     if (closeWhenRunEnds_) close();
 }
 
@@ -158,7 +193,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == addressEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            controller_.Start();
+            StartClicked();
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "address_field.h"
 #include "gradient_progress_bar.h"
+#include "output_folder_row.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
 #include "window_services.h"
@@ -20,10 +21,16 @@ inline const QString kWindowTitle = QStringLiteral("Парсер Kadrum");
 // question alone when the run has no partial file yet.
 QString CloseQuestion(const QString& partialFileName);
 
-// The program's window: the search addresses, START, пауза, стоп, the log and the two bars. It is the
-// run's front end and shows the run log; START, пауза, стоп and the resume timer act on the run
-// through RunController. Its controls carry object names (addressEdit, startButton, pauseButton,
-// stopButton, logView, vacancyBar, pageBar) by which tests find them.
+// The program's window: the search addresses, the output folder, START, пауза, стоп, the log and the
+// two bars. It is the run's front end and shows the run log; START, пауза, стоп and the resume timer
+// act on the run through RunController. Its controls carry object names (addressEdit,
+// outputFolderRow, startButton, pauseButton, stopButton, logView, vacancyBar, pageBar) by which
+// tests find them.
+//
+// It keeps the address, the folder the user chose and its own geometry between launches
+// (window_settings.h); the first launch shows a sample search. The options' output folder, when
+// set, is used for this launch only (--out-dir); empty, it is the folder chosen earlier, else
+// DefaultWindowOutputFolder. START offers to go on from an interrupted harvest in that folder.
 class MainWindow : public QWidget, public FrontEnd {
     Q_OBJECT
 public:
@@ -36,6 +43,9 @@ public:
     // The log area's text, lines separated by "\n".
     QString LogText() const;
     void SetAddressText(const QString& address);
+    // An address shown for this launch and not kept for the next (the demo board's search).
+    void SetAddressForThisLaunch(const QString& address);
+    QString OutputFolder() const { return controller_.Options().outputFolder; }
 
     // FrontEnd.
     QStringList Addresses() const override;
@@ -45,7 +55,9 @@ public:
     void ZeroBarPositions() override;
     // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title.
     void ShowPause(const PauseState& pause) override;
+    void ResultsFileSaved(const QString& path) override;
     bool OpensResultsFiles() const override { return true; }
+    // A file no program takes is named in the log, for the user to open.
     void OpenResultsFile(const QString& path) override;
 
 protected:
@@ -62,7 +74,20 @@ private:
     // The first showing: the start-up tests, then the greeting.
     void GreetOnFirstShow();
     void ShowLogEntry(const LogEntry& entry);
-    void OnRunFinished();
+    void OnRunFinished(RunOutcome outcome);
+
+    // main_window_files.cpp: what is kept between launches, the output folder, going on from an
+    // interrupted harvest.
+    void RestoreRemembered();
+    void RememberOnClose();
+    void UseOutputFolder(const QString& folder);
+    void ChooseOutputFolder();
+    void OpenOutputFolder();
+    // START: the question about an interrupted harvest first, then the run.
+    void StartClicked();
+    // Whether the next run goes on from an interrupted harvest the user was asked about.
+    bool OfferToContinue();
+    void ForgetContinuedHarvest(RunOutcome outcome);
 
     WindowServices services_;
     RunController controller_;
@@ -70,6 +95,7 @@ private:
     // The controls, top to bottom; the window owns them.
     QLabel* addressLabel_ = nullptr;
     AddressField* addressEdit_ = nullptr;
+    OutputFolderRow* folderRow_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;
@@ -80,6 +106,9 @@ private:
 
     bool shownBefore_ = false;
     bool closeWhenRunEnds_ = false;
+    bool remembersAddress_ = true;
+    QString continuedFrom_;      // the partial file the current run goes on from, by the user's Yes
+    bool resultsSaved_ = false;  // the current run has written its results file
 };
 
 }  // namespace kadrum

@@ -46,6 +46,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
+    folderRow_ = new OutputFolderRow(this);
     pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
     stopButton_ = FlatButton(QStringLiteral("стоп"), this);
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
@@ -64,9 +65,10 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     pageBar_ = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
 
     const std::pair<QObject*, const char*> names[] = {
-        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {startButton_, "startButton"},
-        {pauseButton_, "pauseButton"},   {stopButton_, "stopButton"},   {logLabel_, "logLabel"},
-        {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
+        {startButton_, "startButton"},   {pauseButton_, "pauseButton"}, {stopButton_, "stopButton"},
+        {logLabel_, "logLabel"},         {logView_, "logView"},         {vacancyBar_, "vacancyBar"},
+        {pageBar_, "pageBar"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -74,6 +76,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(startButton_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
     setTabOrder(stopButton_, logView_);
+    folderRow_->FollowInTabOrder(logView_);
     addressEdit_->setFocus();
 
     setMinimumSize(kMinimumClient);
@@ -92,13 +95,10 @@ void MainWindow::PlaceControls()
     const QRect addressDesign(4, 27, 632, 21);
     const QRect logDesign(8, 176, 632, 201);
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
-        {addressEdit_, addressDesign, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},
-        {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop},
-        {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {logView_, logDesign, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, addressDesign, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {folderRow_, {4, 82, 632, 25}, kLeftTopRight}, {startButton_, {127, 110, 358, 37}, kLeftTop},
+        {logLabel_, {8, 157, 24, 13}, kLeftTop},       {logView_, logDesign, kAllSides},
     };
     // Several addresses make the field taller and push the controls below it down; the log gives
     // the room, down to its least height, and the field scrolls through what does not fit.

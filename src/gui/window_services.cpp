@@ -5,25 +5,42 @@
 #include "system/desktop.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace kadrum {
+namespace {
+
+bool AskYesOrNo(const QString& question)
+{
+    return QMessageBox::question(nullptr, kWindowTitle, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+}  // namespace
 
 WindowServices DesktopWindowServices()
 {
     WindowServices services;
     services.executableFolder = QCoreApplication::applicationDirPath();
+    services.executableFolderWritable = QFileInfo(services.executableFolder).isWritable();
+    services.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.showStartupWarning = [](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, kStartupWarningCaption, text, QMessageBox::Ok);
         box.exec();
     };
     services.endProgram = [] { QCoreApplication::exit(1); };
-    services.openFile = [](const QString& path) { OpenWithDefaultProgram(path); };  // its result is not examined
-    services.confirmCloseMidRun = [](const QString& question) {
-        return QMessageBox::question(nullptr, kWindowTitle, question, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
-               == QMessageBox::Yes;
+    services.openFile = [](const QString& path) { return OpenWithDefaultProgram(path).isEmpty(); };
+    services.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    services.chooseFolder = [](const QString& current) {
+        return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Папка для результатов"), current);
     };
+    services.confirmContinue = &AskYesOrNo;
+    services.confirmCloseMidRun = &AskYesOrNo;
     return services;
 }
 

@@ -9,11 +9,22 @@ namespace kadrum {
 // What the window asks of the desktop. Tests put recorders in place of the boxes and the opener.
 struct WindowServices {
     QString executableFolder;  // where the start-up tests look
+    // Whether files can be made beside the executable (a copy unpacked from a zip, not an
+    // installed program): then the results go there unless the user chose another folder.
+    bool executableFolderWritable = false;
+    QString documentsFolder;  // the user's documents: the results go to its "Kadrum" otherwise
     // Shows a start-up warning and returns when the user has closed it.
     std::function<void(const QString& text)> showStartupWarning;
     std::function<void()> endProgram;
-    // Hands a file to the desktop's default program for its type.
-    std::function<void(const QString& path)> openFile;
+    // Hands a file to the desktop's default program for its type; false when no program took it.
+    std::function<bool(const QString& path)> openFile;
+    // Shows a folder in the file manager.
+    std::function<void(const QString& folder)> openFolder;
+    // Asks for another output folder, starting at `current`; empty when the user cancelled.
+    std::function<QString(const QString& current)> chooseFolder;
+    // Asks whether to go on from an interrupted harvest; true for Yes. Empty: every run starts
+    // afresh.
+    std::function<bool(const QString& question)> confirmContinue;
     // Asks whether to stop the run and close the window; true for Yes. Empty: the window closes
     // without asking, its run ended quietly.
     std::function<bool(const QString& question)> confirmCloseMidRun;

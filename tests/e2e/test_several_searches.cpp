@@ -164,7 +164,7 @@ TEST(SeveralSearches, ARefusedAddressIsNamedAndTheOthersRun)
 }
 
 // A run of three searches stopped in the second, while its card 5 is on its way, goes on from its
-// partial file: no card kept is asked for again, and the rows come in the order the searches found
+// partial file: no card kept is asked for again, each card not kept once, and the rows come in the order the searches found
 // them. A card is passed over in each search that lists it.
 TEST(SeveralSearches, ResumeSkipsTheCardsOfEverySearch)
 {
@@ -181,6 +181,8 @@ TEST(SeveralSearches, ResumeSkipsTheCardsOfEverySearch)
               kadrum::kExitStopped);
     ASSERT_EQ(stopped.ReadFile(kPartialName), ExpectedResultsFile(ExpectedRows(board, Cards(board, {0, 1, 2, 3, 4}))));
 
+    // Whether the stopped run's ask for card 5 reached the board depends on when стоп cut it.
+    board.ClearRequests();
     HarvestRun resumed(board);
     resumed.options.urls = searches;
     resumed.options.resumeFile = QDir(stopped.Folder()).filePath(kPartialName);
@@ -188,7 +190,8 @@ TEST(SeveralSearches, ResumeSkipsTheCardsOfEverySearch)
     EXPECT_EQ(resumed.ReadFile(kResultsName),
               ExpectedResultsFile(ExpectedRows(board, Cards(board, {0, 1, 2, 3, 4, 5, 6}))));
     for (const auto& [path, count] : CardRequests(board)) {
-        const int expected = path == cardFive ? 2 : path == board.Site().Catalogue().at(7).path.toStdString() ? 0 : 1;
+        const bool notKept = path == cardFive || path == board.Site().Catalogue().at(6).path.toStdString();
+        const int expected = notKept ? 1 : 0;
         EXPECT_EQ(count, expected) << path;
     }
     const QStringList log = resumed.LogLines();

@@ -11,9 +11,9 @@ namespace {
 
 // The window's control of that name; a missing one fails the test at once.
 template <class Control>
-Control* Find(const MainWindow& window, const char* name)
+Control* Find(const QWidget& window, const char* name, Qt::FindChildOptions options = Qt::FindDirectChildrenOnly)
 {
-    auto* control = window.findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    auto* control = window.findChild<Control*>(QString::fromLatin1(name), options);
     if (!control) throw std::logic_error(std::string("the window has no control named ") + name);
     return control;
 }
@@ -38,7 +38,19 @@ WindowServices RecordingServices(RecordedServices& record, const QString& execut
     services.executableFolder = executableFolder;
     services.showStartupWarning = [&record](const QString& text) { record.warnings.append(text); };
     services.endProgram = [&record] { ++record.endProgramCalls; };
-    services.openFile = [&record](const QString& path) { record.openedFiles.append(path); };
+    services.executableFolderWritable = true;
+    services.documentsFolder = QDir::current().absoluteFilePath(QStringLiteral("no-documents"));
+    services.openFile = [&record](const QString& path) {
+        record.openedFiles.append(path);
+        return record.filesOpen;
+    };
+    services.openFolder = [&record](const QString& folder) { record.openedFolders.append(folder); };
+    services.chooseFolder = [&record](const QString&) { return record.folderToChoose; };
+    services.confirmContinue = [&record](const QString& question) {
+        record.continueQuestions.append(question);
+        if (record.whileAsked) record.whileAsked(question);
+        return record.continueAnswer;
+    };
     return services;
 }
 
@@ -106,6 +118,10 @@ bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
 
 Controls::Controls(const MainWindow& window)
     : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<AddressField>(window, "addressEdit")),
+      folderRow(Find<OutputFolderRow>(window, "outputFolderRow")),
+      folderPath(Find<ElidedPathLabel>(window, "outputFolderPath", Qt::FindChildrenRecursively)),
+      chooseFolderButton(Find<QPushButton>(window, "chooseFolderButton", Qt::FindChildrenRecursively)),
+      openFolderButton(Find<QPushButton>(window, "openFolderButton", Qt::FindChildrenRecursively)),
       pauseButton(Find<QPushButton>(window, "pauseButton")), stopButton(Find<QPushButton>(window, "stopButton")),
       startButton(Find<QPushButton>(window, "startButton")), logLabel(Find<QLabel>(window, "logLabel")),
       logView(Find<QPlainTextEdit>(window, "logView")), vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")),

@@ -18,13 +18,20 @@ struct RecordedServices {
     QStringList warnings;
     int endProgramCalls = 0;
     QStringList openedFiles;
+    bool filesOpen = true;  // what the opener answers: whether a program took the file
+    QStringList openedFolders;
+    QString folderToChoose;  // the folder dialog's answer; empty: cancelled
+    QStringList continueQuestions;
+    bool continueAnswer = false;  // the answer to every question about an interrupted harvest
+    std::function<void(const QString& question)> whileAsked;  // runs before the answer, when set
 };
 
 // A folder as the program's own folder is after unpacking: where the TLS library ships beside the
 // program (Windows), it is there. Made once, in the tests' working folder.
 QString UnpackedProgramFolder();
 
-// Services that write into `record`; the start-up tests look at `executableFolder`.
+// Services that write into `record`; the start-up tests look at `executableFolder`, which takes
+// files; the documents folder is one that does not exist.
 WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder = UnpackedProgramFolder());
 
 // Two result pages of three vacancies each.
@@ -41,6 +48,7 @@ public:
 
     demo::DemoBoard& Board() { return *board_; }
     MainWindow& Form() { return *form_; }
+    RecordedServices& Recorded() { return recorded_; }
     const RecordedServices& Recorded() const { return recorded_; }
     QString OutputFolder() const;
     // results-*.csv and log-*.txt written so far.
@@ -67,6 +75,10 @@ struct Controls {
 
     QLabel* addressLabel;
     AddressField* addressEdit;
+    OutputFolderRow* folderRow;
+    ElidedPathLabel* folderPath;
+    QPushButton* chooseFolderButton;
+    QPushButton* openFolderButton;
     QPushButton* pauseButton;
     QPushButton* stopButton;
     QPushButton* startButton;

@@ -45,11 +45,12 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
 {
     const struct {
         QSize client;
-        QRect label1, urlEdit, pause, stop, start, label2, logs, bar, stagesBar;
+        QRect label1, urlEdit, folderRow, pause, stop, start, label2, logs, bar, stagesBar;
     } cases[] = {
         {{644, 417},
          {8, 8, 474, 13},
          {4, 27, 632, 21},
+         {4, 82, 632, 25},
          {484, 54, 75, 25},
          {565, 54, 75, 25},
          {127, 110, 358, 37},
@@ -60,6 +61,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         {{800, 500},
          {8, 8, 474, 13},
          {4, 27, 788, 21},
+         {4, 82, 788, 25},
          {640, 54, 75, 25},
          {721, 54, 75, 25},
          {127, 110, 358, 37},
@@ -71,6 +73,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         {{493, 316},
          {8, 8, 474, 13},
          {4, 27, 481, 21},
+         {4, 82, 481, 25},
          {333, 54, 75, 25},
          {414, 54, 75, 25},
          {127, 110, 358, 37},
@@ -87,6 +90,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         ASSERT_EQ(form_.size(), c.client);
         EXPECT_EQ(test::Controls(form_).addressLabel->geometry(), c.label1);
         EXPECT_EQ(test::Controls(form_).addressEdit->geometry(), c.urlEdit);
+        EXPECT_EQ(test::Controls(form_).folderRow->geometry(), c.folderRow);
         EXPECT_EQ(test::Controls(form_).pauseButton->geometry(), c.pause);
         EXPECT_EQ(test::Controls(form_).stopButton->geometry(), c.stop);
         EXPECT_EQ(test::Controls(form_).startButton->geometry(), c.start);
@@ -194,9 +198,9 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     form_.resize(minimum);
     QCoreApplication::processEvents();
     const test::Controls controls(form_);
-    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton,
-                            controls.stopButton,   controls.startButton, controls.logLabel,
-                            controls.logView,      controls.vacancyBar,  controls.pageBar};
+    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.folderRow, controls.pauseButton,
+                            controls.stopButton,   controls.startButton, controls.logLabel,  controls.logView,
+                            controls.vacancyBar,   controls.pageBar};
     for (const QWidget* control : all) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(control->geometry().isEmpty());
@@ -208,6 +212,13 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     }
     const int lineHeight = controls.logView->fontMetrics().lineSpacing();
     EXPECT_GE(controls.logView->viewport()->height(), 5 * lineHeight) << "the log shows at least five lines";
+    // The folder row's buttons keep their whole captions; the path gives way.
+    for (const QPushButton* button : {controls.chooseFolderButton, controls.openFolderButton}) {
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+            << button->text().toStdString();
+        EXPECT_TRUE(controls.folderRow->rect().contains(button->geometry())) << button->text().toStdString();
+    }
+    EXPECT_GT(controls.folderPath->width(), 100) << "room for some of the path";
 }
 
 // New lines scroll the log while it is at its end, also after the window was made smaller; once the
@@ -325,15 +336,16 @@ TEST_F(MainWindowLayout, ControlsUseTahomaOf11PixelsAndStartOf19)
     }
 }
 
-TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopAndTheLog)
+TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopTheLogAndTheFolderButtons)
 {
     form_.show();
     form_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     test::Controls(form_).addressEdit->setFocus();
     ASSERT_TRUE(test::Controls(form_).addressEdit->hasFocus());
-    const QWidget* expected[] = {test::Controls(form_).startButton, test::Controls(form_).pauseButton,
-                                 test::Controls(form_).stopButton, test::Controls(form_).logView,
+    const QWidget* expected[] = {test::Controls(form_).startButton,        test::Controls(form_).pauseButton,
+                                 test::Controls(form_).stopButton,         test::Controls(form_).logView,
+                                 test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
                                  test::Controls(form_).addressEdit};
     for (const QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -277,12 +277,13 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
     EXPECT_EQ(run_.LogFiles().size(), 1);
     ExpectIdleControls(Form());
 
-    // The cards loaded before стоп are kept, and the log says where.
+    // The cards loaded before стоп are kept, and the log says where, by the file's whole path.
     const QStringList partial =
         QDir(run_.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
     ASSERT_EQ(partial.size(), 1);
+    const QString partialPath = QDir::toNativeSeparators(QDir(run_.OutputFolder()).absoluteFilePath(partial[0]));
     EXPECT_EQ(CountLinesWith(
-                  Form(), QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: ").arg(partial[0])),
+                  Form(), QStringLiteral(": Собранные до остановки данные сохранены: %1 (вакансий: ").arg(partialPath)),
               1);
 }
 

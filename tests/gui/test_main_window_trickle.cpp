@@ -73,10 +73,10 @@ TEST(MainWindowTrickle, StopAndCloseEndTheRunWithinASecond)
         const QStringList partial =
             QDir(run.OutputFolder()).entryList({QStringLiteral("partial-results-*.csv")}, QDir::Files);
         ASSERT_EQ(partial.size(), 1);
-        EXPECT_EQ(
-            LinesAfterTheStop(run.Form()),
-            (QStringList{QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: 2)").arg(partial[0]),
-                         test::kFinishedLine}))
+        EXPECT_EQ(LinesAfterTheStop(run.Form()),
+                  (QStringList{QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: 2)")
+                                   .arg(QDir::toNativeSeparators(QDir(run.OutputFolder()).filePath(partial[0]))),
+                               test::kFinishedLine}))
             << run.Form().LogText().toStdString();
         EXPECT_TRUE(run.ResultsFiles().isEmpty());
         EXPECT_EQ(run.LogFiles().size(), 1);

@@ -45,6 +45,18 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The run's start comes back from the name the file was given, numbered or not; no other name gives one.
+TEST(PartialResultsFile, NameGivesBackTheRunStart)
+{
+    EXPECT_EQ(PartialResultsRunStart(PartialResultsFileName(kRunStart)), kRunStart);
+    EXPECT_EQ(PartialResultsRunStart(QStringLiteral("partial-results-20261215100000-2.csv")), kRunStart);
+    for (const char* other :
+         {"results-20261215100000.csv", "partial-results-20261315100000.csv", "partial-results-2026121510000.csv",
+          "partial-results-20261215100000.csv.part", "partial-results-20261215100000-.csv"}) {
+        EXPECT_FALSE(PartialResultsRunStart(QString::fromLatin1(other))) << other;
+    }
+}
+
 TEST(PartialResultsFile, IsAValidResultsFileAfterEveryRow)
 {
     const struct {

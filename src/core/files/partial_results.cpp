@@ -3,7 +3,9 @@
 #include "files/results_file.h"
 #include "text/cp1251.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kadrum {
 namespace {
@@ -17,6 +19,16 @@ QString PartialResultsFileName(const QDateTime& runStart)
     return QStringLiteral("partial-") + ResultsFileName(runStart);
 }
 
+std::optional<QDateTime> PartialResultsRunStart(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^partial-results-(\\d{14})(-\\d+)?\\.csv$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch()) return std::nullopt;
+    const QDateTime start = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMddhhmmss"));
+    if (!start.isValid()) return std::nullopt;
+    return start;
+}
+
 PartialResultsFile::PartialResultsFile(const QString& folder, const QDateTime& runStart)
     : folder_(folder), fileName_(PartialResultsFileName(runStart))
 {
@@ -25,6 +37,8 @@ PartialResultsFile::PartialResultsFile(const QString& folder, const QDateTime& r
 bool PartialResultsFile::Exists() const { return file_ && QFileInfo::exists(file_->Path()); }
 
 QString PartialResultsFile::FileName() const { return file_ ? file_->FileName() : fileName_; }
+
+QString PartialResultsFile::Path() const { return QDir(folder_).absoluteFilePath(FileName()); }
 
 void PartialResultsFile::Append(const VacancyRow& row)
 {

@@ -8,11 +8,15 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace kadrum {
 
 // "partial-results-YYYYMMDDhhmmss.csv" for the run that started at that local time.
 QString PartialResultsFileName(const QDateTime& runStart);
+// The run's start read back from such a name, also one numbered as a new file
+// ("partial-results-YYYYMMDDhhmmss-2.csv"); nothing for any other name.
+std::optional<QDateTime> PartialResultsRunStart(const QString& fileName);
 
 // The rows of a run kept on disk as they come, so that a stop, a closed window, a killed program or
 // a crash loses none of them: a results file of its own (same header, code page and quoting), each
@@ -34,6 +38,8 @@ public:
     bool Exists() const;
     // The name really written (before the first row, the name it is to have).
     QString FileName() const;
+    // The same name in its folder.
+    QString Path() const;
     // The whole rows the file holds.
     qsizetype RowCount() const { return rowCount_; }
     // The run ended with its results file: the partial one is no longer needed.

@@ -6,6 +6,7 @@
 #include "run/run_history.h"
 #include "run/saving_phase.h"
 #include "run/search_phase.h"
+#include "run/shown_file.h"
 #include "run/sign_in_phase.h"
 
 #include <memory>
@@ -53,7 +54,7 @@ RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
     }
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
-                            .arg(run.partial.FileName())
+                            .arg(ShownFile(run.options, run.partial.Path()))
                             .arg(run.partial.RowCount()));
     }
     return end == PhaseEnd::Refused ? RunOutcome::Refused : RunOutcome::Stopped;

@@ -48,9 +48,9 @@ struct RunContext {
     PartialResultsFile partial;    // the rows kept on disk as they come
     bool partialFailed = false;    // the partial file failed once: it is given up
     std::unique_ptr<VacancyHistory> history;  // the cards collected by earlier runs; null: none usable
-    bool signedIn = false;         // the sign-in phase succeeded: a 401 or 403 now means a lost session
-    int lostSessionsInRow = 0;     // sessions the board ended since the last card read
-    int givenUpCards = 0;          // cards and result pages whose five attempts all failed
+    bool signedIn = false;                    // the sign-in phase succeeded: a 401 or 403 now means a lost session
+    int lostSessionsInRow = 0;                // sessions the board ended since the last card read
+    int givenUpCards = 0;                     // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
     bool rowsLost = false;  // the results could be written in no folder
     BarCount pageBar;

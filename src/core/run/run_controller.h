@@ -22,6 +22,10 @@ public:
     ~RunController() override;
 
     const RunOptions& Options() const { return options_; }
+    // Where the next run writes its files.
+    void SetOutputFolder(const QString& folder) { options_.outputFolder = folder; }
+    // The next run goes on from these rows, as with --resume; an empty list starts it afresh.
+    void SetResumedRows(const QList<VacancyRow>& rows) { options_.resumedRows = rows; }
     RunLog& Log() { return log_; }
     // The one-shot timer a failure report arms; its firing ends the automatic pause.
     QTimer& ResumeTimer() { return pause_.ResumeTimer(); }

@@ -23,6 +23,7 @@ struct RunOptions {
     HttpSettings http;
     int retryPauseMs = 30000;                       // how long an error report pauses the run
     QString outputFolder;                           // results and log files
+    bool logsFullPaths = false;                     // the log names files by whole path (the window)
     QString accountFolder = QDir::currentPath();    // where account.txt is looked up
     std::optional<Account> accountWhenFileMissing;  // the demo board's own; never over a file that exists
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };

@@ -4,23 +4,12 @@
 #include "files/results_file.h"
 #include "files/results_saving.h"
 #include "files/results_workbook.h"
-
-#include <QDir>
-#include <QFileInfo>
+#include "run/shown_file.h"
 
 namespace kadrum {
 namespace {
 
 const QString kSavingLine = QStringLiteral("Сохраняем данные в файл Excel: ");
-
-// A file in the output folder by its name, as always; one written elsewhere by its whole path,
-// so that the user finds it.
-QString ShownName(RunContext& run, const QString& path)
-{
-    const QFileInfo file(path);
-    if (file.absolutePath() == QDir(run.options.outputFolder).absolutePath()) return file.fileName();
-    return QDir::toNativeSeparators(file.absoluteFilePath());
-}
 
 // Writes the workbook of the rows beside the results file; returns its path, or empty when it
 // could not be written. On the worker's thread: a large workbook takes a while, and the window
@@ -29,13 +18,13 @@ QString SaveWorkbook(RunContext& run, const QString& resultsPath)
 {
     try {
         const SavedWorkbook saved = SaveResultsWorkbook(resultsPath, run.rows);
-        run.channel.Log(kSavingLine + ShownName(run, saved.path));
+        run.channel.Log(kSavingLine + ShownFile(run.options, saved.path));
         if (saved.report.cutCells > 0) run.channel.Log(CutCellsLogLine(saved.report.cutCells));
         run.channel.ResultsFileSaved(saved.path);
         return saved.path;
     } catch (const std::exception& failure) {
         // The results file holds every row: the run still ends normally with it.
-        run.channel.Log(kSavingLine + ShownName(run, WorkbookFileName(resultsPath)));
+        run.channel.Log(kSavingLine + ShownFile(run.options, WorkbookFileName(resultsPath)));
         run.channel.Log(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
         return {};
     }
@@ -59,12 +48,12 @@ bool SavingPhase(RunContext& run)
     if (saved.path.isEmpty()) {
         if (run.partial.Exists()) {
             run.channel.Log(QStringLiteral("Собранные данные остаются в файле %1 (вакансий: %2)")
-                                .arg(run.partial.FileName())
+                                .arg(ShownFile(run.options, run.partial.Path()))
                                 .arg(run.partial.RowCount()));
         }
         return false;
     }
-    run.channel.Log(kSavingLine + ShownName(run, saved.path));
+    run.channel.Log(kSavingLine + ShownFile(run.options, saved.path));
     run.channel.ResultsFileSaved(saved.path);
     if (!run.HasGaps()) run.partial.Remove();  // else it is the file to resume from, as the log says
 

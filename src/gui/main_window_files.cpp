@@ -1,0 +1,90 @@
+// The window's files: what it keeps between launches, the output folder in view, and going on
+// from a harvest that was interrupted.
+#include "interrupted_harvest.h"
+#include "main_window.h"
+#include "window_output_folder.h"
+#include "window_settings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kadrum {
+
+void MainWindow::RestoreRemembered()
+{
+    const RememberedWindow remembered = LoadRememberedWindow();
+    if (remembered.address) addressEdit_->setPlainText(*remembered.address);
+    // A folder given for this launch (--out-dir) is used and not kept.
+    if (controller_.Options().outputFolder.isEmpty()) {
+        controller_.SetOutputFolder(remembered.outputFolder.isEmpty() ? DefaultWindowOutputFolder(services_)
+                                                                      : remembered.outputFolder);
+    }
+    folderRow_->ShowFolder(controller_.Options().outputFolder);
+    // restoreGeometry brings a window saved on a screen that is gone back onto one, and the window's
+    // minimum size holds.
+    if (!remembered.geometry.isEmpty()) restoreGeometry(remembered.geometry);
+}
+
+void MainWindow::RememberOnClose()
+{
+    RememberGeometry(saveGeometry());
+    if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+}
+
+void MainWindow::UseOutputFolder(const QString& folder)
+{
+    controller_.SetOutputFolder(folder);
+    folderRow_->ShowFolder(folder);
+}
+
+void MainWindow::ChooseOutputFolder()
+{
+    if (!services_.chooseFolder) return;
+    const QString chosen = services_.chooseFolder(OutputFolder());
+    if (chosen.isEmpty()) return;
+    const QString folder = QDir(chosen).absolutePath();
+    UseOutputFolder(folder);
+    RememberOutputFolder(folder);
+}
+
+// The default folder in the documents is made by the first run: made here too, so that there is
+// a folder to show.
+void MainWindow::OpenOutputFolder()
+{
+    QDir().mkpath(OutputFolder());
+    if (services_.openFolder) services_.openFolder(OutputFolder());
+}
+
+void MainWindow::StartClicked()
+{
+    const bool continues = OfferToContinue();
+    if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+    resultsSaved_ = false;
+    if (controller_.Start() || !continues) return;
+    // Refused before it began (the address, the folder): the next START asks again.
+    controller_.SetResumedRows({});
+    continuedFrom_.clear();
+}
+
+bool MainWindow::OfferToContinue()
+{
+    continuedFrom_.clear();
+    // A run that goes on from --resume was asked for on the command line already.
+    if (!services_.confirmContinue || !controller_.Options().resumedRows.isEmpty()) return false;
+    const std::optional<InterruptedHarvest> harvest = FindInterruptedHarvest(OutputFolder());
+    if (!harvest || !services_.confirmContinue(ContinueQuestion(*harvest))) return false;
+    controller_.SetResumedRows(harvest->rows);
+    continuedFrom_ = harvest->path;
+    return true;
+}
+
+// A harvest gone on from and now saved whole is no longer interrupted: its file goes, as the
+// run's own partial file does, so that the next START does not offer it again. A run stopped
+// again or with gaps keeps it; its own partial file, newer, is the one offered next.
+void MainWindow::ForgetContinuedHarvest(RunOutcome outcome)
+{
+    if (outcome == RunOutcome::Finished && resultsSaved_ && !continuedFrom_.isEmpty()) QFile::remove(continuedFrom_);
+    continuedFrom_.clear();
+}
+
+}  // namespace kadrum

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kadrum {
+
+// The organisation and application names under which the window's settings are kept (and which
+// the window system shows); set once at start, before any settings are read.
+void NameTheApplication();
+
+// What the window keeps between launches, in the platform's usual place for settings (QSettings).
+// Nothing secret: the account stays in account.txt.
+struct RememberedWindow {
+    std::optional<QString> address;  // the last search address; nothing before the first launch ended
+    QString outputFolder;            // the folder the user chose; empty when none was chosen
+    QByteArray geometry;             // QWidget::saveGeometry of the window as it was closed
+};
+
+RememberedWindow LoadRememberedWindow();
+void RememberAddress(const QString& address);
+void RememberOutputFolder(const QString& folder);
+void RememberGeometry(const QByteArray& geometry);
+
+}  // namespace kadrum
