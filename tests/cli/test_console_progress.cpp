@@ -48,7 +48,7 @@ TEST(ConsoleProgress, ShowsThePauseBesideThePagesAndClearsItWhenTheRunGoesOn)
         QBuffer progress;
         out.open(QIODevice::WriteOnly);
         progress.open(QIODevice::WriteOnly);
-        ConsoleFrontEnd console(QStringLiteral("https://board.example/vakansii/"), out, &progress, false);
+        ConsoleFrontEnd console({QStringLiteral("https://board.example/vakansii/")}, out, &progress, false);
         if (c.pagesKnown) {
             console.ShowPageBar(Bar(1, 3));
             console.ShowVacancyBar(Bar(2, 20));
