@@ -78,6 +78,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page)
             ++run.givenUpCards;
             run.channel.Log(QStringLiteral("Пропускаем вакансию после 5 попыток: ") + link);
         }
+        run.channel.ShowCounts(run.Counts());
     }
     return PhaseEnd::Done;
 }
@@ -111,6 +112,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
     for (const QString& pageAddress : pages) {
         ++run.pageBar.position;
         run.channel.ShowPageBar(run.pageBar);
+        run.channel.ShowCounts(run.Counts());
         run.channel.Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
         // After five failures the page counts as one without vacancies (the page is emptied first).
@@ -125,6 +127,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         if (listed == StepEnd::GivenUp) {
             ++run.givenUpPages;
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
+            run.channel.ShowCounts(run.Counts());
         }
 
         const PhaseEnd cards = WalkCards(run, CutVacancyLinks(page, run.options.siteBaseAddress), page);
