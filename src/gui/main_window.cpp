@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "startup_checks.h"
+#include "system/uptime_clock.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,7 +11,8 @@
 namespace kadrum {
 
 MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), controller_(*this, std::move(options))
+    : QWidget(parent), services_(std::move(services)), controller_(*this, std::move(options)),
+      runStatus_(controller_.Options().uptimeMs ? controller_.Options().uptimeMs : RunStatus::Clock(&SystemUptimeMs))
 {
     CreateControls(controller_.Options().siteBaseAddress);
     addressEdit_->installEventFilter(this);
@@ -57,12 +59,6 @@ void MainWindow::SetAddressText(const QString& address) { addressEdit_->setText(
 
 QString MainWindow::AddressText() const { return addressEdit_->text(); }
 
-void MainWindow::SetInputEnabled(bool enabled)
-{
-    addressEdit_->setEnabled(enabled);
-    startButton_->setEnabled(enabled);
-}
-
 void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { vacancyBar_->ShowState(bar); }
 
 void MainWindow::ShowPageBar(const ProgressBarState& bar) { pageBar_->ShowState(bar); }
@@ -71,12 +67,6 @@ void MainWindow::ZeroBarPositions()
 {
     vacancyBar_->SetPosition(0);
     pageBar_->SetPosition(0);
-}
-
-void MainWindow::ShowPause(const PauseState& pause)
-{
-    const QString text = PauseText(pause);
-    setWindowTitle(text.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(" — ") + text);
 }
 
 void MainWindow::OpenResultsFile(const QString& path) { services_.openFile(path); }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "clickable_line_edit.h"
+#include "elided_label.h"
 #include "gradient_progress_bar.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
+#include "run_status.h"
 #include "window_services.h"
 
 #include <QLabel>
@@ -13,17 +15,22 @@
 
 namespace kadrum {
 
-// The window's title; a pause adds to it.
+// The window's title; a pause and the run's count add to it.
 inline const QString kWindowTitle = QStringLiteral("Парсер Kadrum");
+
+// "Парсер Kadrum", "Парсер Kadrum — 120 из 2000", "Парсер Kadrum — пауза — 120 из 2000",
+// "Парсер Kadrum — пауза, продолжим через 28 с — 120 из 2000".
+QString WindowTitle(const PauseState& pause, const QString& count);
 
 // "Остановить сбор и закрыть окно? Собранные данные останутся в файле partial-results-….csv"; the
 // question alone when the run has no partial file yet.
 QString CloseQuestion(const QString& partialFileName);
 
-// The program's window: the search address, START, пауза, стоп, the log and the two bars. It is the
-// run's front end and shows the run log; START, пауза, стоп and the resume timer act on the run
-// through RunController. Its controls carry object names (addressEdit, startButton, pauseButton,
-// stopButton, logView, vacancyBar, pageBar) by which tests find them.
+// The program's window: the search address, START, пауза, стоп, the run's status line, the log and
+// the two bars. It is the run's front end and shows the run log; START, пауза, стоп and the resume
+// timer act on the run through RunController. Its controls carry object names (addressEdit,
+// startButton, pauseButton, stopButton, statusLabel, logView, vacancyBar, pageBar) by which tests
+// find them.
 class MainWindow : public QWidget, public FrontEnd {
     Q_OBJECT
 public:
@@ -39,11 +46,15 @@ public:
 
     // FrontEnd.
     QString AddressText() const override;
+    // Input off for the length of a run; пауза and стоп on for it only.
     void SetInputEnabled(bool enabled) override;
     void ShowVacancyBar(const ProgressBarState& bar) override;
     void ShowPageBar(const ProgressBarState& bar) override;
     void ZeroBarPositions() override;
-    // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title.
+    // The status line and the count in the title.
+    void ShowCounts(const RunCounts& counts) override;
+    // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title; пауза
+    // says "продолжить" while the run is paused by hand.
     void ShowPause(const PauseState& pause) override;
     bool OpensResultsFiles() const override { return true; }
     void OpenResultsFile(const QString& path) override;
@@ -60,10 +71,14 @@ private:
     // The first showing: the start-up tests, then the greeting.
     void GreetOnFirstShow();
     void ShowLogEntry(const LogEntry& entry);
+    // The title and the status line as the run's pause and counts stand.
+    void ShowRunStatus();
     void OnRunFinished();
 
     WindowServices services_;
     RunController controller_;
+    RunStatus runStatus_;
+    PauseState pause_;
 
     // The controls, top to bottom; the window owns them.
     QLabel* addressLabel_ = nullptr;
@@ -72,6 +87,7 @@ private:
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QLabel* logLabel_ = nullptr;
+    ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
     QPlainTextEdit* logView_ = nullptr;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page
     GradientProgressBar* pageBar_ = nullptr;     // result pages

@@ -48,6 +48,11 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
     startButton_->setFont(TahomaFont(19));
     logLabel_ = new QLabel(QStringLiteral("Логи"), this);
+    statusLabel_ = new ElidedLabel(this);
+    statusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // пауза and стоп act on a run: off until one starts.
+    pauseButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
 
     logView_ = new QPlainTextEdit(this);
     logView_->setReadOnly(true);
@@ -63,7 +68,8 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {startButton_, "startButton"},
         {pauseButton_, "pauseButton"},   {stopButton_, "stopButton"},   {logLabel_, "logLabel"},
-        {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+        {statusLabel_, "statusLabel"},   {logView_, "logView"},         {vacancyBar_, "vacancyBar"},
+        {pageBar_, "pageBar"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -87,14 +93,15 @@ void MainWindow::PlaceControls()
         Qt::Edges fixedTo;
     };
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop}, {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {logView_, {8, 176, 632, 201}, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},        {addressEdit_, {4, 27, 632, 21}, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},      {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop},     {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {statusLabel_, {40, 157, 600, 13}, kLeftTopRight}, {logView_, {8, 176, 632, 201}, kAllSides},
     };
     for (const Placement& placement : placements) {
         placement.control->setGeometry(AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size()));
     }
+    startButton_->setGeometry(CentredAcross(startButton_->geometry(), width()));
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

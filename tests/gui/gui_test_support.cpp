@@ -108,8 +108,8 @@ Controls::Controls(const MainWindow& window)
     : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<ClickableLineEdit>(window, "addressEdit")),
       pauseButton(Find<QPushButton>(window, "pauseButton")), stopButton(Find<QPushButton>(window, "stopButton")),
       startButton(Find<QPushButton>(window, "startButton")), logLabel(Find<QLabel>(window, "logLabel")),
-      logView(Find<QPlainTextEdit>(window, "logView")), vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")),
-      pageBar(Find<GradientProgressBar>(window, "pageBar"))
+      statusLabel(Find<ElidedLabel>(window, "statusLabel")), logView(Find<QPlainTextEdit>(window, "logView")),
+      vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")), pageBar(Find<GradientProgressBar>(window, "pageBar"))
 {
 }
 

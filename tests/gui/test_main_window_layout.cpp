@@ -44,15 +44,16 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
 {
     const struct {
         QSize client;
-        QRect label1, urlEdit, pause, stop, start, label2, logs, bar, stagesBar;
+        QRect label1, urlEdit, pause, stop, start, label2, status, logs, bar, stagesBar;
     } cases[] = {
         {{644, 417},
          {8, 8, 474, 13},
          {4, 27, 632, 21},
          {484, 54, 75, 25},
          {565, 54, 75, 25},
-         {127, 110, 358, 37},
+         {143, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 600, 13},
          {8, 176, 632, 201},
          {0, 383, 644, 17},
          {0, 400, 644, 17}},
@@ -61,8 +62,9 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {4, 27, 788, 21},
          {640, 54, 75, 25},
          {721, 54, 75, 25},
-         {127, 110, 358, 37},
+         {221, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 756, 13},
          {8, 176, 788, 284},
          {0, 466, 800, 17},
          {0, 483, 800, 17}},
@@ -74,6 +76,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {414, 54, 75, 25},
          {127, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 449, 13},
          {8, 176, 481, 100},
          {0, 282, 493, 17},
          {0, 299, 493, 17}},
@@ -90,6 +93,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         EXPECT_EQ(test::Controls(form_).stopButton->geometry(), c.stop);
         EXPECT_EQ(test::Controls(form_).startButton->geometry(), c.start);
         EXPECT_EQ(test::Controls(form_).logLabel->geometry(), c.label2);
+        EXPECT_EQ(test::Controls(form_).statusLabel->geometry(), c.status);
         EXPECT_EQ(test::Controls(form_).logView->geometry(), c.logs);
         EXPECT_EQ(test::Controls(form_).vacancyBar->geometry(), c.bar);
         EXPECT_EQ(test::Controls(form_).pageBar->geometry(), c.stagesBar);
@@ -120,9 +124,9 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     form_.resize(minimum);
     QCoreApplication::processEvents();
     const test::Controls controls(form_);
-    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton,
-                            controls.stopButton,   controls.startButton, controls.logLabel,
-                            controls.logView,      controls.vacancyBar,  controls.pageBar};
+    const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.pauseButton, controls.stopButton,
+                            controls.startButton,  controls.logLabel,    controls.statusLabel, controls.logView,
+                            controls.vacancyBar,   controls.pageBar};
     for (const QWidget* control : all) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(control->geometry().isEmpty());
@@ -169,6 +173,41 @@ TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "still at the end after the window shrank";
     addLines(10);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows after the window shrank";
+}
+
+// СТАРТ sits in the middle of a window wide enough for it to, and where designed in a narrower one,
+// down to the smallest: there the arrangement stays as it is.
+TEST_F(MainWindowLayout, StartStaysCentredAsTheWindowWidens)
+{
+    form_.show();
+    const QPushButton* start = test::Controls(form_).startButton;
+    for (const int width : {612, 644, 700, 801, 1000, 1600}) {
+        form_.resize(width, 417);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form_.width(), width);
+        const int leftMargin = start->geometry().left();
+        const int rightMargin = width - 1 - start->geometry().right();
+        EXPECT_LE(std::abs(leftMargin - rightMargin), 1) << width << " wide: " << leftMargin << " and " << rightMargin;
+        EXPECT_EQ(start->geometry().top(), 110);
+        EXPECT_EQ(start->size(), QSize(358, 37));
+    }
+    for (const int width : {form_.minimumWidth(), 550, 611}) {
+        form_.resize(width, 417);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(start->geometry(), QRect(127, 110, 358, 37)) << width << " wide";
+    }
+}
+
+TEST(AnchoredGeometry, CentredAcrossButNeverLeftOfItsPlace)
+{
+    const QRect placed(127, 110, 358, 37);
+    const struct {
+        int clientWidth;
+        int x;
+    } cases[] = {{493, 127}, {611, 127}, {613, 127}, {614, 128}, {644, 143}, {1000, 321}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CentredAcross(placed, c.clientWidth), QRect(c.x, 110, 358, 37)) << c.clientWidth;
+    }
 }
 
 TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)
@@ -220,7 +259,10 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_TRUE(b.button->isFlat()) << b.caption;
+        EXPECT_EQ(b.button->isEnabled(), b.button == test::Controls(form_).startButton)
+            << b.caption << ": пауза and стоп only during a run";
     }
+    EXPECT_TRUE(test::Controls(form_).statusLabel->FullText().isEmpty());
 
     EXPECT_TRUE(test::Controls(form_).logView->toPlainText().isEmpty());
     EXPECT_EQ(test::Controls(form_).logView->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -258,13 +300,20 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopAndTheLog)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     test::Controls(form_).addressEdit->setFocus();
     ASSERT_TRUE(test::Controls(form_).addressEdit->hasFocus());
-    const QWidget* expected[] = {test::Controls(form_).startButton, test::Controls(form_).pauseButton,
-                                 test::Controls(form_).stopButton, test::Controls(form_).logView,
-                                 test::Controls(form_).addressEdit};
-    for (const QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
-    }
+    const auto expectTabsTo = [](std::initializer_list<const QWidget*> expected) {
+        for (const QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+    };
+    // No run: пауза and стоп are off, and Tab passes them by.
+    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).logView, test::Controls(form_).addressEdit});
+
+    // Their place in the order, as during a run (when the field and СТАРТ are off instead).
+    test::Controls(form_).pauseButton->setEnabled(true);
+    test::Controls(form_).stopButton->setEnabled(true);
+    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).pauseButton,
+                  test::Controls(form_).stopButton, test::Controls(form_).logView, test::Controls(form_).addressEdit});
 }
 
 TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)

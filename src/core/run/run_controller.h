@@ -30,6 +30,8 @@ public:
     // creates and starts a worker (true); otherwise writes the two-line hint or the folder's
     // problem and does nothing more (false).
     bool Start();
+    // Pauses a going run, resumes one paused by hand, and holds an automatic pause until pressed
+    // again; each with its log line.
     void PauseClicked();
     void StopClicked();
 
