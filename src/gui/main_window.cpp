@@ -23,7 +23,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(addressEdit_, &ClickableLineEdit::Clicked, addressEdit_, &QLineEdit::selectAll);
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
     connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
-    connect(&controller_.Log(), &RunLog::Cleared, logView_, &QPlainTextEdit::clear);
+    connect(&controller_.Log(), &RunLog::Cleared, this, [this] { logFeeder_->Clear(); });
 }
 
 MainWindow::~MainWindow()
@@ -32,7 +32,6 @@ MainWindow::~MainWindow()
     // leave a worker reporting to it.
     disconnect(&controller_, nullptr, this, nullptr);
     disconnect(&controller_.Log(), nullptr, this, nullptr);
-    disconnect(&controller_.Log(), nullptr, logView_, nullptr);
     controller_.Shutdown();
 }
 
@@ -47,11 +46,13 @@ void MainWindow::GreetOnFirstShow()
     controller_.Log().AddNote(kGreeting);
 }
 
-// QPlainTextEdit's append scrolls to a new line only while the log's last line is in view: the log
-// follows at its end and stays put while the user reads further up.
-void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText(entry.Lines().join(u'\n')); }
+void MainWindow::ShowLogEntry(const LogEntry& entry) { logFeeder_->Append(entry.Lines().join(u'\n')); }
 
-QString MainWindow::LogText() const { return logView_->toPlainText(); }
+QString MainWindow::LogText() const
+{
+    logFeeder_->Flush();
+    return logView_->toPlainText();
+}
 
 void MainWindow::SetAddressText(const QString& address) { addressEdit_->setText(address); }
 
@@ -59,12 +60,19 @@ void MainWindow::SetAddressText(const QString& address) { addressEdit_->setText(
 
 QString MainWindow::AddressText() const { return addressEdit_->text(); }
 
-void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { vacancyBar_->ShowState(bar); }
+// A card's turn: shown with its counts, a few times a second at most.
+void MainWindow::ShowVacancyBar(const ProgressBarState& bar)
+{
+    vacancyBarState_ = bar;
+    runDisplay_->Request();
+}
 
 void MainWindow::ShowPageBar(const ProgressBarState& bar) { pageBar_->ShowState(bar); }
 
 void MainWindow::ZeroBarPositions()
 {
+    runDisplay_->Flush();
+    vacancyBarState_.SetPosition(0);
     vacancyBar_->SetPosition(0);
     pageBar_->SetPosition(0);
 }

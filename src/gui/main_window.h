@@ -3,6 +3,7 @@
 #include "clickable_line_edit.h"
 #include "elided_label.h"
 #include "gradient_progress_bar.h"
+#include "log_view_feeder.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
 #include "run_status.h"
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
+
+#include <memory>
 
 namespace kadrum {
 
@@ -40,7 +43,7 @@ public:
     RunController& Run() { return controller_; }
     // The worker of the current run; null when idle.
     HarvestWorker* CurrentWorker() const { return controller_.CurrentWorker(); }
-    // The log area's text, lines separated by "\n".
+    // The log area's text, lines separated by "\n", every line logged so far included.
     QString LogText() const;
     void SetAddressText(const QString& address);
 
@@ -89,8 +92,13 @@ private:
     QLabel* logLabel_ = nullptr;
     ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
     QPlainTextEdit* logView_ = nullptr;
+    std::unique_ptr<LogViewFeeder> logFeeder_;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page
     GradientProgressBar* pageBar_ = nullptr;     // result pages
+
+    // What changes with every card (the vacancy bar, the status line and title) is shown through it.
+    ShowThrottle* runDisplay_ = nullptr;
+    ProgressBarState vacancyBarState_;
 
     bool shownBefore_ = false;
     bool closeWhenRunEnds_ = false;

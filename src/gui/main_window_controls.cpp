@@ -61,9 +61,16 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setTabChangesFocus(true);
+    logFeeder_ = std::make_unique<LogViewFeeder>(*logView_);
 
     vacancyBar_ = new GradientProgressBar(QColor(0, 128, 0), QColor(192, 220, 192), this);
     pageBar_ = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
+    runDisplay_ = new ShowThrottle(
+        [this] {
+            vacancyBar_->ShowState(vacancyBarState_);
+            ShowRunStatus();
+        },
+        this);
 
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {startButton_, "startButton"},

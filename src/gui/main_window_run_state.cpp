@@ -14,6 +14,7 @@ QString WindowTitle(const PauseState& pause, const QString& count)
 
 void MainWindow::SetInputEnabled(bool enabled)
 {
+    runDisplay_->Flush();  // the run's last counts before it ends
     addressEdit_->setEnabled(enabled);
     startButton_->setEnabled(enabled);
     pauseButton_->setEnabled(!enabled);
@@ -29,7 +30,7 @@ void MainWindow::SetInputEnabled(bool enabled)
 void MainWindow::ShowCounts(const RunCounts& counts)
 {
     runStatus_.Show(counts);
-    ShowRunStatus();
+    runDisplay_->Request();
 }
 
 void MainWindow::ShowPause(const PauseState& pause)

@@ -22,62 +22,39 @@ const QString kLoadingCard = QStringLiteral(": Загружаем ваканси
 
 int LoadedCards(const MainWindow& form) { return int(form.LogText().count(kLoadingCard)); }
 
-// A window that keeps its title and status line as each count is shown.
-class CountingWindow : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-
-    struct Shown {
-        QString title;
-        QString line;
-    };
-
-    void ShowCounts(const RunCounts& counts) override
-    {
-        MainWindow::ShowCounts(counts);
-        shown.append({windowTitle(), test::Controls(*this).statusLabel->FullText()});
-    }
-
-    QList<Shown> shown;
-};
-
 // Six cards on two result pages (and a third, empty one); the first card fails every time and is
 // given up: the counts go up to 5 of 6 collected, 1 given up.
 TEST(MainWindowCounts, StatusLineAndTitleCountTheRunAsItGoes)
 {
-    CountingWindow* window = nullptr;
-    DemoRun run(0, test::SmallBoard(), [&](RunOptions options, WindowServices services) {
-        auto form = std::make_unique<CountingWindow>(std::move(options), std::move(services));
-        window = form.get();
-        return form;
-    });
+    DemoRun run(0, test::SmallBoard());
     const QString firstCard = run.Board().Site().Catalogue().first().path;
     run.Board().Script().Set(firstCard.toStdString(), {demo::StatusAnswer(500)},
                              demo::BoardScript::WhenUsedUp::RepeatLast);
     run.Show();
-    EXPECT_EQ(window->windowTitle(), kTitle);
-    EXPECT_TRUE(test::Controls(*window).statusLabel->FullText().isEmpty()) << "no run, no counts";
+    MainWindow& form = run.Form();
+    EXPECT_EQ(form.windowTitle(), kTitle);
+    EXPECT_TRUE(test::Controls(form).statusLabel->FullText().isEmpty()) << "no run, no counts";
+    QStringList titles;
+    QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString& title) { titles.append(title); });
 
-    ASSERT_TRUE(window->Run().Start());
+    ASSERT_TRUE(form.Run().Start());
     ASSERT_TRUE(run.WaitUntilIdle());
 
-    ASSERT_FALSE(window->shown.isEmpty());
+    ASSERT_GE(titles.size(), 2) << "a count, then the title without it";
+    EXPECT_EQ(titles.takeLast(), kTitle) << "the count leaves the title with the run";
+    // The given-up card's automatic pauses (of 0 s here) show in the title before the count.
+    titles.removeIf([](const QString& title) { return title.startsWith(QStringLiteral("Парсер Kadrum — пауза")); });
     const QRegularExpression countTitle(QStringLiteral("^Парсер Kadrum — (\\d) из 6$"));
     int previous = 0;
-    for (const CountingWindow::Shown& shown : window->shown) {
-        const QRegularExpressionMatch match = countTitle.match(shown.title);
-        ASSERT_TRUE(match.hasMatch()) << shown.title.toStdString();
+    for (const QString& title : titles) {
+        const QRegularExpressionMatch match = countTitle.match(title);
+        ASSERT_TRUE(match.hasMatch()) << title.toStdString();
         EXPECT_GE(match.captured(1).toInt(), previous) << "the count never goes back";
         previous = match.captured(1).toInt();
     }
-    EXPECT_EQ(window->shown.last().title, QStringLiteral("Парсер Kadrum — 5 из 6"))
-        << "the card given up is not collected";
-    EXPECT_EQ(window->shown.last().line,
-              QStringLiteral("Собрано: 5 из 6 · пропущено: 1 · страница 3 из 3 · осталось меньше минуты"));
-
-    EXPECT_EQ(window->windowTitle(), kTitle) << "the count leaves the title with the run";
-    EXPECT_EQ(test::Controls(*window).statusLabel->FullText(), QStringLiteral("Собрано: 5 из 6 · пропущено: 1"))
-        << "the line keeps what the run collected";
+    EXPECT_EQ(titles.last(), QStringLiteral("Парсер Kadrum — 5 из 6")) << "the card given up is not collected";
+    EXPECT_EQ(test::Controls(form).statusLabel->FullText(), QStringLiteral("Собрано: 5 из 6 · пропущено: 1"))
+        << "the line keeps what the run collected and gave up";
     EXPECT_EQ(run.ResultsFiles().size(), 1);
 }
 
@@ -119,6 +96,9 @@ TEST_F(MainWindowButtons, PauseAndStopWorkOnlyDuringARunAndPauseSaysContinueWhil
 
     ASSERT_TRUE(Form().Run().Start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return LoadedCards(Form()) >= 8; }, 20000));
+    // The counts are shown a few times a second: the time left once five cards are in.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Controls().statusLabel->FullText().contains(QStringLiteral(" · осталось ")); }, 5000));
     {
         SCOPED_TRACE("during the run");
         ExpectRunButtons(true);

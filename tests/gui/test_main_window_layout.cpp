@@ -150,8 +150,9 @@ TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
     const auto addLines = [&](int count) {
         const int maximum = scroll->maximum();
         for (int i = 0; i < count; ++i) form_.Run().Log().AddEvent(QStringLiteral("Загружаем вакансию: %1").arg(i));
-        QCoreApplication::processEvents();
-        EXPECT_GT(scroll->maximum(), maximum) << "the log grew past its view";
+        // Lines that come in a burst are shown together a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > maximum; }, 5000)) << "the log grew past its view";
+        QTest::qWait(ShowThrottle::kCoolDownMs + 20);
     };
     addLines(100);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "followed the first lines";
@@ -196,6 +197,45 @@ TEST_F(MainWindowLayout, StartStaysCentredAsTheWindowWidens)
         QCoreApplication::processEvents();
         EXPECT_EQ(start->geometry(), QRect(127, 110, 358, 37)) << width << " wide";
     }
+}
+
+// A long run's log: every line is kept and shown, and lines that come one after another cost the
+// log a repaint a batch, not one a line.
+TEST_F(MainWindowLayout, ALongLogKeepsEveryLineAndRepaintsInBatches)
+{
+    form_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    QTest::qWait(20);
+    form_.Run().Log().Clear();  // the greeting gone, as a run starts
+    QPlainTextEdit* log = test::Controls(form_).logView;
+    int repaints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& counter) : count(counter) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter(repaints);
+    log->viewport()->installEventFilter(&counter);
+
+    constexpr int kLines = 20000;
+    for (int i = 0; i < kLines; ++i) {
+        form_.Run().Log().AddEvent(QStringLiteral("Загружаем вакансию: %1").arg(i));
+        if (i % 20 == 0) QCoreApplication::processEvents();  // as a run hands over its cards
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->document()->blockCount() >= kLines; }, 10000))
+        << log->document()->blockCount();
+    log->viewport()->removeEventFilter(&counter);
+    EXPECT_LT(repaints, kLines / 20 / 4) << "one repaint a batch of lines";
+
+    const QStringList lines = test::LogLines(form_);
+    ASSERT_EQ(lines.size(), kLines) << "no line dropped";
+    for (const int i : {0, 1, kLines / 2, kLines - 1})
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(": Загружаем вакансию: %1").arg(i))) << lines[i].toStdString();
+    QScrollBar* scroll = log->verticalScrollBar();
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the log followed to its last line";
 }
 
 TEST(AnchoredGeometry, CentredAcrossButNeverLeftOfItsPlace)
