@@ -9,6 +9,8 @@
 #   KADRUM_CLI=other/kadrum-cli bench/harvest_vs_curl.sh ...  measures another build's program
 #   KADRUM_BENCH_KEEP=DIR bench/harvest_vs_curl.sh ...        keeps the first run's log and results in DIR
 #   KADRUM_BENCH_ROUNDS=R bench/harvest_vs_curl.sh ...        R rounds (default 5); the figures are medians
+#   KADRUM_BENCH_WINDOW=1 bench/harvest_vs_curl.sh ...        also the same harvest driven from the window
+#                                                             (kadrum-bench-window, offscreen), against kadrum-cli
 # The site (sign-in page, result pages, N cards with contacts) comes from the page builder
 # (kadrum-bench-site). nginx answers the sign-in call with the board's JSON and a session cookie,
 # and serves cards only to that session, as the board shows contacts only to a signed-in job
@@ -23,6 +25,9 @@ count="${2:-500}"
 card_kb="${3:-460}"
 cli="${KADRUM_CLI:-$build/src/cli/kadrum-cli}"
 rounds="${KADRUM_BENCH_ROUNDS:-5}"
+window_bench="${KADRUM_BENCH_WINDOW:-}"
+window="$build/bench/kadrum-bench-window"
+[[ -z "$window_bench" || -x "$window" ]] || { echo "harvest_vs_curl.sh: $window is not built" >&2; exit 2; }
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "harvest_vs_curl.sh: KADRUM_BENCH_ROUNDS must be 1 to 99, not '$rounds'" >&2; exit 2; }
 for tool in nginx openssl curl gzip /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "harvest_vs_curl.sh: $tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
@@ -172,6 +177,19 @@ for ((round = 1; round <= rounds; round++)); do
     bad_runs=$((bad_runs + 1))
   paste -d ' ' <(tail -1 "$work/ours.times") <(tail -1 "$work/curl.times") | awk -v r="$round" \
     '{ printf "round %d:    kadrum-cli %.3f s (CPU %.2f s), curl %.3f s (CPU %.2f s), ratio %.2f\n", r, $1, $2 + $3, $5, $6 + $7, $1 / $5 }'
+  if [[ -n "$window_bench" ]]; then
+    # The same harvest from the window, in a folder of its own, checked as kadrum-cli's is.
+    mkdir -p "$run/window"
+    cp "$run/account.txt" "$run/window/"
+    (cd "$run/window" && QT_QPA_PLATFORM=offscreen timed window "$window" --site "$base" --ca-file "$tls/ca.pem" \
+      --retry-pause 0 --out-dir "$run/window" "$base/search/?q=bench")
+    window_results=$(ls "$run/window"/results-*.csv 2>/dev/null | head -1)
+    window_rows=$(grep -c "^\"$base/vakansii/" "$window_results" || true)
+    window_errors=$(grep -c 'ERROR_\|ОШИБКА' "$work/window.out" || true)
+    ((window_rows == count && window_errors == 0)) || bad_runs=$((bad_runs + 1))
+    paste -d ' ' <(tail -1 "$work/window.times") <(tail -1 "$work/ours.times") | awk \
+      '{ printf "            window %.3f s (CPU %.2f s), ratio to kadrum-cli %.2f\n", $1, $2 + $3, $1 / $5 }'
+  fi
   [[ "$round" -eq 1 ]] && echo "            cards: $rows rows, $phones with a phone; errors in the log: $errors; curl answers not 200: $not_ok"
   echo "            cards sent gzip-compressed: $gzipped_ours of $count to kadrum-cli, $gzipped_curl of $count to curl"
 done
@@ -187,6 +205,10 @@ echo "cards:      $cards over TLS from nginx, gzip-compressed, $megabytes MB on 
 echo "kadrum-cli: $(median "$work/ours.times" 1) s for the whole run (sign-in, result pages, cards); CPU $(median "$work/ours.times" 2) s user + $(median "$work/ours.times" 3) s system; peak memory $(peak_kb "$work/ours.times") MB"
 echo "curl:       $(median "$work/curl.times" 1) s for the same card addresses over one connection; CPU $(median "$work/curl.times" 2) s user + $(median "$work/curl.times" 3) s system; peak memory $(peak_kb "$work/curl.times") MB"
 echo "ratio:      $(median "$work/ours.times" 1 "$work/curl.times" | awk '{ printf "%.2f", $1 }') (the median of the rounds' ratios)"
+if [[ -n "$window_bench" ]]; then
+  echo "window:     $(median "$work/window.times" 1) s for the same harvest from the window; CPU $(median "$work/window.times" 2) s user + $(median "$work/window.times" 3) s system; peak memory $(peak_kb "$work/window.times") MB"
+  echo "            ratio to kadrum-cli $(median "$work/window.times" 1 "$work/ours.times" | awk '{ printf "%.2f", $1 }') (the median of the rounds' ratios)"
+fi
 echo "a card:     $page_bytes bytes decoded; on the wire (nginx's bytes sent, head included) $(median "$work/ours.wire" 1) to kadrum-cli, $(median "$work/curl.wire" 1) to curl"
 if [[ -n "${KADRUM_BENCH_KEEP:-}" ]]; then
   mkdir -p "$KADRUM_BENCH_KEEP"

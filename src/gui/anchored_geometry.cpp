@@ -30,4 +30,9 @@ QRect AnchoredGeometry(const QRect& design, Qt::Edges fixedTo, const QSize& desi
     return {x.start, y.start, x.length, y.length};
 }
 
+QRect CentredAcross(const QRect& placed, int clientWidth)
+{
+    return placed.translated(std::max(0, (clientWidth - placed.width()) / 2 - placed.x()), 0);
+}
+
 }  // namespace kadrum

@@ -10,4 +10,8 @@ namespace kadrum {
 // stays put. Sizes never go below 0.
 QRect AnchoredGeometry(const QRect& design, Qt::Edges fixedTo, const QSize& designClient, const QSize& client);
 
+// `placed` moved across to the middle of a client area `clientWidth` wide, but never left of where
+// it was placed: a window too narrow to centre it keeps its arrangement.
+QRect CentredAcross(const QRect& placed, int clientWidth);
+
 }  // namespace kadrum

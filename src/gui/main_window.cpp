@@ -2,6 +2,7 @@
 
 #include "run/search_list.h"
 #include "startup_checks.h"
+#include "system/uptime_clock.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,7 +24,8 @@ RunOptions WithFullPathsInLog(RunOptions options)
 }  // namespace
 
 MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), controller_(*this, WithFullPathsInLog(std::move(options)))
+    : QWidget(parent), services_(std::move(services)), controller_(*this, WithFullPathsInLog(std::move(options))),
+      runStatus_(controller_.Options().uptimeMs ? controller_.Options().uptimeMs : RunStatus::Clock(&SystemUptimeMs))
 {
     CreateControls(controller_.Options().siteBaseAddress);
     RestoreRemembered();
@@ -36,7 +38,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(addressEdit_, &AddressField::ExtraHeightChanged, this, &MainWindow::PlaceControlsKeepingTheLogEnd);
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
     connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
-    connect(&controller_.Log(), &RunLog::Cleared, logView_, &QPlainTextEdit::clear);
+    connect(&controller_.Log(), &RunLog::Cleared, this, [this] { logFeeder_->Clear(); });
     connect(folderRow_, &OutputFolderRow::ChooseClicked, this, &MainWindow::ChooseOutputFolder);
     connect(folderRow_, &OutputFolderRow::OpenClicked, this, &MainWindow::OpenOutputFolder);
 }
@@ -47,7 +49,6 @@ MainWindow::~MainWindow()
     // leave a worker reporting to it.
     disconnect(&controller_, nullptr, this, nullptr);
     disconnect(&controller_.Log(), nullptr, this, nullptr);
-    disconnect(&controller_.Log(), nullptr, logView_, nullptr);
     controller_.Shutdown();
 }
 
@@ -62,11 +63,13 @@ void MainWindow::GreetOnFirstShow()
     controller_.Log().AddNote(kGreeting);
 }
 
-// QPlainTextEdit's append scrolls to a new line only while the log's last line is in view: the log
-// follows at its end and stays put while the user reads further up.
-void MainWindow::ShowLogEntry(const LogEntry& entry) { logView_->appendPlainText(entry.Lines().join(u'\n')); }
+void MainWindow::ShowLogEntry(const LogEntry& entry) { logFeeder_->Append(entry.Lines().join(u'\n')); }
 
-QString MainWindow::LogText() const { return logView_->toPlainText(); }
+QString MainWindow::LogText() const
+{
+    logFeeder_->Flush();
+    return logView_->toPlainText();
+}
 
 void MainWindow::SetAddressText(const QString& address) { addressEdit_->setPlainText(address); }
 
@@ -80,27 +83,21 @@ void MainWindow::SetAddressForThisLaunch(const QString& address)
 
 QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->toPlainText()); }
 
-void MainWindow::SetInputEnabled(bool enabled)
+// A card's turn: shown with its counts, a few times a second at most.
+void MainWindow::ShowVacancyBar(const ProgressBarState& bar)
 {
-    addressEdit_->setEnabled(enabled);
-    startButton_->setEnabled(enabled);
-    folderRow_->SetChoosingEnabled(enabled);  // a run keeps the folder it started with
+    vacancyBarState_ = bar;
+    runDisplay_->Request();
 }
-
-void MainWindow::ShowVacancyBar(const ProgressBarState& bar) { vacancyBar_->ShowState(bar); }
 
 void MainWindow::ShowPageBar(const ProgressBarState& bar) { pageBar_->ShowState(bar); }
 
 void MainWindow::ZeroBarPositions()
 {
+    runDisplay_->Flush();
+    vacancyBarState_.SetPosition(0);
     vacancyBar_->SetPosition(0);
     pageBar_->SetPosition(0);
-}
-
-void MainWindow::ShowPause(const PauseState& pause)
-{
-    const QString text = PauseText(pause);
-    setWindowTitle(text.isEmpty() ? kWindowTitle : kWindowTitle + QStringLiteral(" — ") + text);
 }
 
 void MainWindow::ResultsFileSaved(const QString& path)

@@ -52,6 +52,11 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
     startButton_->setFont(TahomaFont(19));
     logLabel_ = new QLabel(QStringLiteral("Логи"), this);
+    statusLabel_ = new ElidedLabel(this);
+    statusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // пауза and стоп act on a run: off until one starts.
+    pauseButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
 
     logView_ = new QPlainTextEdit(this);
     logView_->setReadOnly(true);
@@ -60,15 +65,22 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setTabChangesFocus(true);
+    logFeeder_ = std::make_unique<LogViewFeeder>(*logView_);
 
     vacancyBar_ = new GradientProgressBar(QColor(0, 128, 0), QColor(192, 220, 192), this);
     pageBar_ = new GradientProgressBar(QColor(0, 0, 128), QColor(166, 202, 240), this);
+    runDisplay_ = new ShowThrottle(
+        [this] {
+            vacancyBar_->ShowState(vacancyBarState_);
+            ShowRunStatus();
+        },
+        this);
 
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
         {startButton_, "startButton"},   {pauseButton_, "pauseButton"}, {stopButton_, "stopButton"},
-        {logLabel_, "logLabel"},         {logView_, "logView"},         {vacancyBar_, "vacancyBar"},
-        {pageBar_, "pageBar"},
+        {logLabel_, "logLabel"},         {statusLabel_, "statusLabel"}, {logView_, "logView"},
+        {vacancyBar_, "vacancyBar"},     {pageBar_, "pageBar"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -95,10 +107,15 @@ void MainWindow::PlaceControls()
     const QRect addressDesign(4, 27, 632, 21);
     const QRect logDesign(8, 176, 632, 201);
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},    {addressEdit_, addressDesign, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},  {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {folderRow_, {4, 82, 632, 25}, kLeftTopRight}, {startButton_, {127, 110, 358, 37}, kLeftTop},
-        {logLabel_, {8, 157, 24, 13}, kLeftTop},       {logView_, logDesign, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
+        {addressEdit_, addressDesign, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},
+        {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {folderRow_, {4, 82, 632, 25}, kLeftTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop},
+        {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {statusLabel_, {40, 157, 600, 13}, kLeftTopRight},
+        {logView_, logDesign, kAllSides},
     };
     // Several addresses make the field taller and push the controls below it down; the log gives
     // the room, down to its least height, and the field scrolls through what does not fit.
@@ -115,6 +132,7 @@ void MainWindow::PlaceControls()
         }
         placement.control->setGeometry(place);
     }
+    startButton_->setGeometry(CentredAcross(startButton_->geometry(), width()));
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

@@ -26,6 +26,14 @@
 #include <optional>
 
 namespace kadrum {
+
+// Readable counts in failure messages.
+inline void PrintTo(const RunCounts& c, std::ostream* os)
+{
+    *os << "{collected " << c.collected << ", given up " << c.givenUpCards << " cards " << c.givenUpPages
+        << " pages, page " << c.page << " of " << c.pages << ", expected " << c.expectedVacancies << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -36,13 +44,14 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Records every line the phases write, in order (an error report as its error line), and the
-// decisions of the failures; ShouldStop follows `stopWhen`.
+// Records every line the phases write, in order (an error report as its error line), the
+// decisions of the failures and the counts shown; ShouldStop follows `stopWhen`.
 class RecordingChannel : public RunChannel {
 public:
     QStringList lines;
     QList<FailureDecision> failures;
     QStringList addresses;
+    QList<RunCounts> counts;
     std::function<bool(const QStringList&)> stopWhen = [](const QStringList&) { return false; };
     QStringList opened;
 
@@ -57,6 +66,7 @@ public:
     void ShowPageBar(BarCount) override {}
     void ShowVacancyBar(BarCount) override {}
     void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
+    void ShowCounts(const RunCounts& shown) override { counts << shown; }
     QStringList Addresses() override { return addresses; }
     void ResultsFileSaved(const QString&) override {}
     void OpenResults(const QString& path) override { opened << path; }
@@ -100,6 +110,7 @@ protected:
         EXPECT_TRUE(pages.has_value());
         EXPECT_EQ(pages.value_or(QStringList()).size(), 3) << "two pages of cards and one more, as the run counts them";
         channel_.lines.clear();
+        channel_.counts.clear();
         return pages.value_or(QStringList());
     }
 
@@ -189,6 +200,21 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
             if (card != 1 || c.loaded) cards << CardUrl(card);
         EXPECT_EQ(RowCards(), cards);
         EXPECT_EQ(run_->partial.RowCount(), cards.size()) << "every row loaded is kept on disk as it comes";
+
+        // Counts after each result page and each card: the card given up is counted as such.
+        ASSERT_EQ(channel_.counts.size(), 3 + 6);
+        EXPECT_EQ(channel_.counts.first(), (RunCounts{.page = 1, .pages = 3, .expectedVacancies = 6}));
+        EXPECT_EQ(channel_.counts[2], (RunCounts{.collected = c.loaded ? 2 : 1,
+                                                 .givenUpCards = c.loaded ? 0 : 1,
+                                                 .page = 1,
+                                                 .pages = 3,
+                                                 .expectedVacancies = 6}))
+            << "right after the second card";
+        EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = int(cards.size()),
+                                                     .givenUpCards = c.loaded ? 0 : 1,
+                                                     .page = 3,
+                                                     .pages = 3,
+                                                     .expectedVacancies = 6}));
     }
 }
 
@@ -219,6 +245,10 @@ TEST_F(RunPhases, ResumedCardsAreNotLoadedAgain)
             << card;
     EXPECT_EQ(RowCards(), QList<QString>({CardUrl(1), CardUrl(4), CardUrl(5), CardUrl(0), CardUrl(2), CardUrl(3)}))
         << "the resumed rows first";
+    ASSERT_FALSE(channel_.counts.isEmpty());
+    EXPECT_EQ(channel_.counts.first(), (RunCounts{.collected = 3, .page = 1, .pages = 3, .expectedVacancies = 6}))
+        << "the resumed rows are collected from the start";
+    EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = 6, .page = 3, .pages = 3, .expectedVacancies = 6}));
 }
 
 // стоп heard once a card's line is written: the walk ends before the card is asked for.

@@ -124,8 +124,8 @@ Controls::Controls(const MainWindow& window)
       openFolderButton(Find<QPushButton>(window, "openFolderButton", Qt::FindChildrenRecursively)),
       pauseButton(Find<QPushButton>(window, "pauseButton")), stopButton(Find<QPushButton>(window, "stopButton")),
       startButton(Find<QPushButton>(window, "startButton")), logLabel(Find<QLabel>(window, "logLabel")),
-      logView(Find<QPlainTextEdit>(window, "logView")), vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")),
-      pageBar(Find<GradientProgressBar>(window, "pageBar"))
+      statusLabel(Find<ElidedLabel>(window, "statusLabel")), logView(Find<QPlainTextEdit>(window, "logView")),
+      vacancyBar(Find<GradientProgressBar>(window, "vacancyBar")), pageBar(Find<GradientProgressBar>(window, "pageBar"))
 {
 }
 

@@ -83,6 +83,7 @@ struct Controls {
     QPushButton* stopButton;
     QPushButton* startButton;
     QLabel* logLabel;
+    ElidedLabel* statusLabel;
     QPlainTextEdit* logView;
     GradientProgressBar* vacancyBar;
     GradientProgressBar* pageBar;

@@ -4,6 +4,8 @@
 #include "gui_test_support.h"
 #include "qt_printers.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -45,7 +47,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
 {
     const struct {
         QSize client;
-        QRect label1, urlEdit, folderRow, pause, stop, start, label2, logs, bar, stagesBar;
+        QRect label1, urlEdit, folderRow, pause, stop, start, label2, status, logs, bar, stagesBar;
     } cases[] = {
         {{644, 417},
          {8, 8, 474, 13},
@@ -53,8 +55,9 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {4, 82, 632, 25},
          {484, 54, 75, 25},
          {565, 54, 75, 25},
-         {127, 110, 358, 37},
+         {143, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 600, 13},
          {8, 176, 632, 201},
          {0, 383, 644, 17},
          {0, 400, 644, 17}},
@@ -64,8 +67,9 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {4, 82, 788, 25},
          {640, 54, 75, 25},
          {721, 54, 75, 25},
-         {127, 110, 358, 37},
+         {221, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 756, 13},
          {8, 176, 788, 284},
          {0, 466, 800, 17},
          {0, 483, 800, 17}},
@@ -78,6 +82,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
          {414, 54, 75, 25},
          {127, 110, 358, 37},
          {8, 157, 24, 13},
+         {40, 157, 449, 13},
          {8, 176, 481, 100},
          {0, 282, 493, 17},
          {0, 299, 493, 17}},
@@ -95,6 +100,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         EXPECT_EQ(test::Controls(form_).stopButton->geometry(), c.stop);
         EXPECT_EQ(test::Controls(form_).startButton->geometry(), c.start);
         EXPECT_EQ(test::Controls(form_).logLabel->geometry(), c.label2);
+        EXPECT_EQ(test::Controls(form_).statusLabel->geometry(), c.status);
         EXPECT_EQ(test::Controls(form_).logView->geometry(), c.logs);
         EXPECT_EQ(test::Controls(form_).vacancyBar->geometry(), c.bar);
         EXPECT_EQ(test::Controls(form_).pageBar->geometry(), c.stagesBar);
@@ -127,8 +133,10 @@ TEST_F(MainWindowLayout, SeveralAddressesMakeTheFieldTallerAsFarAsTheLogAllows)
         EXPECT_EQ(controls.addressEdit->geometry(), QRect(4, 27, w - 12, 21 + growth));
         EXPECT_EQ(controls.pauseButton->geometry(), QRect(w - 160, 54 + growth, 75, 25));
         EXPECT_EQ(controls.stopButton->geometry(), QRect(w - 79, 54 + growth, 75, 25));
-        EXPECT_EQ(controls.startButton->geometry(), QRect(127, 110 + growth, 358, 37));
+        EXPECT_EQ(controls.folderRow->geometry(), QRect(4, 82 + growth, w - 12, 25));
+        EXPECT_EQ(controls.startButton->geometry(), QRect(std::max(127, (w - 358) / 2), 110 + growth, 358, 37));
         EXPECT_EQ(controls.logLabel->geometry(), QRect(8, 157 + growth, 24, 13));
+        EXPECT_EQ(controls.statusLabel->geometry(), QRect(40, 157 + growth, w - 44, 13));
         EXPECT_EQ(controls.logView->geometry(), QRect(8, 176 + growth, w - 12, h - 216 - growth));
         EXPECT_EQ(controls.pageBar->geometry(), QRect(0, h - 17, w, 17));
         EXPECT_EQ(form_.Addresses(), addresses);
@@ -199,8 +207,8 @@ TEST_F(MainWindowLayout, WindowKeepsAMinimumSizeAtWhichEveryControlShows)
     QCoreApplication::processEvents();
     const test::Controls controls(form_);
     const QWidget* all[] = {controls.addressLabel, controls.addressEdit, controls.folderRow, controls.pauseButton,
-                            controls.stopButton,   controls.startButton, controls.logLabel,  controls.logView,
-                            controls.vacancyBar,   controls.pageBar};
+                            controls.stopButton,   controls.startButton, controls.logLabel,  controls.statusLabel,
+                            controls.logView,      controls.vacancyBar,  controls.pageBar};
     for (const QWidget* control : all) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_FALSE(control->geometry().isEmpty());
@@ -231,8 +239,9 @@ TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
     const auto addLines = [&](int count) {
         const int maximum = scroll->maximum();
         for (int i = 0; i < count; ++i) form_.Run().Log().AddEvent(QStringLiteral("Загружаем вакансию: %1").arg(i));
-        QCoreApplication::processEvents();
-        EXPECT_GT(scroll->maximum(), maximum) << "the log grew past its view";
+        // Lines that come in a burst are shown together a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->maximum() > maximum; }, 5000)) << "the log grew past its view";
+        QTest::qWait(ShowThrottle::kCoolDownMs + 20);
     };
     addLines(100);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "followed the first lines";
@@ -254,6 +263,80 @@ TEST_F(MainWindowLayout, LogFollowsNewLinesOnlyWhileScrolledToTheEnd)
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "still at the end after the window shrank";
     addLines(10);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "follows after the window shrank";
+}
+
+// СТАРТ sits in the middle of a window wide enough for it to, and where designed in a narrower one,
+// down to the smallest: there the arrangement stays as it is.
+TEST_F(MainWindowLayout, StartStaysCentredAsTheWindowWidens)
+{
+    form_.show();
+    const QPushButton* start = test::Controls(form_).startButton;
+    for (const int width : {612, 644, 700, 801, 1000, 1600}) {
+        form_.resize(width, 417);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form_.width(), width);
+        const int leftMargin = start->geometry().left();
+        const int rightMargin = width - 1 - start->geometry().right();
+        EXPECT_LE(std::abs(leftMargin - rightMargin), 1) << width << " wide: " << leftMargin << " and " << rightMargin;
+        EXPECT_EQ(start->geometry().top(), 110);
+        EXPECT_EQ(start->size(), QSize(358, 37));
+    }
+    for (const int width : {form_.minimumWidth(), 550, 611}) {
+        form_.resize(width, 417);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(start->geometry(), QRect(127, 110, 358, 37)) << width << " wide";
+    }
+}
+
+// A long run's log: every line is kept and shown, and lines that come one after another cost the
+// log a repaint a batch, not one a line.
+TEST_F(MainWindowLayout, ALongLogKeepsEveryLineAndRepaintsInBatches)
+{
+    form_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    QTest::qWait(20);
+    form_.Run().Log().Clear();  // the greeting gone, as a run starts
+    QPlainTextEdit* log = test::Controls(form_).logView;
+    int repaints = 0;
+    struct PaintCounter : QObject {
+        int& count;
+        explicit PaintCounter(int& counter) : count(counter) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } counter(repaints);
+    log->viewport()->installEventFilter(&counter);
+
+    constexpr int kLines = 20000;
+    for (int i = 0; i < kLines; ++i) {
+        form_.Run().Log().AddEvent(QStringLiteral("Загружаем вакансию: %1").arg(i));
+        if (i % 20 == 0) QCoreApplication::processEvents();  // as a run hands over its cards
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log->document()->blockCount() >= kLines; }, 10000))
+        << log->document()->blockCount();
+    log->viewport()->removeEventFilter(&counter);
+    EXPECT_LT(repaints, kLines / 20 / 4) << "one repaint a batch of lines";
+
+    const QStringList lines = test::LogLines(form_);
+    ASSERT_EQ(lines.size(), kLines) << "no line dropped";
+    for (const int i : {0, 1, kLines / 2, kLines - 1})
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(": Загружаем вакансию: %1").arg(i))) << lines[i].toStdString();
+    QScrollBar* scroll = log->verticalScrollBar();
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the log followed to its last line";
+}
+
+TEST(AnchoredGeometry, CentredAcrossButNeverLeftOfItsPlace)
+{
+    const QRect placed(127, 110, 358, 37);
+    const struct {
+        int clientWidth;
+        int x;
+    } cases[] = {{493, 127}, {611, 127}, {613, 127}, {614, 128}, {644, 143}, {1000, 321}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CentredAcross(placed, c.clientWidth), QRect(c.x, 110, 358, 37)) << c.clientWidth;
+    }
 }
 
 TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)
@@ -305,7 +388,10 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
         EXPECT_TRUE(b.button->isFlat()) << b.caption;
+        EXPECT_EQ(b.button->isEnabled(), b.button == test::Controls(form_).startButton)
+            << b.caption << ": пауза and стоп only during a run";
     }
+    EXPECT_TRUE(test::Controls(form_).statusLabel->FullText().isEmpty());
 
     EXPECT_TRUE(test::Controls(form_).logView->toPlainText().isEmpty());
     EXPECT_EQ(test::Controls(form_).logView->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -343,14 +429,24 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopTheLogAndTheFolderBu
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
     test::Controls(form_).addressEdit->setFocus();
     ASSERT_TRUE(test::Controls(form_).addressEdit->hasFocus());
-    const QWidget* expected[] = {test::Controls(form_).startButton,        test::Controls(form_).pauseButton,
-                                 test::Controls(form_).stopButton,         test::Controls(form_).logView,
-                                 test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
-                                 test::Controls(form_).addressEdit};
-    for (const QWidget* next : expected) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
-    }
+    const auto expectTabsTo = [](std::initializer_list<const QWidget*> expected) {
+        for (const QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+    };
+    // No run: пауза and стоп are off, and Tab passes them by.
+    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).logView,
+                  test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
+                  test::Controls(form_).addressEdit});
+
+    // Their place in the order, as during a run (when the field and СТАРТ are off instead).
+    test::Controls(form_).pauseButton->setEnabled(true);
+    test::Controls(form_).stopButton->setEnabled(true);
+    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).pauseButton,
+                  test::Controls(form_).stopButton, test::Controls(form_).logView,
+                  test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
+                  test::Controls(form_).addressEdit});
 }
 
 TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)

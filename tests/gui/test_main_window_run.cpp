@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,15 @@ const QString& kStopping = test::kStoppingLine;
 const QString kLoadingCard = QStringLiteral(": Загружаем вакансию: ");
 const QString kTitle = QStringLiteral("Парсер Kadrum");
 const QString kPausedTitle = QStringLiteral("Парсер Kadrum — пауза");
+
+// The title without the run's count ("Парсер Kadrum — пауза — 3 из 6" gives "Парсер Kadrum — пауза"):
+// what these tests look at is the pause.
+QString PauseTitle(const QString& title)
+{
+    static const QRegularExpression count(QStringLiteral(" — \\d+( из \\d+)?$"));
+    return QString(title).remove(count);
+}
+QString PauseTitle(const MainWindow& form) { return PauseTitle(form.windowTitle()); }
 
 int CountLinesWith(const MainWindow& form, const QString& part)
 {
@@ -243,16 +253,16 @@ TEST_F(MainWindowSlowRun, PauseHoldsTheRunUntilPressedAgain)
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
     ASSERT_NE(Form().CurrentWorker(), nullptr);
     EXPECT_TRUE(Form().CurrentWorker()->IsPaused());
-    EXPECT_EQ(Form().windowTitle(), kPausedTitle);
+    EXPECT_EQ(PauseTitle(Form()), kPausedTitle);
     QTest::qWait(300);  // a hand-off already asked for may still run
     const QString held = Form().LogText();
     QTest::qWait(600);
     EXPECT_EQ(Form().LogText(), held) << "a paused run makes no progress";
-    EXPECT_EQ(Form().windowTitle(), kPausedTitle) << "a pause by hand has no countdown";
+    EXPECT_EQ(PauseTitle(Form()), kPausedTitle) << "a pause by hand has no countdown";
 
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
-    EXPECT_EQ(Form().windowTitle(), kTitle);
+    EXPECT_EQ(PauseTitle(Form()), kTitle);
     ASSERT_TRUE(run_.WaitUntilIdle());
     ExpectResultsOfWholeBoard(run_);
 }
@@ -290,9 +300,9 @@ TEST_F(MainWindowSlowRun, StopEndsTheRunWithoutResults)
 TEST_F(MainWindowSlowRun, StopOnAPausedRunEndsItWithoutAResumeLine)
 {
     QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);
-    ASSERT_EQ(Form().windowTitle(), kPausedTitle);
+    ASSERT_EQ(PauseTitle(Form()), kPausedTitle);
     QTest::mouseClick(test::Controls(Form()).stopButton, Qt::LeftButton);
-    EXPECT_EQ(Form().windowTitle(), kTitle) << "стоп ends the pause";
+    EXPECT_EQ(PauseTitle(Form()), kTitle) << "стоп ends the pause";
     ASSERT_TRUE(run_.WaitUntilIdle());
     EXPECT_EQ(Form().windowTitle(), kTitle);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
@@ -325,11 +335,14 @@ protected:
         return found == lines.end() ? -1 : int(found - lines.begin());
     }
 
-    // Every title the window took since the run started.
+    // Every title the window took since the run started, without the run's count, each once in a row.
     QStringList Titles() const
     {
         QStringList titles;
-        for (const QList<QVariant>& change : *titles_) titles.append(change.at(0).toString());
+        for (const QList<QVariant>& change : *titles_) {
+            const QString title = PauseTitle(change.at(0).toString());
+            if (titles.isEmpty() || titles.last() != title) titles.append(title);
+        }
         return titles;
     }
 
@@ -349,18 +362,31 @@ TEST_F(MainWindowErrorPause, TheTimerEndsThePauseAndTheRunGoesOn)
     ExpectResultsOfWholeBoard(*run_);
 }
 
-TEST_F(MainWindowErrorPause, TheTimerResumesARunThatTheUserPausedAgain)
+// The user asked for a pause: пауза during the automatic pause keeps the run paused past the
+// timer's time, until пауза is pressed again.
+TEST_F(MainWindowErrorPause, PauseDuringTheAutomaticPauseHoldsTheRunUntilPressedAgain)
 {
     StartWithOneFailingCard(2000, test::kPauseOf2Seconds);
-    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // resumes
-    EXPECT_EQ(Form().windowTitle(), kTitle);
-    QTest::mouseClick(test::Controls(Form()).pauseButton, Qt::LeftButton);  // and pauses again
-    EXPECT_TRUE(Form().windowTitle().startsWith(kPausedTitle + QStringLiteral(", продолжим через ")))
-        << "the timer still ends this pause: " << Form().windowTitle().toStdString();
-    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
+    QPushButton* pause = test::Controls(Form()).pauseButton;
+    EXPECT_EQ(pause->text(), QStringLiteral("пауза")) << "an automatic pause can still be taken over";
+    QTest::mouseClick(pause, Qt::LeftButton);
     EXPECT_EQ(CountLogLines(Form(), kPauseOn), 1);
+    EXPECT_EQ(PauseTitle(Form()), kPausedTitle) << "no countdown: the timer no longer ends this pause";
+    EXPECT_EQ(pause->text(), QStringLiteral("продолжить"));
+    EXPECT_FALSE(Form().Run().ResumeTimer().isActive());
+
+    QTest::qWait(2500);  // past the automatic pause's time
+    ASSERT_NE(Form().CurrentWorker(), nullptr);
+    EXPECT_TRUE(Form().CurrentWorker()->IsPaused());
+    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 0);
+    EXPECT_EQ(PauseTitle(Form()), kPausedTitle);
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
+    EXPECT_EQ(PauseTitle(Form()), kTitle);
+    EXPECT_EQ(pause->text(), QStringLiteral("пауза"));
     ASSERT_TRUE(run_->WaitUntilIdle());
-    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 2) << "the timer's own resume line";
+    EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1) << "no resume line of the timer's";
     EXPECT_EQ(Form().windowTitle(), kTitle);
     ExpectResultsOfWholeBoard(*run_);
 }
@@ -369,10 +395,11 @@ TEST_F(MainWindowErrorPause, TheTimerResumesARunThatTheUserPausedAgain)
 TEST_F(MainWindowErrorPause, TheTitleCountsDownTheAutomaticPause)
 {
     StartWithOneFailingCard(3000, test::kPauseOf3Seconds);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().windowTitle() == kTitle; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PauseTitle(Form()) == kTitle; }, 10000))
         << Titles().join(u'\n').toStdString();
     const QString countdown = kPausedTitle + QStringLiteral(", продолжим через %1 с");
-    EXPECT_EQ(Titles(), QStringList({countdown.arg(3), countdown.arg(2), countdown.arg(1), kTitle}));
+    EXPECT_EQ(Titles(), QStringList({kTitle, countdown.arg(3), countdown.arg(2), countdown.arg(1), kTitle}))
+        << "the first: the count shown before the first card failed";
     EXPECT_EQ(CountLogLines(Form(), kPauseOff), 1);
     ASSERT_TRUE(run_->WaitUntilIdle());
 }

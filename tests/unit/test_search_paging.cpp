@@ -88,6 +88,7 @@ struct PageCountCase {
     const char* name;
     QString resultMembers;
     int expectedPages;
+    int expectedTotal;  // the vacancies the window counts towards; never below 0
 };
 
 void PrintTo(const PageCountCase& c, std::ostream* os) { *os << c.name; }
@@ -100,25 +101,27 @@ TEST_P(PageCountTest, ListsTotalDivLimitPlusOnePages)
     const PageListResult result = BuildPageList(ProbePage(c.resultMembers), "https://b/x.html");
     EXPECT_FALSE(result.missingResultBlock);
     EXPECT_EQ(result.pages.size(), c.expectedPages);
+    EXPECT_EQ(result.total, c.expectedTotal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, PageCountTest,
-    testing::Values(PageCountCase{"exact multiple gives one page more", R"("total":40,"limit":20)", 3},
-                    PageCountCase{"remainder", R"("total":41,"limit":20)", 3},
-                    PageCountCase{"no vacancies still one page", R"("total":0,"limit":20)", 1},
-                    PageCountCase{"negative total gives none", R"("total":-25,"limit":20)", 0},
-                    PageCountCase{"division truncates toward zero", R"("total":-15,"limit":20)", 1},
-                    PageCountCase{"negative limit gives none", R"("total":40,"limit":-20)", 0},
-                    PageCountCase{"total as a string", R"("total":"40","limit":1)", 41},
-                    PageCountCase{"string that spells no number", R"("total":"много","limit":1)", 1},
-                    PageCountCase{"fraction rounds to even below", R"("total":40.5,"limit":1)", 41},
-                    PageCountCase{"fraction rounds to even above", R"("total":41.5,"limit":1)", 43},
-                    PageCountCase{"true counts as 1", R"("total":true,"limit":1)", 2},
-                    PageCountCase{"null counts as 0", R"("total":null,"limit":1)", 1},
-                    PageCountCase{"low 32 bits of a 64-bit total", R"("total":4294967336,"limit":20)", 3},
-                    PageCountCase{"limit as a string", R"("limit":"20","total":41)", 3},
-                    PageCountCase{"nested object at the end of the block", R"("total":5,"limit":2,"q":{"k":1})", 3}));
+    testing::Values(PageCountCase{"exact multiple gives one page more", R"("total":40,"limit":20)", 3, 40},
+                    PageCountCase{"remainder", R"("total":41,"limit":20)", 3, 41},
+                    PageCountCase{"no vacancies still one page", R"("total":0,"limit":20)", 1, 0},
+                    PageCountCase{"negative total gives none", R"("total":-25,"limit":20)", 0, 0},
+                    PageCountCase{"division truncates toward zero", R"("total":-15,"limit":20)", 1, 0},
+                    PageCountCase{"negative limit gives none", R"("total":40,"limit":-20)", 0, 40},
+                    PageCountCase{"total as a string", R"("total":"40","limit":1)", 41, 40},
+                    PageCountCase{"string that spells no number", R"("total":"много","limit":1)", 1, 0},
+                    PageCountCase{"fraction rounds to even below", R"("total":40.5,"limit":1)", 41, 40},
+                    PageCountCase{"fraction rounds to even above", R"("total":41.5,"limit":1)", 43, 42},
+                    PageCountCase{"true counts as 1", R"("total":true,"limit":1)", 2, 1},
+                    PageCountCase{"null counts as 0", R"("total":null,"limit":1)", 1, 0},
+                    PageCountCase{"low 32 bits of a 64-bit total", R"("total":4294967336,"limit":20)", 3, 40},
+                    PageCountCase{"limit as a string", R"("limit":"20","total":41)", 3, 41},
+                    PageCountCase{"nested object at the end of the block", R"("total":5,"limit":2,"q":{"k":1})", 3,
+                                  5}));
 
 TEST(PageListTest, AddressesFollowTheSearchAddressInPageOrder)
 {

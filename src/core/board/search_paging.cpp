@@ -7,6 +7,7 @@
 #include "text/text_cutting.h"
 #include "text/url_parameters.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kadrum {
@@ -71,6 +72,7 @@ PageListResult BuildPageList(const QString& probePageText, const QString& search
                               .arg(pageCount));
 
     PageListResult result;
+    result.total = std::max(0, int(total));
     for (std::int64_t n = 1; n <= pageCount; ++n)
         result.pages << WithParameter(searchAddress, QStringLiteral("page=") + QString::number(n));
     return result;

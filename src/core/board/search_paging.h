@@ -21,6 +21,7 @@ QString MakeProbeAddress(const QString& searchAddress);
 struct PageListResult {
     QStringList pages;          // result page addresses, page 1 first
     bool missingResultBlock{};  // the probe page holds no search result block
+    int total = 0;              // vacancies the search reports (its "total"); 0 when unread
 };
 
 // The result page list worked out from the probe page text. Throws ScrapeError("Division by zero")

@@ -82,6 +82,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page, C
             ++run.givenUpCards;
             run.channel.Log(QStringLiteral("Пропускаем вакансию после 5 попыток: ") + link);
         }
+        run.channel.ShowCounts(run.Counts());
     }
     return PhaseEnd::Done;
 }
@@ -115,6 +116,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
     for (const QString& pageAddress : pages) {
         ++run.pageBar.position;
         run.channel.ShowPageBar(run.pageBar);
+        run.channel.ShowCounts(run.Counts());
         run.channel.Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
         // After five failures the page counts as one without vacancies (the page is emptied first).
@@ -129,6 +131,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         if (listed == StepEnd::GivenUp) {
             ++run.givenUpPages;
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
+            run.channel.ShowCounts(run.Counts());
         }
 
         const PhaseEnd cards =

@@ -2,6 +2,7 @@
 
 #include "run/pause_state.h"
 #include "run/progress_bar_state.h"
+#include "run/run_counts.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,8 @@ public:
     virtual void ShowPageBar(const ProgressBarState& bar) = 0;
     // стоп: both bars go to position 0; their maxima and hints stay.
     virtual void ZeroBarPositions() = 0;
+    // What the run has counted, after each card and result page; the console shows its bars only.
+    virtual void ShowCounts(const RunCounts& counts) { Q_UNUSED(counts); }
     // The pause as it changes: paused or going on, and the seconds left of an automatic pause.
     virtual void ShowPause(const PauseState& pause) = 0;
 

@@ -10,6 +10,8 @@ HandOffChannel::HandOffChannel(RunBridge& bridge, QObject* parent) : QObject(par
     // One queued connection made here, rather than a queued call made by the worker each time: the
     // call's state then belongs to the main thread, so the worker hands over nothing but the event.
     connect(this, &HandOffChannel::HandOffPending, this, &HandOffChannel::RunPendingHandOff, Qt::QueuedConnection);
+    // Queued to the same object as the hand-offs, so counts are shown before any later report.
+    connect(this, &HandOffChannel::CountsPending, this, &HandOffChannel::ShowPendingCounts, Qt::QueuedConnection);
 }
 
 // ---- Controls (main thread) ---------------------------------------------------------------------
@@ -199,6 +201,29 @@ void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
         bridge_.ShowVacancyBar(bar.position, bar.maximum);
         bridge_.Log(line);
     });
+}
+
+// No hand-off: a card's counts would otherwise cost the worker a second wait for the main thread.
+void HandOffChannel::ShowCounts(const RunCounts& counts)
+{
+    {
+        std::lock_guard lock(countsMutex_);
+        counts_ = counts;
+        if (countsPosted_) return;
+        countsPosted_ = true;
+    }
+    emit CountsPending();
+}
+
+void HandOffChannel::ShowPendingCounts()
+{
+    RunCounts counts;
+    {
+        std::lock_guard lock(countsMutex_);
+        counts = counts_;
+        countsPosted_ = false;
+    }
+    if (!closed_) bridge_.ShowCounts(counts);
 }
 
 QStringList HandOffChannel::Addresses()

@@ -46,6 +46,7 @@ public:
     void ShowPageBar(BarCount bar) override;
     void ShowVacancyBar(BarCount bar) override;
     void StepVacancyBar(BarCount bar, const QString& line) override;
+    void ShowCounts(const RunCounts& counts) override;
     QStringList Addresses() override;
     void KeepsRowsIn(const QString& partialFileName) override;
     void ResultsFileSaved(const QString& path) override;
@@ -57,6 +58,8 @@ public:
 signals:
     // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
     void HandOffPending();
+    // Emitted by the worker when new counts wait to be shown; queued to ShowPendingCounts.
+    void CountsPending();
     // Emitted on the main thread by Pause and Resume.
     void PauseChanged();
     // Emitted on the main thread inside the report of a failure that pauses the run: whoever owns
@@ -68,6 +71,8 @@ private:
     void HandOff(const std::function<void()>& operation);
     // Main thread: runs the operation the worker is waiting for, if any.
     void RunPendingHandOff();
+    // Main thread: shows the latest counts the worker left.
+    void ShowPendingCounts();
     void WaitWhilePaused();
 
     RunBridge& bridge_;                   // main thread only, inside hand-offs
@@ -85,6 +90,12 @@ private:
     std::condition_variable pauseChanged_;
     bool paused_ = false;
     std::atomic<bool> stopRequested_{false};
+
+    // The latest counts, and whether a CountsPending is on its way: counts that come faster than
+    // the main thread shows them replace each other, and cost the worker no wait.
+    std::mutex countsMutex_;
+    RunCounts counts_;
+    bool countsPosted_ = false;
 
     mutable std::mutex partialMutex_;
     QString partialFileName_;

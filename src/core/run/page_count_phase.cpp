@@ -14,6 +14,7 @@ std::optional<QStringList> ReadPageList(RunContext& run)
             const PageListResult pageList = BuildPageList(run.probePageText, run.searchAddress);
             if (pageList.missingResultBlock)
                 run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
+            run.expectedVacancies = pageList.total;
             return pageList.pages;
         } catch (const std::exception& failure) {
             const FailureAction action = ReportFailure(run, failure).action;

@@ -32,6 +32,7 @@ public:
 
     void ShowVacancyBar(int position, int maximum);
     void ShowPageBar(int position, int maximum);
+    void ShowCounts(const RunCounts& counts) { frontEnd_.ShowCounts(counts); }
 
     // The error line and, when the decision pauses the run, the pause line. True when it does.
     bool ReportError(const QString& message, const FailureDecision& decision);

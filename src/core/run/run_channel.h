@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/failure_policy.h"
+#include "run/run_counts.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ public:
     virtual void ShowVacancyBar(BarCount bar) = 0;
     // A card's turn: the vacancy bar and the card's line, in one report.
     virtual void StepVacancyBar(BarCount bar, const QString& line) = 0;
+    // The counts after a card or a result page. Unlike the other reports it may be shown after the
+    // call returns (the worker does not wait for it), but before any later report.
+    virtual void ShowCounts(const RunCounts& counts) { Q_UNUSED(counts); }
     // The search addresses the user entered, one an entry, in order.
     virtual QStringList Addresses() = 0;
     // The partial results file holding the rows so far, by its real name (after each row).

@@ -4,6 +4,7 @@
 #include "files/partial_results.h"
 #include "files/vacancy_history.h"
 #include "run/run_channel.h"
+#include "run/run_counts.h"
 #include "run/run_options.h"
 
 #include <QList>
@@ -52,11 +53,21 @@ struct RunContext {
     int lostSessionsInRow = 0;                // sessions the board ended since the last card read
     int givenUpCards = 0;                     // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
-    bool rowsLost = false;  // the results could be written in no folder
+    int expectedVacancies = 0;  // as the search reports them; 0 before the page count
+    bool rowsLost = false;      // the results could be written in no folder
     BarCount pageBar;
     BarCount vacancyBar;
 
     bool HasGaps() const { return givenUpCards > 0 || givenUpPages > 0; }
+    RunCounts Counts() const
+    {
+        return {.collected = int(rows.size()),
+                .givenUpCards = givenUpCards,
+                .givenUpPages = givenUpPages,
+                .page = pageBar.position,
+                .pages = pageBar.maximum,
+                .expectedVacancies = expectedVacancies};
+    }
 };
 
 }  // namespace kadrum

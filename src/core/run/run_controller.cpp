@@ -47,7 +47,10 @@ bool RunController::Start()
 void RunController::PauseClicked()
 {
     if (!IsRunning()) return;
-    if (currentWorker_->IsPaused()) {
+    if (currentWorker_->IsPaused() && pause_.IsAutomatic()) {
+        pause_.Hold();
+        log_.AddEvent(QStringLiteral("Включаем паузу"));
+    } else if (currentWorker_->IsPaused()) {
         currentWorker_->Resume();
         log_.AddEvent(QStringLiteral("Отключаем паузу, продолжаем работу"));
     } else {

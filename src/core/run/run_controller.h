@@ -35,6 +35,8 @@ public:
     // otherwise writes the two-line hint, the folder's problem or each address's, and does nothing
     // more (false).
     bool Start();
+    // Pauses a going run, resumes one paused by hand, and holds an automatic pause until pressed
+    // again; each with its log line.
     void PauseClicked();
     void StopClicked();
 

@@ -39,6 +39,12 @@ void RunPause::EndAutomatic()
     countdown_.stop();
 }
 
+void RunPause::Hold()
+{
+    EndAutomatic();
+    Show();
+}
+
 void RunPause::BeginAutomatic(std::chrono::milliseconds length)
 {
     // The timer first, so that the pause is shown with its seconds from the start.

@@ -14,8 +14,8 @@
 namespace kadrum {
 
 // The one owner of the run's pause as the front ends show it, and of the automatic pause: a failure
-// report starts it, it counts its seconds down, and when its time is up it resumes the run. Its
-// timer runs on when the user resumes and pauses again, and still ends that pause. Main thread.
+// report starts it, it counts its seconds down, and when its time is up it resumes the run, unless
+// the user has taken it over with пауза (Hold). Main thread.
 class RunPause : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +26,11 @@ public:
     void Follow(HarvestWorker* worker);
     // стоп, or closing the program: the automatic pause no longer ends by itself.
     void EndAutomatic();
+    // Whether the run is in an automatic pause that its timer will end.
+    bool IsAutomatic() const { return resumeTimer_.isActive(); }
+    // пауза pressed during the automatic pause: the user asked for a pause, so the run stays paused
+    // until пауза is pressed again, and shows as paused by hand.
+    void Hold();
     // The timer whose firing ends the automatic pause.
     QTimer& ResumeTimer() { return resumeTimer_; }
 

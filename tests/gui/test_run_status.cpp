@@ -1,0 +1,147 @@
+// The run's status line and title count as the window words them, and the time left they estimate,
+// on a clock the tests move by hand.
+#include "main_window.h"
+#include "qt_printers.h"
+#include "run_status.h"
+#include "time_left.h"
+
+#include <gtest/gtest.h>
+
+namespace kadrum {
+namespace {
+
+TEST(MinutesLeft, NeedsFiveCardsThenRoundsToTheNearestMinute)
+{
+    const struct {
+        int done, left;
+        std::int64_t elapsedMs;
+        std::optional<int> minutes;
+    } cases[] = {
+        {0, 100, 0, std::nullopt},
+        {4, 100, 40000, std::nullopt},            // too few cards to tell the pace
+        {5, 100, 50000, 17},                      // 10 s a card: 1000 s = 16.7 min
+        {5, 3, 50000, 1},                         // 30 s: half a minute rounds up
+        {5, 2, 50000, 0},                         // 20 s: under half a minute
+        {10, 0, 90000, 0},                        // nothing left
+        {120, 1880, 720000, 188},                 // 6 s a card
+        {200000, 1000000, 3600000LL * 24, 7200},  // a day's walk: no overflow on the way
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MinutesLeft(c.done, c.left, c.elapsedMs), c.minutes)
+            << c.done << " done, " << c.left << " left in " << c.elapsedMs << " ms";
+    }
+}
+
+TEST(MinutesLeft, TextSaysAboutSoManyMinutesOrLessThanOne)
+{
+    EXPECT_EQ(TimeLeftText(12), QStringLiteral("осталось около 12 мин"));
+    EXPECT_EQ(TimeLeftText(1), QStringLiteral("осталось около 1 мин"));
+    EXPECT_EQ(TimeLeftText(0), QStringLiteral("осталось меньше минуты"));
+}
+
+class RunStatusTest : public ::testing::Test {
+protected:
+    RunStatusTest() : status_([this] { return nowMs_; }) { status_.Begin(); }
+
+    static RunCounts Counts(int collected, int givenUp, int page, int pages = 40, int expected = 2000)
+    {
+        return {.collected = collected,
+                .givenUpCards = givenUp,
+                .givenUpPages = 0,
+                .page = page,
+                .pages = pages,
+                .expectedVacancies = expected};
+    }
+
+    std::int64_t nowMs_ = 1000000;
+    RunStatus status_;
+};
+
+TEST_F(RunStatusTest, SaysNothingUntilTheResultPagesAreCounted)
+{
+    EXPECT_TRUE(status_.Line().isEmpty());
+    EXPECT_TRUE(status_.TitleCount().isEmpty());
+    status_.Show(Counts(0, 0, 0, 0, 0));  // signing in: nothing counted yet
+    EXPECT_TRUE(status_.Line().isEmpty());
+    EXPECT_TRUE(status_.TitleCount().isEmpty());
+}
+
+TEST_F(RunStatusTest, CountsCollectedGivenUpAndThePageThenTheTimeLeft)
+{
+    status_.Show(Counts(0, 0, 1));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 0 из 2000 · страница 1 из 40"));
+    EXPECT_EQ(status_.TitleCount(), QStringLiteral("0 из 2000"));
+
+    nowMs_ += 24000;
+    status_.Show(Counts(4, 0, 1));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 4 из 2000 · страница 1 из 40")) << "four cards tell no pace";
+
+    nowMs_ += 6000;  // five cards in 30 s: 6 s a card, 1995 left
+    status_.Show(Counts(4, 1, 1));
+    EXPECT_EQ(status_.Line(),
+              QStringLiteral("Собрано: 4 из 2000 · пропущено: 1 · страница 1 из 40 · осталось около 200 мин"));
+    EXPECT_EQ(status_.TitleCount(), QStringLiteral("4 из 2000"));
+}
+
+TEST_F(RunStatusTest, PausesAndResumedRowsAreLeftOutOfThePace)
+{
+    status_.Show(Counts(100, 0, 1, 40, 160));  // 100 resumed rows: collected, but not loaded now
+    nowMs_ += 60000;
+    status_.SetPaused(true);
+    nowMs_ += 3600000;  // an hour's pause
+    status_.SetPaused(false);
+    status_.Show(Counts(110, 0, 2, 40, 160));  // 10 cards in a minute of work, 50 left
+    EXPECT_TRUE(status_.Line().endsWith(QStringLiteral(" · осталось около 5 мин"))) << status_.Line().toStdString();
+
+    status_.SetPaused(true);  // counts shown during a pause: its time is not counted either
+    nowMs_ += 600000;
+    status_.Show(Counts(110, 0, 2, 40, 160));
+    EXPECT_TRUE(status_.Line().endsWith(QStringLiteral(" · осталось около 5 мин"))) << status_.Line().toStdString();
+}
+
+TEST_F(RunStatusTest, TheEndKeepsTheCountsAndDropsTheTitleCountPageAndTimeLeft)
+{
+    status_.Show(Counts(6, 0, 1));
+    nowMs_ += 5000;
+    status_.Show(RunCounts{
+        .collected = 1997, .givenUpCards = 2, .givenUpPages = 1, .page = 40, .pages = 40, .expectedVacancies = 2000});
+    EXPECT_EQ(status_.Line(),
+              QStringLiteral(
+                  "Собрано: 1997 из 2000 · пропущено: 2 (страниц: 1) · страница 40 из 40 · осталось меньше минуты"));
+    status_.End();
+    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 1997 из 2000 · пропущено: 2 (страниц: 1)"));
+    EXPECT_TRUE(status_.TitleCount().isEmpty());
+
+    status_.Begin();  // the next run starts afresh
+    EXPECT_TRUE(status_.Line().isEmpty());
+}
+
+TEST_F(RunStatusTest, ASearchReportingNoNumberCountsWithoutATotalOrTimeLeft)
+{
+    status_.Show(Counts(0, 0, 1, 3, 0));
+    nowMs_ += 60000;
+    status_.Show(Counts(9, 0, 2, 3, 0));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 9 · страница 2 из 3"));
+    EXPECT_EQ(status_.TitleCount(), QStringLiteral("9"));
+}
+
+TEST(WindowTitle, AddsThePauseThenTheCount)
+{
+    const PauseState going;
+    const PauseState byHand{.paused = true, .secondsLeft = std::nullopt};
+    const PauseState automatic{.paused = true, .secondsLeft = 28};
+    const struct {
+        PauseState pause;
+        QString count, title;
+    } cases[] = {
+        {going, {}, QStringLiteral("Парсер Kadrum")},
+        {going, QStringLiteral("120 из 2000"), QStringLiteral("Парсер Kadrum — 120 из 2000")},
+        {byHand, {}, QStringLiteral("Парсер Kadrum — пауза")},
+        {byHand, QStringLiteral("120 из 2000"), QStringLiteral("Парсер Kadrum — пауза — 120 из 2000")},
+        {automatic, QStringLiteral("3"), QStringLiteral("Парсер Kadrum — пауза, продолжим через 28 с — 3")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WindowTitle(c.pause, c.count), c.title);
+}
+
+}  // namespace
+}  // namespace kadrum
