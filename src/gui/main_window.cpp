@@ -3,6 +3,7 @@
 #include "run/search_list.h"
 #include "startup_checks.h"
 #include "system/uptime_clock.h"
+#include "window_settings.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(&controller_, &RunController::RunFinished, this, &MainWindow::OnRunFinished);
     connect(&controller_.Log(), &RunLog::EntryAdded, this, &MainWindow::ShowLogEntry);
     connect(&controller_.Log(), &RunLog::Cleared, this, [this] { logFeeder_->Clear(); });
+    connect(onlyNewBox_, &QCheckBox::toggled, this, [](bool onlyNew) { RememberOnlyNew(onlyNew); });
     connect(folderRow_, &OutputFolderRow::ChooseClicked, this, &MainWindow::ChooseOutputFolder);
     connect(folderRow_, &OutputFolderRow::OpenClicked, this, &MainWindow::OpenOutputFolder);
 }

@@ -10,6 +10,7 @@
 #include "run_status.h"
 #include "window_services.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -113,6 +114,7 @@ private:
     QLabel* addressLabel_ = nullptr;
     AddressField* addressEdit_ = nullptr;
     OutputFolderRow* folderRow_ = nullptr;
+    QCheckBox* onlyNewBox_ = nullptr;  // "Только новые вакансии": cards the history knows are not loaded
     QPushButton* pauseButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;

@@ -47,6 +47,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     folderRow_ = new OutputFolderRow(this);
+    onlyNewBox_ = new QCheckBox(QStringLiteral("Только новые вакансии"), this);
     pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
     stopButton_ = FlatButton(QStringLiteral("стоп"), this);
     startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
@@ -78,13 +79,14 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
 
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
-        {startButton_, "startButton"},   {pauseButton_, "pauseButton"}, {stopButton_, "stopButton"},
-        {logLabel_, "logLabel"},         {statusLabel_, "statusLabel"}, {logView_, "logView"},
-        {vacancyBar_, "vacancyBar"},     {pageBar_, "pageBar"},
+        {onlyNewBox_, "onlyNewBox"},     {startButton_, "startButton"}, {pauseButton_, "pauseButton"},
+        {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
+        {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
-    setTabOrder(addressEdit_, startButton_);
+    setTabOrder(addressEdit_, onlyNewBox_);
+    setTabOrder(onlyNewBox_, startButton_);
     setTabOrder(startButton_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
     setTabOrder(stopButton_, logView_);
@@ -107,15 +109,11 @@ void MainWindow::PlaceControls()
     const QRect addressDesign(4, 27, 632, 21);
     const QRect logDesign(8, 176, 632, 201);
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},
-        {addressEdit_, addressDesign, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},
-        {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {folderRow_, {4, 82, 632, 25}, kLeftTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop},
-        {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {statusLabel_, {40, 157, 600, 13}, kLeftTopRight},
-        {logView_, logDesign, kAllSides},
+        {addressLabel_, {8, 8, 474, 13}, kLeftTop},        {addressEdit_, addressDesign, kLeftTopRight},
+        {pauseButton_, {484, 54, 75, 25}, kTopRight},      {stopButton_, {565, 54, 75, 25}, kTopRight},
+        {onlyNewBox_, {8, 56, 250, 21}, kLeftTop},         {folderRow_, {4, 82, 632, 25}, kLeftTopRight},
+        {startButton_, {127, 110, 358, 37}, kLeftTop},     {logLabel_, {8, 157, 24, 13}, kLeftTop},
+        {statusLabel_, {40, 157, 600, 13}, kLeftTopRight}, {logView_, logDesign, kAllSides},
     };
     // Several addresses make the field taller and push the controls below it down; the log gives
     // the room, down to its least height, and the field scrolls through what does not fit.

@@ -14,6 +14,8 @@ void MainWindow::RestoreRemembered()
 {
     const RememberedWindow remembered = LoadRememberedWindow();
     if (remembered.address) addressEdit_->setPlainText(*remembered.address);
+    // --only-new on the command line ticks the box for this launch; the box as last left otherwise.
+    onlyNewBox_->setChecked(controller_.Options().onlyNew || remembered.onlyNew);
     // A folder given for this launch (--out-dir) is used and not kept.
     if (controller_.Options().outputFolder.isEmpty()) {
         controller_.SetOutputFolder(remembered.outputFolder.isEmpty() ? DefaultWindowOutputFolder(services_)
@@ -60,6 +62,7 @@ void MainWindow::StartClicked()
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
     resultsSaved_ = false;
+    controller_.SetOnlyNew(onlyNewBox_->isChecked());
     if (controller_.Start() || !continues) return;
     // Refused before it began (the address, the folder): the next START asks again.
     controller_.SetResumedRows({});

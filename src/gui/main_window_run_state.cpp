@@ -17,6 +17,7 @@ void MainWindow::SetInputEnabled(bool enabled)
     runDisplay_->Flush();  // the run's last counts before it ends
     addressEdit_->setEnabled(enabled);
     startButton_->setEnabled(enabled);
+    onlyNewBox_->setEnabled(enabled);
     folderRow_->SetChoosingEnabled(enabled);  // a run keeps the folder it started with
     pauseButton_->setEnabled(!enabled);
     stopButton_->setEnabled(!enabled);

@@ -9,6 +9,7 @@ namespace {
 const QString kAddressKey = QStringLiteral("search/address");
 const QString kOutputFolderKey = QStringLiteral("files/outputFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kOnlyNewKey = QStringLiteral("search/onlyNew");
 
 void Remember(const QString& key, const QVariant& value)
 {
@@ -32,6 +33,7 @@ RememberedWindow LoadRememberedWindow()
     if (settings.contains(kAddressKey)) remembered.address = settings.value(kAddressKey).toString();
     remembered.outputFolder = settings.value(kOutputFolderKey).toString();
     remembered.geometry = settings.value(kGeometryKey).toByteArray();
+    remembered.onlyNew = settings.value(kOnlyNewKey, false).toBool();
     return remembered;
 }
 
@@ -40,5 +42,7 @@ void RememberAddress(const QString& address) { Remember(kAddressKey, address); }
 void RememberOutputFolder(const QString& folder) { Remember(kOutputFolderKey, folder); }
 
 void RememberGeometry(const QByteArray& geometry) { Remember(kGeometryKey, geometry); }
+
+void RememberOnlyNew(bool onlyNew) { Remember(kOnlyNewKey, onlyNew); }
 
 }  // namespace kadrum

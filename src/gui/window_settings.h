@@ -17,11 +17,13 @@ struct RememberedWindow {
     std::optional<QString> address;  // the last search address; nothing before the first launch ended
     QString outputFolder;            // the folder the user chose; empty when none was chosen
     QByteArray geometry;             // QWidget::saveGeometry of the window as it was closed
+    bool onlyNew = false;            // "Только новые вакансии" as it was last ticked
 };
 
 RememberedWindow LoadRememberedWindow();
 void RememberAddress(const QString& address);
 void RememberOutputFolder(const QString& folder);
 void RememberGeometry(const QByteArray& geometry);
+void RememberOnlyNew(bool onlyNew);
 
 }  // namespace kadrum

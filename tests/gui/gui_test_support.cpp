@@ -118,7 +118,7 @@ bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
 
 Controls::Controls(const MainWindow& window)
     : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<AddressField>(window, "addressEdit")),
-      folderRow(Find<OutputFolderRow>(window, "outputFolderRow")),
+      folderRow(Find<OutputFolderRow>(window, "outputFolderRow")), onlyNewBox(Find<QCheckBox>(window, "onlyNewBox")),
       folderPath(Find<ElidedPathLabel>(window, "outputFolderPath", Qt::FindChildrenRecursively)),
       chooseFolderButton(Find<QPushButton>(window, "chooseFolderButton", Qt::FindChildrenRecursively)),
       openFolderButton(Find<QPushButton>(window, "openFolderButton", Qt::FindChildrenRecursively)),

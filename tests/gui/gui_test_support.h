@@ -76,6 +76,7 @@ struct Controls {
     QLabel* addressLabel;
     AddressField* addressEdit;
     OutputFolderRow* folderRow;
+    QCheckBox* onlyNewBox;
     ElidedPathLabel* folderPath;
     QPushButton* chooseFolderButton;
     QPushButton* openFolderButton;

@@ -71,6 +71,8 @@ protected:
         EXPECT_EQ(Controls().stopButton->isEnabled(), running);
         EXPECT_EQ(Controls().startButton->isEnabled(), !running);
         EXPECT_EQ(Controls().addressEdit->isEnabled(), !running);
+        EXPECT_EQ(Controls().onlyNewBox->isEnabled(), !running);
+        EXPECT_EQ(Controls().chooseFolderButton->isEnabled(), !running);
         EXPECT_EQ(Controls().pauseButton->text(), QStringLiteral("пауза"));
     }
     // Set KADRUM_WINDOW_PICTURES to a folder to keep the window's pictures there.

@@ -111,8 +111,8 @@ protected:
     WindowServices services_;
 };
 
-// The first launch shows the sample search and the default folder; the address, the folder chosen
-// and the geometry come back at the next launch, and nothing else is stored.
+// The first launch shows the sample search and the default folder; the address, the folder chosen,
+// "Только новые вакансии" and the geometry come back at the next launch, and nothing else is stored.
 TEST_F(WindowMemory, AddressFolderAndGeometryComeBackAtTheNextLaunch)
 {
     const QRect placed(40, 50, 700, 460);
@@ -122,6 +122,8 @@ TEST_F(WindowMemory, AddressFolderAndGeometryComeBackAtTheNextLaunch)
         EXPECT_EQ(controls.addressEdit->toPlainText(), kSample) << "the first launch shows the sample";
         EXPECT_EQ(first->OutputFolder(), QDir(executable_.path()).absolutePath());
         EXPECT_EQ(controls.folderPath->Path(), Native(first->OutputFolder()));
+        EXPECT_FALSE(controls.onlyNewBox->isChecked()) << "every card is loaded until the user asks otherwise";
+        controls.onlyNewBox->click();
 
         controls.addressEdit->setPlainText(kSite + QStringLiteral("/vakansii/buhgalter.html"));
         recorded_.folderToChoose = chosen_.path();
@@ -140,12 +142,13 @@ TEST_F(WindowMemory, AddressFolderAndGeometryComeBackAtTheNextLaunch)
     const test::Controls controls(*second);
     EXPECT_EQ(controls.addressEdit->toPlainText(), kSite + QStringLiteral("/vakansii/buhgalter.html"));
     EXPECT_EQ(second->OutputFolder(), chosen_.path());
+    EXPECT_TRUE(controls.onlyNewBox->isChecked());
     EXPECT_EQ(controls.folderPath->Path(), Native(chosen_.path()));
     second->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(second->geometry(), placed);
 
-    EXPECT_EQ(QSettings().allKeys().size(), 3) << QSettings().allKeys().join(u' ').toStdString();
+    EXPECT_EQ(QSettings().allKeys().size(), 4) << QSettings().allKeys().join(u' ').toStdString();
 }
 
 // A cancelled dialog keeps the folder; a folder given for this launch is used and not kept, and
@@ -302,6 +305,31 @@ std::map<QString, int> CardRequests(DemoRun& run)
         if (card != counts.end()) ++card->second;
     }
     return counts;
+}
+
+// With "Только новые вакансии" ticked, a second run of the same search asks for none of the cards
+// the first one collected, says how many it knows, and writes no row; unticked, it loads them all.
+TEST(WindowRunFiles, OnlyNewLeavesTheCardsOfTheHistoryOut)
+{
+    DemoRun run;
+    run.Show();
+    const test::Controls controls(run.Form());
+    const auto runOnce = [&](bool onlyNew) {
+        controls.onlyNewBox->setChecked(onlyNew);
+        for (const QString& results : run.ResultsFiles()) QFile::remove(QDir(run.OutputFolder()).filePath(results));
+        run.Board().ClearRequests();
+        QTest::mouseClick(controls.startButton, Qt::LeftButton);
+        EXPECT_TRUE(run.WaitUntilIdle());
+        int cardRequests = 0;
+        for (const auto& [path, count] : CardRequests(run)) cardRequests += count;
+        return cardRequests;
+    };
+    const int cards = int(run.Board().Site().Catalogue().size());
+    EXPECT_EQ(runOnce(true), cards) << "an empty history knows no card";
+    EXPECT_TRUE(QFileInfo::exists(QDir(run.OutputFolder()).filePath(QStringLiteral("kadrum-history.sqlite"))));
+    EXPECT_EQ(runOnce(true), 0) << run.Form().LogText().toStdString();
+    EXPECT_EQ(test::CountLogLines(run.Form(), QStringLiteral("Уже известных вакансий: %1").arg(cards)), 1);
+    EXPECT_EQ(runOnce(false), cards);
 }
 
 // An interrupted harvest in the output folder: the newest partial file (cards 0 and 1, from

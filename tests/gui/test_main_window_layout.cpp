@@ -436,15 +436,15 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopTheLogAndTheFolderBu
         }
     };
     // No run: пауза and стоп are off, and Tab passes them by.
-    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).logView,
+    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).startButton, test::Controls(form_).logView,
                   test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
                   test::Controls(form_).addressEdit});
 
     // Their place in the order, as during a run (when the field and СТАРТ are off instead).
     test::Controls(form_).pauseButton->setEnabled(true);
     test::Controls(form_).stopButton->setEnabled(true);
-    expectTabsTo({test::Controls(form_).startButton, test::Controls(form_).pauseButton,
-                  test::Controls(form_).stopButton, test::Controls(form_).logView,
+    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).startButton,
+                  test::Controls(form_).pauseButton, test::Controls(form_).stopButton, test::Controls(form_).logView,
                   test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
                   test::Controls(form_).addressEdit});
 }

@@ -26,6 +26,8 @@ public:
     void SetOutputFolder(const QString& folder) { options_.outputFolder = folder; }
     // The next run goes on from these rows, as with --resume; an empty list starts it afresh.
     void SetResumedRows(const QList<VacancyRow>& rows) { options_.resumedRows = rows; }
+    // The next run loads only the cards the history does not know (--only-new).
+    void SetOnlyNew(bool onlyNew) { options_.onlyNew = onlyNew; }
     RunLog& Log() { return log_; }
     // The one-shot timer a failure report arms; its firing ends the automatic pause.
     QTimer& ResumeTimer() { return pause_.ResumeTimer(); }
