@@ -11,6 +11,8 @@
 #   KADRUM_BENCH_ROUNDS=R bench/harvest_vs_curl.sh ...        R rounds (default 5); the figures are medians
 #   KADRUM_BENCH_WINDOW=1 bench/harvest_vs_curl.sh ...        also the same harvest driven from the window
 #                                                             (kadrum-bench-window, offscreen), against kadrum-cli
+#   KADRUM_BENCH_DAILY=1 bench/harvest_vs_curl.sh ...         instead of the rounds, the daily re-run with --only-new
+#                                                             (below); fails when it asks for too much or takes too long
 # The site (sign-in page, result pages, N cards with contacts) comes from the page builder
 # (kadrum-bench-site). nginx answers the sign-in call with the board's JSON and a session cookie,
 # and serves cards only to that session, as the board shows contacts only to a signed-in job
@@ -27,6 +29,7 @@ cli="${KADRUM_CLI:-$build/src/cli/kadrum-cli}"
 rounds="${KADRUM_BENCH_ROUNDS:-5}"
 window_bench="${KADRUM_BENCH_WINDOW:-}"
 window="$build/bench/kadrum-bench-window"
+daily="${KADRUM_BENCH_DAILY:-}"
 [[ -z "$window_bench" || -x "$window" ]] || { echo "harvest_vs_curl.sh: $window is not built" >&2; exit 2; }
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "harvest_vs_curl.sh: KADRUM_BENCH_ROUNDS must be 1 to 99, not '$rounds'" >&2; exit 2; }
 for tool in nginx openssl curl gzip /usr/bin/time; do
@@ -62,7 +65,8 @@ openssl x509 -req -in "$tls/server.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -
 
 session="kd_session=bench-session"
 write_config() {  # PORT
-  local user_line=""
+  local user_line="" every_line=""
+  [[ -n "$daily" ]] && every_line="access_log $work/nginx/every.log every;"
   # As root, nginx would hand the requests to an unprivileged user who cannot read the folder.
   [[ $(id -u) -eq 0 ]] && user_line="user root;"
   mkdir -p "$work/nginx/tmp"
@@ -75,6 +79,8 @@ error_log $work/nginx/error.log warn;
 events { worker_connections 64; }
 http {
   access_log off;
+  # The daily re-run counts every request: a line for each, whatever it asked for.
+  log_format every '\$request_method \$request_uri \$status';
   # A card's line: its coding as sent, its bytes on the wire (head included), who asked.
   log_format cards '\$sent_http_content_encoding \$bytes_sent \$uri \$http_user_agent';
   gzip_static on;
@@ -94,6 +100,7 @@ http {
     ssl_certificate_key $tls/server.key;
     ssl_protocols TLSv1.2 TLSv1.3;
     root $work/site;
+    $every_line
     # The sign-in call: the board's answer for a job seeker, and the session cookie.
     location = /jsapi3/0.1/nodejsauth/ {
       default_type application/json;
@@ -105,6 +112,7 @@ http {
     # Cards (with contacts) only for the signed-in session.
     location /vakansii/ {
       access_log $work/nginx/cards.log cards;
+      $every_line
       if (\$cookie_kd_session != "bench-session") { return 403; }
     }
   }
@@ -142,6 +150,68 @@ timed() {  # NAME COMMAND... (standard output to $work/NAME.out): appends "wall 
   end=$EPOCHREALTIME
   echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') $(cat "$work/$name.time")" >> "$work/$name.times"
 }
+
+# The daily re-run: a harvest with --only-new into a fresh history (every card new), then the site
+# as the next day's search shows it, 5% of its cards new in place of the oldest, and the same
+# harvest with the same history. The second run may ask only for the result pages, the new cards
+# and the sign-in, and take at most 15% of the first run's time. The sign-in phase asks for three
+# addresses: the sign-in page (GET /user/login/), the search's probe page (GET /search/?...&page=1000,
+# the result page past the end whose total gives the page list) and the sign-in call (POST
+# /jsapi3/0.1/nodejsauth/). The probe page is a result page the run reads, so it is counted with
+# the result pages (count/50 + 1 walked, and the probe), and the sign-in is the other two.
+daily_run() {  # NAME: a harvest with --only-new in $work/NAME, the history shared; appends to $work/NAME.times
+  mkdir -p "$work/$1"
+  printf 'login=bench@example.org\r\npassword=bench\r\n' > "$work/$1/account.txt"
+  (cd "$work/$1" && timed "$1" "$cli" --site "$base" --ca-file "$tls/ca.pem" --retry-pause 0 --out-dir "$work/$1" \
+    --history "$work/history.sqlite" --only-new "$base/search/?q=bench")
+}
+daily_rows() {  # NAME: the rows of the run's results file
+  grep -c "^\"$base/vakansii/" "$(ls "$work/$1"/results-*.csv 2>/dev/null | head -1)" || true
+}
+daily_rerun() {
+  local new=$((count * 5 / 100 > 0 ? count * 5 / 100 : 1)) pages=$((count / 50 + 2)) failed=0
+  : > "$work/nginx/every.log"
+  daily_run first
+  local first_rows first_requests
+  first_rows=$(daily_rows first)
+  first_requests=$(wc -l < "$work/nginx/every.log")
+  echo "writing the next day's site: the first $new cards gone, $new new ones at the end"
+  rm -rf "$work/site"
+  "$build/bench/kadrum-bench-site" "$work/site" "$count" "$card_kb" "$new"
+  find "$work/site" -name '*.html' -exec gzip -6 -k {} +
+  : > "$work/nginx/every.log"
+  daily_run second
+  local second_rows requests card_requests page_requests sign_in_requests
+  second_rows=$(daily_rows second)
+  requests=$(wc -l < "$work/nginx/every.log")
+  card_requests=$(awk '$2 ~ /^\/vakansii\// { n++ } END { print n + 0 }' "$work/nginx/every.log")
+  page_requests=$(awk '$2 ~ /^\/search\// { n++ } END { print n + 0 }' "$work/nginx/every.log")
+  sign_in_requests=$((requests - card_requests - page_requests))
+  local first_time second_time
+  first_time=$(awk '{ print $1 }' "$work/first.times")
+  second_time=$(awk '{ print $1 }' "$work/second.times")
+  echo "first run:  $first_time s, $first_rows rows of $count, $first_requests requests"
+  echo "second run: $second_time s, $second_rows rows of $new new cards; $requests requests: $page_requests result pages (the probe page among them), $card_requests cards, $sign_in_requests for signing in (at most $((pages + new + 2)))"
+  echo "ratio:      $(awk -v a="$second_time" -v b="$first_time" 'BEGIN { printf "%.3f", a / b }') (at most 0.15)"
+  if ((first_rows != count || second_rows != new)); then
+    echo "harvest_vs_curl.sh: the runs did not collect every card that was new to them" >&2
+    failed=1
+  fi
+  if ((requests > pages + new + 2)); then
+    echo "harvest_vs_curl.sh: the second run asked for $requests addresses, more than $pages result pages + $new new cards + 2 for signing in" >&2
+    cat "$work/nginx/every.log" >&2
+    failed=1
+  fi
+  if awk -v a="$second_time" -v b="$first_time" 'BEGIN { exit !(a > 0.15 * b) }'; then
+    echo "harvest_vs_curl.sh: the second run took more than 15% of the first run's time" >&2
+    failed=1
+  fi
+  return "$failed"
+}
+if [[ -n "$daily" ]]; then
+  daily_rerun
+  exit
+fi
 
 # Rounds of kadrum-cli then curl, each harvest in a folder of its own; the first one's log gives
 # curl its card addresses. The figures are the rounds' medians: a shared machine's noise moves

@@ -1,10 +1,13 @@
 // kadrum-bench-site: writes the page builder's pages as a static site for the harvest benchmark
-// (bench/harvest_vs_curl.sh serves it with nginx). Usage: kadrum-bench-site DIR CARDS [CARD_KB]
+// (bench/harvest_vs_curl.sh serves it with nginx). Usage: kadrum-bench-site DIR CARDS [CARD_KB [FIRST]]
 //   DIR/user/login/index.html          the sign-in page
 //   DIR/search/page-N.html             result page N of a search of CARDS vacancies, 50 a page,
 //                                      and page 1000, the probe page past the end
 //   DIR/vakansii/<slug>-<id>.html       every card, CARD_KB (default 460) KB, with its contacts as a
 //                                      signed-in job seeker sees them
+// The search finds the catalogue's cards FIRST (default 0) to FIRST + CARDS - 1: a card keeps its
+// address whatever FIRST is, so a site written again with FIRST = K has K cards a day newer at its
+// end and lacks the K oldest, as the board's search does from one day to the next.
 #include "page_builder.h"
 
 #include <QDir>
@@ -43,13 +46,17 @@ int main(int argc, char** argv)
 {
     int cards = 0;
     int kiloBytes = 460;
-    if ((argc != 3 && argc != 4) || !ParseCount(argv[2], 1, 100000, cards)
-        || (argc == 4 && !ParseCount(argv[3], 8, 4096, kiloBytes))) {
-        std::fprintf(stderr, "usage: kadrum-bench-site DIR CARDS [CARD_KB]   (CARDS 1..100000, CARD_KB 8..4096)\n");
+    int first = 0;
+    if (argc < 3 || argc > 5 || !ParseCount(argv[2], 1, 100000, cards)
+        || (argc >= 4 && !ParseCount(argv[3], 8, 4096, kiloBytes))
+        || (argc == 5 && !ParseCount(argv[4], 0, 100000, first))) {
+        std::fprintf(stderr,
+                     "usage: kadrum-bench-site DIR CARDS [CARD_KB [FIRST]]   (CARDS 1..100000, CARD_KB 8..4096, "
+                     "FIRST 0..100000)\n");
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    const QList<kadrum::pages::DemoVacancy> catalogue = kadrum::pages::DemoCatalogue(cards);
+    const QList<kadrum::pages::DemoVacancy> catalogue = kadrum::pages::DemoCatalogue(first + cards).mid(first);
 
     bool written = Write(root + QStringLiteral("/user/login/index.html"), kadrum::pages::LoginPage());
     // One page more than cards / limit, as the program asks for; then the probe page.
