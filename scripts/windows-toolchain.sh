@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
-# source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, libcurl,
-# zlib, libxlsxwriter, SQLite, simdjson, nlohmann-json and GoogleTest.
+# source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, zlib
+# (before libcurl, which decodes gzip answers with it), libcurl, libxlsxwriter, SQLite, simdjson,
+# nlohmann-json and GoogleTest.
 #
 #   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
 #
@@ -24,7 +25,7 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 # The cross compilers, and the tools to fetch and unpack Debian source packages. The host's Qt runs
 # moc, rcc and uic for the Windows Qt, so it must be the same Qt version.
 bash "$REPO/scripts/setup.sh" g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 dpkg-dev xz-utils perl qt6-base-dev-tools zip tcl
+  mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 dpkg-dev xz-utils perl qt6-base-dev-tools zip tcl nsis
 
 # apt-get source needs deb-src lines for Debian's archive; add them beside the deb lines when absent.
 enable_debian_sources() {
@@ -121,7 +122,8 @@ build_curl() {
   cmake_cross "$source" "$WORK/build-curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
     -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_USE_OPENSSL=ON \
     -DCURL_USE_SCHANNEL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
-    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
+    -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
+    -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
   mark_built curl
 }
 
@@ -129,7 +131,7 @@ build_zlib() {
   built zlib && return
   local source
   source=$(fetch_source zlib)
-  # Static only, for libxlsxwriter to link in. Debian's source has no Windows makefile; the
+  # Static only, for libcurl (gzip and deflate answers) and libxlsxwriter to link in. Debian's source has no Windows makefile; the
   # library is its fifteen C files.
   local objects="$WORK/build-zlib"
   rm -rf "$objects" && mkdir -p "$objects" "$PREFIX/lib" "$PREFIX/include"
@@ -195,8 +197,8 @@ $SUDO chown "$(id -u):$(id -g)" "$PREFIX" "$WORK"
 enable_debian_sources
 build_qtbase
 build_openssl
-build_curl
 build_zlib
+build_curl
 build_xlsxwriter
 build_sqlite
 build_simdjson
