@@ -24,6 +24,7 @@ PhaseEnd RunPhases(RunContext& run)
     for (qsizetype index = 0; index < run.searches.size(); ++index) {
         if (const PhaseEnd search = SearchPhase(run, index); search != PhaseEnd::Done) return search;
     }
+    FinishHistory(run);
     ReportGaps(run);
     if (!SavingPhase(run)) run.rowsLost = true;
     return PhaseEnd::Done;
@@ -52,6 +53,7 @@ RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
         if (run.rowsLost) return RunOutcome::NotSaved;
         return run.HasGaps() ? RunOutcome::FinishedWithGaps : RunOutcome::Finished;
     }
+    FinishHistory(run);
     if (run.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
                             .arg(ShownFile(run.options, run.partial.Path()))

@@ -2,7 +2,7 @@
 
 #include "board/vacancy_row.h"
 #include "files/partial_results.h"
-#include "files/vacancy_history.h"
+#include "run/history_recorder.h"
 #include "run/run_channel.h"
 #include "run/run_counts.h"
 #include "run/run_options.h"
@@ -48,10 +48,10 @@ struct RunContext {
     QStringList contactIds;        // contacts seen so far, shared by the cards' extraction
     PartialResultsFile partial;    // the rows kept on disk as they come
     bool partialFailed = false;    // the partial file failed once: it is given up
-    std::unique_ptr<VacancyHistory> history;  // the cards collected by earlier runs; null: none usable
-    bool signedIn = false;                    // the sign-in phase succeeded: a 401 or 403 now means a lost session
-    int lostSessionsInRow = 0;                // sessions the board ended since the last card read
-    int givenUpCards = 0;                     // cards and result pages whose five attempts all failed
+    std::unique_ptr<HistoryRecorder> history;  // the cards collected by earlier runs; null: none usable
+    bool signedIn = false;                     // the sign-in phase succeeded: a 401 or 403 now means a lost session
+    int lostSessionsInRow = 0;                 // sessions the board ended since the last card read
+    int givenUpCards = 0;                      // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
     int expectedVacancies = 0;  // as the search reports them; 0 before the page count
     bool rowsLost = false;      // the results could be written in no folder

@@ -16,7 +16,7 @@ void GoOnWithout(RunContext& run, const std::exception& failure)
 void OpenHistory(RunContext& run)
 {
     try {
-        run.history = std::make_unique<VacancyHistory>(run.options.HistoryPath());
+        run.history = std::make_unique<HistoryRecorder>(std::make_unique<VacancyHistory>(run.options.HistoryPath()));
     } catch (const std::exception& failure) {
         GoOnWithout(run, failure);
     }
@@ -52,6 +52,16 @@ void RecordInHistory(RunContext& run, const VacancyRow& row)
     if (!run.history) return;
     try {
         run.history->Record(row, run.searchAddress, run.options.localClock());
+    } catch (const std::exception& failure) {
+        GoOnWithout(run, failure);
+    }
+}
+
+void FinishHistory(RunContext& run)
+{
+    if (!run.history) return;
+    try {
+        run.history->Finish();
     } catch (const std::exception& failure) {
         GoOnWithout(run, failure);
     }

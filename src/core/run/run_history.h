@@ -20,7 +20,12 @@ void ReportKnownCards(RunContext& run);
 // know (a resumed card stays: its row is already the run's, and it is not loaded either way).
 QStringList CardsToWalk(RunContext& run, const QStringList& links);
 
-// A row the partial results file holds, recorded in the history as seen now by this search.
+// A row the partial results file holds, to be recorded in the history as seen now by this search.
+// The history records it on a thread of its own: a failure is told at a later card or at
+// FinishHistory.
 void RecordInHistory(RunContext& run, const VacancyRow& row);
+
+// Once the run has walked its cards, or ends early: waits until every card is recorded.
+void FinishHistory(RunContext& run);
 
 }  // namespace kadrum

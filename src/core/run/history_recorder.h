@@ -1,0 +1,55 @@
+#pragma once
+
+#include "files/vacancy_history.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace kadrum {
+
+// Records the run's cards in the history on a thread of its own, in the order they come, so that
+// the worker does not wait for the file between one card and the next. The worker is the only one
+// to queue cards or ask the history anything; a question waits until the cards queued are recorded.
+class HistoryRecorder {
+public:
+    explicit HistoryRecorder(std::unique_ptr<VacancyHistory> history);
+    ~HistoryRecorder();  // records the cards still queued, then ends the thread
+    HistoryRecorder(const HistoryRecorder&) = delete;
+    HistoryRecorder& operator=(const HistoryRecorder&) = delete;
+
+    // Queues the card to be recorded as VacancyHistory::Record records it. Throws the failure of a
+    // card queued before, if one failed: the cards queued after that one are not recorded.
+    void Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
+    // Waits until every card queued is recorded; throws the failure of one that was not.
+    void Finish();
+
+    // As VacancyHistory's, once the cards queued are recorded (Finish first).
+    bool Contains(const QString& cardUrl);
+    int CountFoundBy(const QString& searchAddress);
+
+private:
+    struct Card {
+        VacancyRow row;
+        QString searchAddress;
+        QDateTime seenAt;
+    };
+    void RecordQueuedCards();
+
+    std::unique_ptr<VacancyHistory> history_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Card> queue_;
+    bool recording_ = false;  // a card taken from the queue is being recorded
+    std::exception_ptr failure_;
+    bool ending_ = false;
+    std::thread thread_;  // last: started once the members it uses exist
+};
+
+}  // namespace kadrum

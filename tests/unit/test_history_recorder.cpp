@@ -1,0 +1,106 @@
+// The history recorded on a thread of its own: cards are recorded in the order they were queued,
+// a question waits for the cards before it, and a failure of the file reaches the worker.
+#include "run/history_recorder.h"
+#include "text/scrape_error.h"
+
+#include "qt_printers.h"
+
+#include <gtest/gtest.h>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace kadrum {
+namespace {
+
+const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0, 0));
+const QDateTime kTuesday(QDate(2026, 12, 15), QTime(9, 30, 0));
+const QString kSearch = QStringLiteral("https://b/vakansii/kladovshhik.html");
+
+VacancyRow Card(int number, const QString& salary = QStringLiteral("45000"))
+{
+    return {QStringLiteral("https://b/v-%1.html").arg(number),
+            QStringLiteral("Кладовщик"),
+            QStringLiteral("ООО Север"),
+            QStringLiteral("приёмка"),
+            salary,
+            QStringLiteral("Ёлкина Анна"),
+            QStringLiteral("+7 900 000-00-00")};
+}
+
+std::unique_ptr<HistoryRecorder> RecorderAt(const QString& path)
+{
+    return std::make_unique<HistoryRecorder>(std::make_unique<VacancyHistory>(path));
+}
+
+TEST(HistoryRecorder, RecordsEveryCardInTheOrderQueued)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    {
+        auto recorder = RecorderAt(path);
+        for (int number = 1; number <= 300; ++number) recorder->Record(Card(number), kSearch, kMonday);
+        // The same card again, later: its last values are the ones kept.
+        recorder->Record(Card(7, QStringLiteral("52000")), kSearch, kTuesday);
+        // A question waits for every card queued before it.
+        EXPECT_TRUE(recorder->Contains(Card(300).cardUrl));
+        EXPECT_EQ(recorder->CountFoundBy(kSearch), 300);
+        for (int number = 301; number <= 310; ++number) recorder->Record(Card(number), kSearch, kTuesday);
+        // Ended without Finish: the cards still queued are recorded all the same.
+    }
+    VacancyHistory history(path);
+    EXPECT_EQ(history.CountFoundBy(kSearch), 310);
+    const std::optional<HistoryEntry> seventh = history.Find(Card(7).cardUrl);
+    ASSERT_TRUE(seventh);
+    EXPECT_EQ(seventh->row.salary, QStringLiteral("52000"));
+    EXPECT_EQ(seventh->firstSeen, kMonday);
+    EXPECT_EQ(seventh->lastSeen, kTuesday);
+}
+
+// The file fails under the recorder (its table taken away by another program): the worker hears of
+// it once, at Finish or at its next card, and the cards after the failed one are not tried.
+TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
+{
+    for (const bool atFinish : {true, false}) {
+        SCOPED_TRACE(atFinish ? "at Finish" : "at the next card");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+        auto recorder = RecorderAt(path);
+        recorder->Record(Card(1), kSearch, kMonday);
+        recorder->Finish();
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "DROP TABLE vacancies", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        recorder->Record(Card(2), kSearch, kMonday);
+        if (atFinish) {
+            EXPECT_THROW(recorder->Finish(), ScrapeError);
+        } else {
+            // The failure is the recorder's to tell as soon as it is known; the card after it is refused.
+            bool told = false;
+            const QDeadlineTimer deadline(10000);
+            for (int number = 3; !told && !deadline.hasExpired(); ++number) {
+                try {
+                    recorder->Record(Card(number), kSearch, kMonday);
+                    QThread::msleep(1);
+                } catch (const ScrapeError& failure) {
+                    told = true;
+                    EXPECT_TRUE(
+                        MessageOf(failure).contains(QStringLiteral("Не удалось записать вакансию в файл истории")))
+                        << MessageOf(failure).toStdString();
+                }
+            }
+            EXPECT_TRUE(told);
+        }
+        EXPECT_NO_THROW(recorder->Finish()) << "a failure is told once";
+    }
+}
+
+}  // namespace
+}  // namespace kadrum
