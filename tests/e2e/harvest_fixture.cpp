@@ -77,6 +77,13 @@ int HarvestRun::Run(const std::function<void(kadrum::CliHarvest&, const QStringL
 
 QDateTime HarvestRun::ClockTime() { return QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0)); }
 
+QString HarvestRun::ResultsFileName()
+{
+    return QStringLiteral("results-%1.csv").arg(ClockTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+}
+
+QString HarvestRun::PartialFileName() { return QStringLiteral("partial-") + ResultsFileName(); }
+
 QStringList HarvestRun::LogLines() const
 {
     const QString stamp = kadrum::FormatLogLine(ClockTime(), {});

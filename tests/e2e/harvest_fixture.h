@@ -28,6 +28,9 @@ public:
 
     // Every log line is stamped with this time (the run's clock is set to it).
     static QDateTime ClockTime();
+    // The files a run names after that time.
+    static QString ResultsFileName();  // results-20261215100000.csv
+    static QString PartialFileName();  // partial-results-20261215100000.csv
 
     void WriteAccount(const QByteArray& bytes);
     void RemoveAccount();

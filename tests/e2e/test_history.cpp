@@ -16,7 +16,7 @@ using kadrum::pages::DemoVacancy;
 
 namespace {
 
-const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+const QString kResultsName = HarvestRun::ResultsFileName();
 constexpr int kCards = 30;
 constexpr int kKnownCards = 15;  // on the first board; 10 cards a result page
 

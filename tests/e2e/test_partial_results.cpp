@@ -19,8 +19,8 @@ using kadrum::pages::DemoVacancy;
 namespace {
 
 // The partial file of a HarvestRun (its clock stands at 2026-12-15 10:00:00).
-const QString kPartialName = QStringLiteral("partial-results-20261215100000.csv");
-const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+const QString kPartialName = HarvestRun::PartialFileName();
+const QString kResultsName = HarvestRun::ResultsFileName();
 
 QString CardAddress(const DemoBoard& board, const DemoVacancy& vacancy)
 {

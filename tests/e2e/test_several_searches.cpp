@@ -18,8 +18,8 @@ using kadrum::pages::DemoVacancy;
 
 namespace {
 
-const QString kPartialName = QStringLiteral("partial-results-20261215100000.csv");
-const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+const QString kPartialName = HarvestRun::PartialFileName();
+const QString kResultsName = HarvestRun::ResultsFileName();
 const QString kLostSessionLine = QStringLiteral("Сессия на сайте закончилась, входим заново");
 
 // Three searches over eight cards, three to a result page: "b" shares cards 2 and 1 with "a", "c"

@@ -9,7 +9,7 @@ using kadrum::demo::DemoBoard;
 
 namespace {
 
-const QString kResultsName = QStringLiteral("results-20261215100000.csv");
+const QString kResultsName = HarvestRun::ResultsFileName();
 const QString kWorkbookName = QStringLiteral("results-20261215100000.xlsx");
 
 TEST(RunWorkbook, HoldsEveryRowOfTheRunAsText)
