@@ -42,12 +42,20 @@ AddressField::AddressField(const QString& text, QWidget* parent) : QPlainTextEdi
     connect(this, &QPlainTextEdit::blockCountChanged, this, &AddressField::ExtraHeightChanged);
 }
 
+// A line as the text area lays it out, which may be a fraction taller than the font's spacing.
+qreal AddressField::LineHeight() const { return blockBoundingRect(firstVisibleBlock()).height(); }
+
 int AddressField::ExtraHeight() const
 {
-    // A line as the text area lays it out, which may be a fraction taller than the font's spacing.
-    const qreal line = blockBoundingRect(firstVisibleBlock()).height();
+    const qreal line = LineHeight();
     const int lines = std::min(blockCount(), kMostLinesShown);
     return qCeil(lines * line) - qCeil(line);
+}
+
+int AddressField::OneLineHeight() const
+{
+    const QMargins margins = viewportMargins();
+    return margins.top() + qCeil(LineHeight()) + margins.bottom();
 }
 
 bool AddressField::event(QEvent* event)
