@@ -54,8 +54,10 @@ int AddressField::ExtraHeight() const
 
 int AddressField::OneLineHeight() const
 {
+    // The text area counts a line as shown when a pixel is left below it; else it scrolls.
+    constexpr int kPixelBelowTheLine = 1;
     const QMargins margins = viewportMargins();
-    return margins.top() + qCeil(LineHeight()) + margins.bottom();
+    return margins.top() + qCeil(LineHeight()) + kPixelBelowTheLine + margins.bottom();
 }
 
 bool AddressField::event(QEvent* event)

@@ -18,8 +18,7 @@ public:
 
     // The pixels the field wants beyond its one-line height to show its lines: 0 for one line.
     int ExtraHeight() const;
-    // The least height that shows one whole line in the field's font: the margins above and below
-    // its text and a line.
+    // The least height that shows one whole line in the field's font, with nothing to scroll to.
     int OneLineHeight() const;
 
 signals:

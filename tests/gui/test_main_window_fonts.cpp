@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -185,6 +186,7 @@ TEST_P(WindowInFont, EveryCaptionShowsWholeAndNoControlsOverlapAtTheDesignAndThe
         EXPECT_GE(controls.logView->height(), 100) << "the log keeps its least height";
         EXPECT_GE(controls.addressEdit->viewport()->height(), controls.addressEdit->fontMetrics().height())
             << "the address field shows a whole line";
+        EXPECT_EQ(controls.addressEdit->verticalScrollBar()->maximum(), 0) << "one address, nothing to scroll to";
     }
 }
 
