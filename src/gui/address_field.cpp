@@ -42,12 +42,22 @@ AddressField::AddressField(const QString& text, QWidget* parent) : QPlainTextEdi
     connect(this, &QPlainTextEdit::blockCountChanged, this, &AddressField::ExtraHeightChanged);
 }
 
+// A line as the text area lays it out, which may be a fraction taller than the font's spacing.
+qreal AddressField::LineHeight() const { return blockBoundingRect(firstVisibleBlock()).height(); }
+
 int AddressField::ExtraHeight() const
 {
-    // A line as the text area lays it out, which may be a fraction taller than the font's spacing.
-    const qreal line = blockBoundingRect(firstVisibleBlock()).height();
+    const qreal line = LineHeight();
     const int lines = std::min(blockCount(), kMostLinesShown);
     return qCeil(lines * line) - qCeil(line);
+}
+
+int AddressField::OneLineHeight() const
+{
+    // The text area counts a line as shown when a pixel is left below it; else it scrolls.
+    constexpr int kPixelBelowTheLine = 1;
+    const QMargins margins = viewportMargins();
+    return margins.top() + qCeil(LineHeight()) + kPixelBelowTheLine + margins.bottom();
 }
 
 bool AddressField::event(QEvent* event)

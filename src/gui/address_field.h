@@ -18,6 +18,8 @@ public:
 
     // The pixels the field wants beyond its one-line height to show its lines: 0 for one line.
     int ExtraHeight() const;
+    // The least height that shows one whole line in the field's font, with nothing to scroll to.
+    int OneLineHeight() const;
 
 signals:
     void Clicked();
@@ -30,6 +32,9 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    qreal LineHeight() const;
 };
 
 }  // namespace kadrum

@@ -1,5 +1,7 @@
 #include "elided_label.h"
 
+#include <QEvent>
+
 namespace kadrum {
 
 void ElidedLabel::SetFullText(const QString& text)
@@ -13,6 +15,12 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     Elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) Elide();
 }
 
 void ElidedLabel::Elide()

@@ -16,6 +16,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Another font: the text elided again to what fits in it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Elide();

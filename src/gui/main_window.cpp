@@ -117,6 +117,16 @@ void MainWindow::OpenResultsFile(const QString& path)
 
 // ---- Window events ------------------------------------------------------------------------------
 
+bool MainWindow::event(QEvent* event)
+{
+    // The window's own font is set before its controls are made; the bars are made last.
+    const bool controlsMade = pageBar_ != nullptr;
+    if (controlsMade && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange)) {
+        PlaceControlsKeepingTheLogEnd();
+    }
+    return QWidget::event(event);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

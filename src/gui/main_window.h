@@ -75,6 +75,8 @@ public:
     void OpenResultsFile(const QString& path) override;
 
 protected:
+    // A control's text or font changed, or the window's font: the room the texts need may have too.
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +84,8 @@ protected:
 
 private:
     void CreateControls(const QString& siteBaseAddress);
+    // The controls where designed, anchored to the window's edges, each grown to the room its text
+    // needs in the font it has; the window's minimum size with them.
     void PlaceControls();
     // PlaceControls, the log kept at its end when it was there.
     void PlaceControlsKeepingTheLogEnd();

@@ -1,19 +1,23 @@
 // The window's controls: how they are made, and where they go as the window changes size.
 #include "anchored_geometry.h"
+#include "fitted_geometry.h"
+#include "least_text_size.h"
 #include "main_window.h"
 #include "window_font.h"
 
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace kadrum {
 namespace {
 
 const QSize kDesignClient(644, 417);
-// The smallest client area: the widest control that keeps its place (СТАРТ, up to x 485) with the
-// address field's right margin of 8 beside it, and the log 100 pixels tall (five lines and more
-// beside its scroll bar) between the fixed controls above (down to y 176) and the bars below (40).
+// The smallest client area while the texts fit as designed: the widest control that keeps its
+// place (СТАРТ, up to x 485) with the address field's right margin of 8 beside it, and the log 100
+// pixels tall (five lines and more beside its scroll bar) between the fixed controls above (down to
+// y 176) and the bars below (40). Texts that need more room make it larger.
 constexpr int kLeastLogHeight = 100;
 const QSize kMinimumClient(485 + 8, 176 + kLeastLogHeight + 40);
 constexpr int kBarHeight = 17;
@@ -93,7 +97,6 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     folderRow_->FollowInTabOrder(logView_);
     addressEdit_->setFocus();
 
-    setMinimumSize(kMinimumClient);
     resize(kDesignClient);
     move(screen()->availableGeometry().topLeft());
     PlaceControls();
@@ -103,33 +106,43 @@ void MainWindow::PlaceControls()
 {
     struct Placement {
         QWidget* control;
-        QRect design;  // in the design-time client area of 644 x 417
-        Qt::Edges fixedTo;
+        FittedControl fitted;
     };
     const QRect addressDesign(4, 27, 632, 21);
     const QRect logDesign(8, 176, 632, 201);
+    // Rows from the top; the status line elides what does not fit across, the log takes the rest.
     const Placement placements[] = {
-        {addressLabel_, {8, 8, 474, 13}, kLeftTop},        {addressEdit_, addressDesign, kLeftTopRight},
-        {pauseButton_, {484, 54, 75, 25}, kTopRight},      {stopButton_, {565, 54, 75, 25}, kTopRight},
-        {onlyNewBox_, {8, 56, 250, 21}, kLeftTop},         {folderRow_, {4, 82, 632, 25}, kLeftTopRight},
-        {startButton_, {127, 110, 358, 37}, kLeftTop},     {logLabel_, {8, 157, 24, 13}, kLeftTop},
-        {statusLabel_, {40, 157, 600, 13}, kLeftTopRight}, {logView_, logDesign, kAllSides},
+        {addressLabel_, {{8, 8, 474, 13}, kLeftTop, 0, LeastTextSize(*addressLabel_)}},
+        {addressEdit_, {addressDesign, kLeftTopRight, 1, {0, addressEdit_->OneLineHeight()}}},
+        {pauseButton_, {{484, 54, 75, 25}, kTopRight, 2, LeastTextSize(*pauseButton_)}},
+        {stopButton_, {{565, 54, 75, 25}, kTopRight, 2, LeastTextSize(*stopButton_)}},
+        {onlyNewBox_, {{8, 56, 250, 21}, kLeftTop, 2, LeastTextSize(*onlyNewBox_)}},
+        {folderRow_, {{4, 82, 632, 25}, kLeftTopRight, 3, LeastTextSize(*folderRow_)}},
+        {startButton_, {{127, 110, 358, 37}, kLeftTop, 4, LeastTextSize(*startButton_)}},
+        {logLabel_, {{8, 157, 24, 13}, kLeftTop, 5, LeastTextSize(*logLabel_)}},
+        {statusLabel_, {{40, 157, 600, 13}, kLeftTopRight, 5, {0, LeastTextSize(*statusLabel_).height()}}},
+        {logView_, {logDesign, kAllSides, 6, {}}},
     };
+    std::vector<FittedControl> fitted;
+    for (const Placement& placement : placements) fitted.push_back(placement.fitted);
+    const auto indexOf = [&](const QWidget* control) {
+        return std::find_if(std::begin(placements), std::end(placements),
+                            [control](const Placement& placement) { return placement.control == control; })
+               - std::begin(placements);
+    };
+    setMinimumSize(FittedMinimumSize(fitted, kDesignClient, kMinimumClient));
+
     // Several addresses make the field taller and push the controls below it down; the log gives
     // the room, down to its least height, and the field scrolls through what does not fit.
-    const int logHeight = AnchoredGeometry(logDesign, kAllSides, kDesignClient, size()).height();
+    std::vector<QRect> places = FittedGeometry(fitted, kDesignClient, size());
+    const int logHeight = places[indexOf(logView_)].height();
     const int growth = std::clamp(addressEdit_->ExtraHeight(), 0, std::max(0, logHeight - kLeastLogHeight));
-    for (const Placement& placement : placements) {
-        QRect place = AnchoredGeometry(placement.design, placement.fixedTo, kDesignClient, size());
-        if (placement.control == addressEdit_) {
-            place.setHeight(place.height() + growth);
-        } else if (placement.control == logView_) {
-            place.setTop(place.top() + growth);
-        } else if (placement.design.top() > addressDesign.bottom()) {
-            place.translate(0, growth);
-        }
-        placement.control->setGeometry(place);
+    if (growth > 0) {
+        QSize& least = fitted[indexOf(addressEdit_)].least;
+        least.setHeight(std::max(least.height(), addressDesign.height()) + growth);
+        places = FittedGeometry(fitted, kDesignClient, size());
     }
+    for (std::size_t i = 0; i < places.size(); ++i) placements[i].control->setGeometry(places[i]);
     startButton_->setGeometry(CentredAcross(startButton_->geometry(), width()));
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);

@@ -1,6 +1,7 @@
 #include "output_folder_row.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace kadrum {
@@ -23,6 +24,12 @@ void ElidedPathLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     Elide();
+}
+
+void ElidedPathLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) Elide();
 }
 
 void ElidedPathLabel::Elide() { setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, contentsRect().width())); }
@@ -54,6 +61,13 @@ void OutputFolderRow::FollowInTabOrder(QWidget* previous)
 {
     setTabOrder(previous, choose_);
     setTabOrder(choose_, open_);
+}
+
+QSize OutputFolderRow::minimumSizeHint() const
+{
+    // The path takes what the others leave, down to a few letters: the layout counts it as nothing.
+    constexpr int kLeastPathLetters = 16;
+    return layout()->sizeHint() + QSize(kLeastPathLetters * fontMetrics().averageCharWidth(), 0);
 }
 
 void OutputFolderRow::ShowFolder(const QString& folder) { path_->SetPath(QDir::toNativeSeparators(folder)); }

@@ -18,6 +18,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Another font: the text elided again to what fits in it.
+    void changeEvent(QEvent* event) override;
 
 private:
     void Elide();
@@ -40,6 +42,8 @@ public:
     void SetChoosingEnabled(bool enabled) { choose_->setEnabled(enabled); }
     // Tab goes from `previous` to the row's buttons.
     void FollowInTabOrder(QWidget* previous);
+    // The caption and the buttons whole, and room for some of the path.
+    QSize minimumSizeHint() const override;
 
 signals:
     void ChooseClicked();

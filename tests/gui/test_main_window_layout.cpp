@@ -1,6 +1,7 @@
 // The window's layout: places and sizes as designed and after resizing, tab order, texts, fonts,
 // and the gradient bars.
 #include "anchored_geometry.h"
+#include "fitted_geometry.h"
 #include "gui_test_support.h"
 #include "qt_printers.h"
 
@@ -358,6 +359,65 @@ TEST(AnchoredGeometry, StretchesMovesOrKeepsByTheFixedEdges)
     for (const auto& c : cases) {
         EXPECT_EQ(AnchoredGeometry(control, c.fixedTo, design, c.client), c.expected)
             << int(c.fixedTo) << " in " << c.client.width() << "x" << c.client.height();
+    }
+}
+
+// Two rows of controls beside each other and one stretched down below them, in a design of
+// 100 x 100 whose least size is 90 x 80: grown where their text needs it, with the others moved
+// out of their way.
+TEST(FittedGeometry, GrowsControlsMovesTheirNeighboursAndRowsBelowAndTheLeastSize)
+{
+    constexpr Qt::Edges kLeftTop = Qt::LeftEdge | Qt::TopEdge;
+    constexpr Qt::Edges kTopRight = Qt::TopEdge | Qt::RightEdge;
+    const QSize design(100, 100);
+    const QRect designed[] = {
+        {10, 10, 20, 10}, {40, 10, 50, 10},                    // row 0: fixed left, stretched across
+        {10, 30, 20, 10}, {50, 30, 20, 10}, {75, 30, 20, 10},  // row 1: fixed left, two fixed right
+        {10, 50, 80, 40},                                      // row 2: stretched both ways
+    };
+    const Qt::Edges fixedTo[] = {
+        kLeftTop, kLeftTop | Qt::RightEdge, kLeftTop, kTopRight, kTopRight, kLeftTop | Qt::RightEdge | Qt::BottomEdge};
+    const int rows[] = {0, 0, 1, 1, 1, 2};
+    const struct {
+        const char* what;
+        std::vector<QSize> least;
+        QSize client;
+        std::vector<QRect> placed;
+        QSize minimum;
+    } cases[] = {
+        {"room enough: as designed",
+         {{15, 8}, {}, {}, {}, {20, 10}, {}},
+         design,
+         {designed[0], designed[1], designed[2], designed[3], designed[4], designed[5]},
+         {90, 80}},
+        {"wider on the left: the stretched one beside it starts later and gives up width",
+         {{35, 0}, {40, 0}, {}, {}, {}, {}},
+         design,
+         {{10, 10, 35, 10}, {55, 10, 35, 10}, designed[2], designed[3], designed[4], designed[5]},
+         {105, 80}},
+        {"the same at its least width: the stretched one has its room and its right margin",
+         {{35, 0}, {40, 0}, {}, {}, {}, {}},
+         {105, 80},
+         {{10, 10, 35, 10}, {55, 10, 40, 10}, {10, 30, 20, 10}, {55, 30, 20, 10}, {80, 30, 20, 10}, {10, 50, 85, 20}},
+         {105, 80}},
+        {"wider on the right: it grows leftwards and moves the one left of it",
+         {{}, {}, {}, {}, {30, 0}, {}},
+         design,
+         {designed[0], designed[1], designed[2], {40, 30, 20, 10}, {65, 30, 30, 10}, designed[5]},
+         {96, 80}},
+        {"taller: whole rows grow, the rows below move down, the one stretched down gives the room",
+         {{0, 14}, {}, {}, {0, 16}, {}, {0, 60}},
+         design,
+         {{10, 10, 20, 14}, {40, 10, 50, 14}, {10, 34, 20, 16}, {50, 34, 20, 16}, {75, 34, 20, 16}, {10, 60, 80, 30}},
+         {90, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FittedControl> controls;
+        for (std::size_t i = 0; i < std::size(designed); ++i)
+            controls.push_back({designed[i], fixedTo[i], rows[i], c.least[i]});
+        EXPECT_EQ(FittedGeometry(controls, design, c.client), c.placed);
+        EXPECT_EQ(FittedMinimumSize(controls, design, {90, 80}), c.minimum);
     }
 }
 
