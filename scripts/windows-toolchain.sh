@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
-# source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, zlib
-# (before libcurl, which decodes gzip answers with it), libcurl, libxlsxwriter, SQLite, simdjson,
+# source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, zlib and
+# brotli (before libcurl, which decodes gzip and br answers with them), libcurl, libxlsxwriter, SQLite, simdjson,
 # nlohmann-json and GoogleTest.
 #
 #   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
@@ -108,8 +108,33 @@ build_openssl() {
   mark_built openssl
 }
 
+# brotli's original tarball: apt looks for it in the security archive, which lists it without
+# always holding it; the same file is in the main archive, fetched from there and checked against
+# the SHA256 apt knows for it.
+fetch_brotli_tarball() {
+  local folder="$WORK/brotli" line name sum
+  line=$(apt-get source --print-uris -qq brotli | grep '\.orig\.tar\.' | head -n1)
+  name=$(awk '{ print $2 }' <<<"$line")
+  sum=$(awk '{ sub(/^SHA256:/, "", $4); print $4 }' <<<"$line")
+  rm -rf "$folder" && mkdir -p "$folder"
+  curl -fsSL -o "$folder/$name" "http://deb.debian.org/debian/pool/main/b/brotli/$name" >&2
+  echo "$sum  $folder/$name" | sha256sum -c --quiet >&2
+  tar -xf "$folder/$name" -C "$folder"
+  find "$folder" -mindepth 1 -maxdepth 1 -type d | head -n1
+}
+
+build_brotli() {
+  built brotli && return
+  local source
+  source=$(fetch_brotli_tarball)
+  # libcurl decodes br answers with it; the demo board encodes them.
+  cmake_cross "$source" "$WORK/build-brotli" -DBROTLI_DISABLE_TESTS=ON
+  mark_built brotli
+}
+
 build_curl() {
-  built curl && return
+  # The stamp names the codings: a libcurl built before it decoded them is built again.
+  built curl-gzip-br && return
   local source
   source=$(fetch_source curl)
   # Debian's patches turn the tree into its NSS and GnuTLS flavours; the OpenSSL one is wanted.
@@ -123,8 +148,8 @@ build_curl() {
     -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DCURL_DISABLE_LDAP=ON -DCURL_USE_OPENSSL=ON \
     -DCURL_USE_SCHANNEL=OFF -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF \
     -DCURL_ZLIB=ON -DZLIB_INCLUDE_DIR="$PREFIX/include" -DZLIB_LIBRARY="$PREFIX/lib/libz.a" \
-    -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
-  mark_built curl
+    -DCURL_BROTLI=ON -DCURL_ZSTD=OFF -DOPENSSL_ROOT_DIR="$PREFIX"
+  mark_built curl-gzip-br
 }
 
 build_zlib() {
@@ -198,6 +223,7 @@ enable_debian_sources
 build_qtbase
 build_openssl
 build_zlib
+build_brotli
 build_curl
 build_xlsxwriter
 build_sqlite
