@@ -11,8 +11,9 @@
 ; into the folder stays, and so do results, logs, history and settings, which are never written
 ; there.
 ;
-; Given by build-windows.sh: STAGE (the staged folder), GENERATED (the folder holding product.nsh,
-; configured by CMake from the project's version and names, and the two file lists) and OUTFILE.
+; Given by build-windows.sh: GENERATED (the folder holding product.nsh, configured by CMake from
+; the project's version and names, and the two file lists it makes from the staged folder) and
+; OUTFILE.
 Unicode true
 ; The programs are 64-bit, and so is the installer: it sees the 64-bit registry and Program Files
 ; as they are, and a 32-bit Windows refuses it before it starts.
