@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds kadrum.exe and kadrum-cli.exe for 64-bit Windows (build-windows/) and packs
 # build-windows/kadrum-windows-x64.zip: the two programs, the DLLs they load and Qt's plugins for
-# the window (the windows platform and the native style), nothing else.
+# the window (the windows platform and the native style), nothing else; and beside it the installer
+# of the same files, build-windows/kadrum-windows-x64-setup.exe (makensis, data/windows/kadrum.nsi).
 #
 # The libraries come from scripts/windows-toolchain.sh's folder ($KADRUM_MINGW, /opt/kadrum-mingw);
 # it is run first and returns at once when everything there is built.
@@ -47,3 +48,24 @@ $TRIPLE-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 (cd build-windows && zip -qr9 kadrum-windows-x64.zip kadrum-windows-x64)
 echo "build-windows: $(ls "$stage" | tr '\n' ' ')"
 echo "build-windows: build-windows/kadrum-windows-x64.zip, $(du -h build-windows/kadrum-windows-x64.zip | cut -f1)"
+
+# The installer (data/windows/kadrum.nsi) writes the staged files one by one, and its uninstaller
+# removes those and then their folders, deepest first, each only when left empty: never a whole
+# folder, so whatever else is there stays. CMake configured product.nsh beside the two lists.
+lists=build-windows/installer
+staged_files=$(cd "$stage" && find . -type f -printf '%P\n' | sort)
+# A path of the staged folder as the installer names it: under $INSTDIR, with backslashes.
+installed_path() { local path=${1#.}; echo "\$INSTDIR${path:+\\${path//\//\\}}"; }
+for file in $staged_files; do
+  echo "SetOutPath \"$(installed_path "$(dirname "$file")")\""
+  echo "File \"$PWD/$stage/$file\""
+done >"$lists/installed_files.nsh"
+{
+  for file in $staged_files; do echo "Delete \"$(installed_path "$file")\""; done
+  for folder in $(cd "$stage" && find . -mindepth 1 -type d -printf '%P\n' | sort -r); do
+    echo "RMDir \"$(installed_path "$folder")\""
+  done
+} >"$lists/removed_files.nsh"
+setup=build-windows/kadrum-windows-x64-setup.exe
+makensis -V2 -INPUTCHARSET UTF8 -DGENERATED="$PWD/$lists" -DOUTFILE="$PWD/$setup" data/windows/kadrum.nsi
+echo "build-windows: $setup, $(du -h "$setup" | cut -f1)"

@@ -3,13 +3,16 @@
 #   1. the cross-built unit, page, board, end-to-end and window tests through ctest;
 #   2. a whole harvest by kadrum-cli.exe from the zip against the demo board running natively,
 #      whose results file must equal Linux's byte for byte (tests/windows/harvest_under_wine.sh);
-#   3. kadrum.exe --demo from the zip on a virtual display, its picture in docs/window-windows.png.
+#   3. the installer in a fresh Wine prefix (tests/windows/installer_under_wine.sh): installed for
+#      all users and for one, checked, uninstalled, and the prefix compared with what it was before;
+#      the installed kadrum-cli.exe harvests as in 2, and the installed kadrum.exe --demo on a
+#      virtual display gives the picture docs/window-windows.png.
 # Needs the Linux build in build/ (the native board and kadrum-cli) and the toolchain's folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export KADRUM_MINGW=${KADRUM_MINGW:-/opt/kadrum-mingw}
 
-scripts/setup.sh wine64 wine xvfb xauth openbox xdotool imagemagick
+scripts/setup.sh wine64 wine xvfb xauth openbox xdotool imagemagick icoutils
 bash scripts/build-windows.sh
 
 source tests/windows/wine_env.sh
@@ -27,4 +30,5 @@ unset QT_QPA_PLATFORM QT_PLUGIN_PATH WINEPATH
 
 bash tests/windows/harvest_under_wine.sh build build-windows/kadrum-windows-x64
 stop_wine
-bash tests/windows/window_under_wine.sh build-windows/kadrum-windows-x64 docs/window-windows.png
+bash tests/windows/installer_under_wine.sh build-windows/kadrum-windows-x64-setup.exe \
+  build-windows/kadrum-windows-x64 build docs/window-windows.png

@@ -1,5 +1,6 @@
 #include "window_services.h"
 
+#include "files/output_folder.h"
 #include "main_window.h"
 #include "startup_checks.h"
 #include "system/desktop.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -27,7 +27,7 @@ WindowServices DesktopWindowServices()
 {
     WindowServices services;
     services.executableFolder = QCoreApplication::applicationDirPath();
-    services.executableFolderWritable = QFileInfo(services.executableFolder).isWritable();
+    services.executableFolderWritable = FolderTakesFiles(services.executableFolder);
     services.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.showStartupWarning = [](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, kStartupWarningCaption, text, QMessageBox::Ok);

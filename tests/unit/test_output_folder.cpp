@@ -39,6 +39,28 @@ TEST(OutputFolder, AFolderThatCannotBeMadeIsNamedWithTheReason)
     }
 }
 
+// Whether a program's own folder takes its files decides where they go by default: a copy from the
+// zip writes beside itself, an installed one elsewhere. The check must leave the folder as it was.
+TEST(OutputFolder, AFolderTakesFilesOnlyWhenOneCanBeMadeThereAndTheCheckLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("file")), "x"));
+    const struct {
+        const char* name;
+        QString folder;
+        bool takesFiles;
+    } cases[] = {
+        {"an existing folder", dir.path(), true},
+        {"a missing folder", dir.filePath(QStringLiteral("missing")), false},
+        {"a file", dir.filePath(QStringLiteral("file")), false},
+        {"a folder under a file", dir.filePath(QStringLiteral("file/below")), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FolderTakesFiles(c.folder), c.takesFiles) << c.name;
+        EXPECT_EQ(NamesIn(dir.path()), QStringList{QStringLiteral("file")}) << c.name << ": nothing made, nothing left";
+    }
+}
+
 TEST(ResultsFallback, TheAskedFolderThenDocumentsThenTemporaryEachOnce)
 {
     QTemporaryDir dir;

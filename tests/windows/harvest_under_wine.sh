@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A whole harvest by kadrum-cli.exe, unpacked from the Windows zip and run under Wine, against the
-# demo board running natively on 127.0.0.1. Its results file must equal, byte for byte, the one
-# kadrum-cli writes on Linux from the same board; its paths are Windows paths.
-# Usage: harvest_under_wine.sh LINUX_BUILD_FOLDER UNPACKED_ZIP_FOLDER
+# A whole harvest by kadrum-cli.exe (unpacked from the Windows zip, or installed) run under Wine,
+# against the demo board running natively on 127.0.0.1. Its results file must equal, byte for
+# byte, the one kadrum-cli writes on Linux from the same board; its paths are Windows paths.
+# Usage: harvest_under_wine.sh LINUX_BUILD_FOLDER PROGRAM_FOLDER
 set -euo pipefail
 linux_build=$(realpath "$1")
 windows_folder=$(realpath "$2")

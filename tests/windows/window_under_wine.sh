@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# kadrum.exe, unpacked from the Windows zip, under Wine on a virtual display: `--demo` starts the
-# bundled board inside the program, СТАРТ harvests it, and the window at the run's end is saved
-# as the picture given (docs/window-windows.png).
-# Usage: window_under_wine.sh UNPACKED_ZIP_FOLDER PICTURE
+# kadrum.exe (installed, or unpacked from the Windows zip) under Wine on a virtual display: `--demo`
+# starts the bundled board inside the program, СТАРТ harvests it, and the window at the run's end
+# is saved as the picture given (docs/window-windows.png).
+# Usage: window_under_wine.sh PROGRAM_FOLDER PICTURE
 set -euo pipefail
 windows_folder=$(realpath "$1")
 picture=$(realpath -m "$2")

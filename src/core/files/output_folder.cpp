@@ -25,4 +25,10 @@ QString PrepareOutputFolder(const QString& folder)
     return {};  // the probe is removed with the object
 }
 
+bool FolderTakesFiles(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".kadrum-check-XXXXXX")));
+    return probe.open();  // removed with the object
+}
+
 }  // namespace kadrum

@@ -10,4 +10,10 @@ namespace kadrum {
 // a line for the user naming the folder and the system's reason.
 QString PrepareOutputFolder(const QString& folder);
 
+// Whether files can be made in the folder as it is (a missing one is not made), tried by making one
+// and removing it. On Windows QFileInfo::isWritable() sees the read-only flag, not the folder's
+// access rights: a per-machine installation's folder under Program Files passes it and yet refuses
+// a user's files.
+bool FolderTakesFiles(const QString& folder);
+
 }  // namespace kadrum

@@ -4,12 +4,11 @@
 #include "files/output_folder.h"
 #include "files/vacancy_history.h"
 #include "run/command_line_options.h"
-#include "text/scrape_error.h"
 #include "run/search_list.h"
+#include "text/scrape_error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 
 namespace kadrum {
 namespace {
@@ -57,10 +56,11 @@ CommandLineParse WithAddresses(Program program, CommandLine line, const QStringL
 }
 
 // The files go beside the program, as users of a portable copy expect; an installed program's
-// folder (/usr/bin) is not writable, and there they go to the folder it was started in.
+// folder (/usr/bin, Program Files) does not take them, and there they go to the folder it was
+// started in.
 QString DefaultOutputFolder(const QString& programFolder)
 {
-    return QFileInfo(programFolder).isWritable() ? programFolder : QDir::currentPath();
+    return FolderTakesFiles(programFolder) ? programFolder : QDir::currentPath();
 }
 
 }  // namespace
