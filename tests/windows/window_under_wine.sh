@@ -35,8 +35,9 @@ done
 [[ -n $id ]] || fail "no window: $(cat "$work/out")"
 sleep 2
 xdotool mousemove --window "$id" 306 128 click 1  # the middle of СТАРТ
-for _ in $(seq 300); do
-  compgen -G "$work/log-*.txt" >/dev/null && break
+# The log is written as the run goes; the results file comes at its end.
+for _ in $(seq 600); do
+  compgen -G "$work/results-*.csv" >/dev/null && break
   sleep 0.2
 done
 compgen -G "$work/log-*.txt" >/dev/null || fail "the demo run wrote no log"
@@ -45,3 +46,10 @@ sleep 1
 import -window root "$work/root.png"
 convert "$work/root.png" -trim +repage "$picture"  # the desktop around the window is black
 echo "window under Wine: $picture ($(identify -format '%wx%h' "$picture"))"
+# Closed as a user closes it, so that the program removes what its demo board put in the temp folder.
+xdotool windowactivate --sync "$id" key --clearmodifiers alt+F4 2>/dev/null || true
+for _ in $(seq 100); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$app" 2>/dev/null; then app=""; fi

@@ -2,13 +2,20 @@
 
 #include "board/vacancy_extraction.h"
 #include "run/card_read_ahead.h"
+#include "text/json_fast_reader.h"
 
 #include <chrono>
 #include <utility>
 
 namespace kadrum {
 
-CardReader::CardReader() : thread_([this] { ReadJobs(); }) {}
+CardReader::CardReader()
+    : thread_([this] {
+          ReadJobs();
+          json::ReleaseThreadParser();
+      })
+{
+}
 
 CardReader::~CardReader()
 {

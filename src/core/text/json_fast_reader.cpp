@@ -3,6 +3,7 @@
 #include "text/json_reader.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace kadrum::json {
@@ -15,17 +16,25 @@ constexpr std::size_t kMaxFastBytes = std::size_t{2} << 20;
 // The parser grows in steps of this size, so that pages of similar size reuse its memory.
 constexpr std::size_t kCapacityStep = std::size_t{64} << 10;
 
+// The thread's parser: a plain pointer, so that nothing is destroyed at the thread's end by the
+// thread-local machinery, which on MinGW runs such destructors after the thread's storage is freed
+// (a thread ending with a parser crashed there). ReleaseThreadParser frees it.
+thread_local simdjson::dom::parser* threadParser = nullptr;
+
 simdjson::dom::parser* ThreadParser()
 {
-    thread_local simdjson::dom::parser parser(kMaxFastBytes);
-    thread_local const bool ready = [] {
-        parser.threaded = false;  // one batch holds the whole text: no stage-1 thread is wanted
-        return parser.allocate(kCapacityStep, kMaxDepth) == simdjson::SUCCESS;
-    }();
-    return ready ? &parser : nullptr;
+    if (threadParser == nullptr) {
+        auto parser = std::make_unique<simdjson::dom::parser>(kMaxFastBytes);
+        parser->threaded = false;  // one batch holds the whole text: no stage-1 thread is wanted
+        if (parser->allocate(kCapacityStep, kMaxDepth) != simdjson::SUCCESS) return nullptr;
+        threadParser = parser.release();
+    }
+    return threadParser;
 }
 
 }  // namespace
+
+void ReleaseThreadParser() { delete std::exchange(threadParser, nullptr); }
 
 FastValue FastValue::Find(std::string_view dottedPath) const
 {

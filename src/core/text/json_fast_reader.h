@@ -49,4 +49,8 @@ private:
 // memory is reused from page to page.
 std::optional<FastValue> ReadPrefixFast(std::string_view utf8);
 
+// Frees the calling thread's parser, if it has one; a thread that read pages calls it before it
+// ends (its values are gone with it).
+void ReleaseThreadParser();
+
 }  // namespace kadrum::json
