@@ -375,9 +375,11 @@ TEST(CommandLine, TheHistoryIsInTheOutputFolderUnlessNamed)
     line.outDir = QStringLiteral("/tmp/results");
     kadrum::RunOptions run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
     EXPECT_FALSE(run.onlyNew);
-    EXPECT_EQ(run.HistoryPath(), QFileInfo(QStringLiteral("/tmp/results/kadrum-history.sqlite")).absoluteFilePath());
+    // The same file whether or not the path names its drive ("/tmp" and "Z:/tmp" on Windows).
+    const auto sameFile = [](const QString& path) { return QFileInfo(path).absoluteFilePath(); };
+    EXPECT_EQ(sameFile(run.HistoryPath()), sameFile(QStringLiteral("/tmp/results/kadrum-history.sqlite")));
     run.outputFolder = QFileInfo(QStringLiteral("/tmp/other")).absoluteFilePath();
-    EXPECT_EQ(run.HistoryPath(), QFileInfo(QStringLiteral("/tmp/other/kadrum-history.sqlite")).absoluteFilePath());
+    EXPECT_EQ(sameFile(run.HistoryPath()), sameFile(QStringLiteral("/tmp/other/kadrum-history.sqlite")));
 
     line.historyFile = QStringLiteral("h.sqlite");
     line.onlyNew = true;
