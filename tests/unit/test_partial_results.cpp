@@ -100,9 +100,11 @@ TEST(PartialResultsFile, TwoRunsStartedInTheSameSecondKeepAFileEach)
     first.Remove();
     EXPECT_FALSE(first.Exists());
     EXPECT_TRUE(second.Exists());
+#ifndef Q_OS_WIN  // Windows refuses to remove a file that a program holds open
     // A file someone else removed is not announced as kept.
     ASSERT_TRUE(QFile::remove(dir.filePath(second.FileName())));
     EXPECT_FALSE(second.Exists());
+#endif
 }
 
 TEST(PartialResultsFile, AFolderThatRefusesItIsReportedWithThePath)
