@@ -3,6 +3,7 @@
 #include "anchored_geometry.h"
 #include "fitted_geometry.h"
 #include "gui_test_support.h"
+#include "least_text_size.h"
 #include "qt_printers.h"
 
 #include <algorithm>
@@ -40,12 +41,22 @@ protected:
         return options;
     }
 
+    // Whether the captions fit their designed rectangles in the Tahoma this system gives. Wine's own
+    // Tahoma is wider: there the controls grow to fit it, as the font tests check, and the tests of
+    // the designed rectangles themselves do not apply.
+    bool TextsFitTheDesign() const
+    {
+        const test::Controls controls(form_);
+        return LeastTextSize(*controls.addressLabel).width() <= 474 && LeastTextSize(*controls.logLabel).width() <= 24;
+    }
+
     test::RecordedServices recorded_;
     MainWindow form_;
 };
 
 TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResized)
 {
+    if (!TextsFitTheDesign()) GTEST_SKIP() << "this system's Tahoma is wider than the design's";
     const struct {
         QSize client;
         QRect label1, urlEdit, folderRow, pause, stop, start, label2, status, logs, bar, stagesBar;
@@ -113,6 +124,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
 // smallest window the field stays one line tall and scrolls. One address leaves the design as it is.
 TEST_F(MainWindowLayout, SeveralAddressesMakeTheFieldTallerAsFarAsTheLogAllows)
 {
+    if (!TextsFitTheDesign()) GTEST_SKIP() << "this system's Tahoma is wider than the design's";
     form_.show();
     const test::Controls controls(form_);
     struct Shown {
@@ -170,6 +182,7 @@ TEST_F(MainWindowLayout, SeveralAddressesMakeTheFieldTallerAsFarAsTheLogAllows)
 // its frame, its background and where its text sits.
 TEST_F(MainWindowLayout, OneAddressLooksAsAOneLineField)
 {
+    if (!TextsFitTheDesign()) GTEST_SKIP() << "this system's Tahoma is wider than the design's";
     form_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
     AddressField* field = test::Controls(form_).addressEdit;
