@@ -87,6 +87,9 @@ TEST(RunFiles, TwoRunsInOneSecondKeepAllTheirRows)
 // takes a file: every reason is logged and the run ends with status 4, never as a success.
 TEST(RunFiles, RowsWrittenNowhereEndWithStatus4)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows refuses to remove a folder that holds the run's open files";
+#endif
     DemoBoard board;
     // The last card comes late, so the folders are gone before the run saves.
     board.Script().Set(board.Site().Catalogue().last().path.toStdString(),

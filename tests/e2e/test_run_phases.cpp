@@ -271,6 +271,9 @@ using test::ScopedVariable;
 // file really written or why none was.
 TEST_F(RunPhases, SavingFindsAFolderForTheRowsOrSaysTheyAreLost)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows refuses to remove a folder that holds the run's open files";
+#endif
     enum class Damage { Removed, ReplacedByAFile, NothingWritable };
     const struct {
         const char* what;
