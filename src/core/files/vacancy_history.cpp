@@ -117,6 +117,9 @@ QString ProblemOfExistingFile(const QString& path)
     }
     int applicationId = 0;
     try {
+        // One read transaction for every question: another run making the file meanwhile would
+        // otherwise be seen half way, its table without its mark.
+        Execute(db.get(), "BEGIN");
         applicationId = IntegerOf(db.get(), "PRAGMA application_id");
     } catch (const SqliteFailure& failure) {
         if (failure.NotADatabase())
