@@ -2,6 +2,7 @@
 
 #include "board/vacancy_extraction.h"
 #include "run/card_read_ahead.h"
+#include "system/helper_thread_priority.h"
 #include "text/json_fast_reader.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@ namespace kadrum {
 
 CardReader::CardReader()
     : thread_([this] {
+          LowerThisHelperThreadPriority();
           ReadJobs();
           json::ReleaseThreadParser();
       })
