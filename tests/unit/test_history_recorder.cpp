@@ -61,6 +61,20 @@ TEST(HistoryRecorder, RecordsEveryCardInTheOrderQueued)
     EXPECT_EQ(seventh->lastSeen, kTuesday);
 }
 
+// Cards are recorded in batches, yet a card that no other follows is not kept waiting for them: it
+// is in the file soon after it was queued, with no question asked that would wait for it.
+TEST(HistoryRecorder, RecordsALoneCardWithoutWaitingForMore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    auto recorder = RecorderAt(path);
+    recorder->Record(Card(1), kSearch, kMonday);
+    const VacancyHistory reader(path);
+    const QDeadlineTimer deadline(5000);
+    while (!reader.Contains(Card(1).cardUrl) && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_TRUE(reader.Contains(Card(1).cardUrl));
+}
+
 // The file fails under the recorder (its table taken away by another program): the worker hears of
 // it once, at Finish or at its next card, and the cards after the failed one are not tried.
 TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)

@@ -67,6 +67,8 @@ public:
         return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
     }
     int Integer(int column) const { return sqlite3_column_int(statement_, column); }
+    // Ready to run again with new parameters.
+    void Reset() { sqlite3_reset(statement_); }
 
 private:
     sqlite3* db_;
@@ -218,25 +220,41 @@ VacancyHistory::~VacancyHistory() = default;
 
 void VacancyHistory::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
 {
+    const SeenCard card{row, searchAddress, seenAt};
+    Record(std::span(&card, 1));
+}
+
+void VacancyHistory::Record(std::span<const SeenCard> cards)
+{
     try {
-        // One statement, so one transaction: the card is in the file whole or not at all.
-        Statement upsert(db_.get(),
-                         "INSERT INTO vacancies (card_url, first_seen, last_seen, search_address,"
-                         " vac_name, firm_name, duty, salary, fio, phone)"
-                         " VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                         " ON CONFLICT (card_url) DO UPDATE SET last_seen = excluded.last_seen,"
-                         " vac_name = excluded.vac_name, firm_name = excluded.firm_name, duty = excluded.duty,"
-                         " salary = excluded.salary, fio = excluded.fio, phone = excluded.phone");
-        upsert.Bind(1, row.cardUrl);
-        upsert.Bind(2, TimeText(seenAt));
-        upsert.Bind(3, searchAddress);
-        upsert.Bind(4, row.vacName);
-        upsert.Bind(5, row.firmName);
-        upsert.Bind(6, row.duty);
-        upsert.Bind(7, row.salary);
-        upsert.Bind(8, row.fio);
-        upsert.Bind(9, row.phone);
-        upsert.Step();
+        // One transaction for the cards: SQLite's work for a transaction outweighs a card's own.
+        Execute(db_.get(), "BEGIN IMMEDIATE");
+        try {
+            Statement upsert(db_.get(),
+                             "INSERT INTO vacancies (card_url, first_seen, last_seen, search_address,"
+                             " vac_name, firm_name, duty, salary, fio, phone)"
+                             " VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
+                             " ON CONFLICT (card_url) DO UPDATE SET last_seen = excluded.last_seen,"
+                             " vac_name = excluded.vac_name, firm_name = excluded.firm_name, duty = excluded.duty,"
+                             " salary = excluded.salary, fio = excluded.fio, phone = excluded.phone");
+            for (const SeenCard& card : cards) {
+                upsert.Bind(1, card.row.cardUrl);
+                upsert.Bind(2, TimeText(card.seenAt));
+                upsert.Bind(3, card.searchAddress);
+                upsert.Bind(4, card.row.vacName);
+                upsert.Bind(5, card.row.firmName);
+                upsert.Bind(6, card.row.duty);
+                upsert.Bind(7, card.row.salary);
+                upsert.Bind(8, card.row.fio);
+                upsert.Bind(9, card.row.phone);
+                upsert.Step();
+                upsert.Reset();
+            }
+            Execute(db_.get(), "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     } catch (const SqliteFailure& failure) {
         throw FileFailure(
             QStringLiteral("Не удалось записать вакансию в файл истории %1: %2").arg(shownPath_, MessageOf(failure)));

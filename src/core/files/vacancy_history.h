@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 struct sqlite3;
 
@@ -20,6 +21,13 @@ struct CloseSqliteConnection {
     void operator()(sqlite3* db) const;
 };
 
+// A card collected by a run, as it is recorded.
+struct SeenCard {
+    VacancyRow row;
+    QString searchAddress;  // the search that found it
+    QDateTime seenAt;
+};
+
 // One card as the history holds it.
 struct HistoryEntry {
     QDateTime firstSeen;
@@ -29,9 +37,9 @@ struct HistoryEntry {
 };
 
 // Every card collected by the runs that used this file: an SQLite database marked as ours (its
-// application_id, the schema's version in user_version). WAL journal and one transaction a card,
-// so that a killed program loses no card recorded; two runs sharing the file wait for each other
-// (up to 30 s) rather than fail. One thread at a time uses it.
+// application_id, the schema's version in user_version). WAL journal and one transaction a call
+// of Record, so that a killed program loses no card recorded; two runs sharing the file wait for
+// each other (up to 30 s) rather than fail. One thread at a time uses it.
 class VacancyHistory {
 public:
     // Opens the history at `path`, making it when missing. A file that cannot be opened or
@@ -45,6 +53,9 @@ public:
     // The card of `row` seen at `seenAt` by `searchAddress`: a new card gets both times, a known
     // one keeps its first time and search and takes the new values. Throws ScrapeError.
     void Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
+    // The cards in their order, each as Record records it, in one transaction: all of them or, when
+    // one fails, none. Throws ScrapeError.
+    void Record(std::span<const SeenCard> cards);
     // The card as recorded; nothing when it never was. Throws ScrapeError.
     std::optional<HistoryEntry> Find(const QString& cardUrl) const;
     bool Contains(const QString& cardUrl) const { return Find(cardUrl).has_value(); }

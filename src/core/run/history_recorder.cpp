@@ -1,11 +1,25 @@
 #include "run/history_recorder.h"
 
+#include "system/helper_thread_priority.h"
+
+#include <chrono>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace kadrum {
+namespace {
+
+constexpr std::size_t kBatchCards = 64;
+constexpr auto kBatchDelay = std::chrono::milliseconds(200);
+
+}  // namespace
 
 HistoryRecorder::HistoryRecorder(std::unique_ptr<VacancyHistory> history)
-    : history_(std::move(history)), thread_([this] { RecordQueuedCards(); })
+    : history_(std::move(history)), thread_([this] {
+          LowerThisHelperThreadPriority();
+          RecordQueuedCards();
+      })
 {
 }
 
@@ -21,18 +35,25 @@ HistoryRecorder::~HistoryRecorder()
 
 void HistoryRecorder::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
 {
+    std::size_t queued = 0;
     {
         std::lock_guard lock(mutex_);
         if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
         queue_.push_back({row, searchAddress, seenAt});
+        queued = queue_.size();
     }
-    changed_.notify_all();
+    // The recorder wakes for the first card of a batch and for the last; the cards between cost
+    // the worker no wake-up of another thread.
+    if (queued == 1 || queued == kBatchCards) changed_.notify_all();
 }
 
 void HistoryRecorder::Finish()
 {
     std::unique_lock lock(mutex_);
+    ++waiting_;
+    changed_.notify_all();
     changed_.wait(lock, [this] { return queue_.empty() && !recording_; });
+    --waiting_;
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
@@ -54,20 +75,23 @@ void HistoryRecorder::RecordQueuedCards()
     while (true) {
         changed_.wait(lock, [this] { return ending_ || !queue_.empty(); });
         if (queue_.empty()) return;  // ending, with every card recorded
-        Card card = std::move(queue_.front());
-        queue_.pop_front();
+        changed_.wait_for(lock, kBatchDelay,
+                          [this] { return ending_ || waiting_ > 0 || queue_.size() >= kBatchCards; });
+        std::vector<SeenCard> batch(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+        queue_.clear();
         recording_ = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            history_->Record(card.row, card.searchAddress, card.seenAt);
+            history_->Record(batch);
         } catch (...) {
             failure = std::current_exception();
         }
         lock.lock();
         recording_ = false;
         if (failure) {
-            // The file failed: the cards after this one are not tried, the worker hears of it.
+            // The file failed: none of the batch is recorded, the cards after it are not tried,
+            // and the worker hears of it.
             failure_ = failure;
             queue_.clear();
         }

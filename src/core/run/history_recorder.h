@@ -15,8 +15,10 @@
 namespace kadrum {
 
 // Records the run's cards in the history on a thread of its own, in the order they come, so that
-// the worker does not wait for the file between one card and the next. The worker is the only one
-// to queue cards or ask the history anything; a question waits until the cards queued are recorded.
+// the worker does not wait for the file between one card and the next. Cards are recorded in
+// batches, one transaction each: up to 64 cards, none of them kept waiting more than a fifth of a
+// second. The worker is the only one to queue cards or ask the history anything; a question waits
+// until the cards queued are recorded.
 class HistoryRecorder {
 public:
     explicit HistoryRecorder(std::unique_ptr<VacancyHistory> history);
@@ -35,18 +37,14 @@ public:
     int CountFoundBy(const QString& searchAddress);
 
 private:
-    struct Card {
-        VacancyRow row;
-        QString searchAddress;
-        QDateTime seenAt;
-    };
     void RecordQueuedCards();
 
     std::unique_ptr<VacancyHistory> history_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Card> queue_;
-    bool recording_ = false;  // a card taken from the queue is being recorded
+    std::deque<SeenCard> queue_;
+    bool recording_ = false;  // cards taken from the queue are being recorded
+    int waiting_ = 0;         // the worker waits in Finish: the cards queued go without delay
     std::exception_ptr failure_;
     bool ending_ = false;
     std::thread thread_;  // last: started once the members it uses exist
