@@ -116,6 +116,22 @@ TEST(PageBytesTest, TakingPagesReusesBuffersWithoutMixingThem)
     EXPECT_TRUE(page.Bytes().isEmpty());
 }
 
+// A page is decoded when it is first read, on the thread that reads it, after the transfer it came
+// with has gone on to the next answer: what it was told of its charset must still hold then, and a
+// page moved before its first reading reads as it would have in place.
+TEST(PageBytesTest, DecodesOnFirstReadingWithTheAnswersOwnContentType)
+{
+    QByteArray contentType = "text/html; charset=windows-1251";
+    QByteArray transfer("\xCA\xEB\xE0\xE4\xEE\xE2\xF9\xE8\xEA");  // "Кладовщик" in code page 1251
+    PageBytes page;
+    page.Take(transfer, contentType);
+    contentType.fill('x');  // the transfer's next answer
+    PageBytes moved = std::move(page);
+    EXPECT_EQ(moved.Charset(), "windows-1251");
+    EXPECT_EQ(paths::TextOfPage(moved), QStringLiteral("Кладовщик"));
+    EXPECT_EQ(moved.Utf8(), "Кладовщик");
+}
+
 struct TextCase {
     const char* name;
     std::string_view utf8;

@@ -66,6 +66,8 @@ PageBytes::PageBytes(QByteArray body, QByteArrayView contentType) { Take(body, c
 void PageBytes::Clear()
 {
     body_.resize(0);
+    contentType_.resize(0);
+    decoded_ = true;
     charset_.clear();
     converted_.resize(0);
     utf8_ = {};
@@ -77,10 +79,21 @@ void PageBytes::Take(QByteArray& body, QByteArrayView contentType)
 {
     body_.swap(body);
     body.resize(0);
+    // Capacity that is already there stays: reserve only grows a buffer that lacks the padding.
+    body_.reserve(body_.size() + kPadding);
+    // A copy: the view lives only as long as the transfer it came with.
+    contentType_.resize(0);
+    contentType_.append(contentType);
+    decoded_ = false;
+}
+
+void PageBytes::DecodeNow() const
+{
+    decoded_ = true;
     converted_.resize(0);
     text_.clear();
     hasUtf8_ = true;
-    charset_ = CharsetOfPage(body_, contentType);
+    charset_ = CharsetOfPage(body_, contentType_);
 
     if (IsCp1251Name(charset_)) return ConvertEachByte(Cp1251Table().utf8OfByte);
     if (charset_.isEmpty()) return ConvertEachByte(Latin1Table().utf8OfByte);
@@ -101,10 +114,11 @@ void PageBytes::Take(QByteArray& body, QByteArrayView contentType)
         return;
     }
     converted_ = text.toUtf8();
+    converted_.reserve(converted_.size() + kPadding);
     UseUtf8(converted_, 0);
 }
 
-void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256])
+void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256]) const
 {
     // At most three bytes of UTF-8 a byte (code page 1251 has characters up to U+2122).
     converted_.resize(body_.size() * 3);
@@ -119,13 +133,12 @@ void PageBytes::ConvertEachByte(const QByteArray (&utf8OfByte)[256])
         }
     }
     converted_.resize(out - converted_.constData());
+    converted_.reserve(converted_.size() + kPadding);
     UseUtf8(converted_, 0);
 }
 
-void PageBytes::UseUtf8(QByteArray& buffer, qsizetype offset)
+void PageBytes::UseUtf8(const QByteArray& buffer, qsizetype offset) const
 {
-    // Capacity that is already there stays: reserve only grows a buffer that lacks the padding.
-    buffer.reserve(buffer.size() + kPadding);
     utf8_ = std::string_view(buffer.constData() + offset, static_cast<std::size_t>(buffer.size() - offset));
 }
 

@@ -14,6 +14,8 @@ namespace kadrum {
 // case, it is the received bytes themselves; otherwise a conversion made once.
 // The buffers keep their capacity from page to page: once a page as large as any before it has
 // been held, taking another allocates nothing. Moving or swapping pages keeps each one's Utf8().
+// A page is decoded when it is first read, by the thread that reads it: the thread that receives
+// pages only takes them. One thread at a time uses a page.
 class PageBytes {
 public:
     // Bytes that may be read after the end of Utf8(), for readers that load whole blocks.
@@ -28,26 +30,52 @@ public:
     // An empty page: no bytes, empty text.
     void Clear();
 
-    const QByteArray& Bytes() const { return body_; }       // as received
-    const QByteArray& Charset() const { return charset_; }  // lower case; empty when none is named
+    const QByteArray& Bytes() const { return body_; }  // as received
+    // Lower case; empty when none is named.
+    const QByteArray& Charset() const
+    {
+        Decode();
+        return charset_;
+    }
     // False only when the charset's decoder gives an unpaired surrogate, which UTF-8 cannot hold:
     // such a page is read from Text().
-    bool HasUtf8() const { return hasUtf8_; }
+    bool HasUtf8() const
+    {
+        Decode();
+        return hasUtf8_;
+    }
     // Followed by kPadding readable bytes.
-    std::string_view Utf8() const { return utf8_; }
+    std::string_view Utf8() const
+    {
+        Decode();
+        return utf8_;
+    }
     // The decoded text of a page without UTF-8; empty otherwise.
-    const QString& Text() const { return text_; }
+    const QString& Text() const
+    {
+        Decode();
+        return text_;
+    }
 
 private:
-    void ConvertEachByte(const QByteArray (&utf8OfByte)[256]);
-    void UseUtf8(QByteArray& buffer, qsizetype offset);
+    void Decode() const
+    {
+        if (!decoded_) DecodeNow();
+    }
+    void DecodeNow() const;
+    void ConvertEachByte(const QByteArray (&utf8OfByte)[256]) const;
+    // `buffer` holds kPadding bytes of capacity after its end.
+    void UseUtf8(const QByteArray& buffer, qsizetype offset) const;
 
     QByteArray body_;
-    QByteArray charset_;
-    QByteArray converted_;  // the UTF-8 of a page that is not valid UTF-8 as received
-    std::string_view utf8_;
-    QString text_;
-    bool hasUtf8_ = true;
+    QByteArray contentType_;  // as the answer named it, kept until the page is decoded
+    // What decoding gives, on the first reading.
+    mutable bool decoded_ = true;
+    mutable QByteArray charset_;
+    mutable QByteArray converted_;  // the UTF-8 of a page that is not valid UTF-8 as received
+    mutable std::string_view utf8_;
+    mutable QString text_;
+    mutable bool hasUtf8_ = true;
 };
 
 }  // namespace kadrum
