@@ -3,6 +3,8 @@
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
 
+#include <utility>
+
 namespace kadrum {
 
 HandOffChannel::HandOffChannel(RunBridge& bridge, QObject* parent) : QObject(parent), bridge_(bridge)
@@ -18,6 +20,8 @@ HandOffChannel::HandOffChannel(RunBridge& bridge, QObject* parent) : QObject(par
 
 void HandOffChannel::Pause()
 {
+    // What the worker handed over before the pause is shown before it.
+    RunPendingHandOff();
     {
         std::lock_guard lock(pauseMutex_);
         paused_ = true;
@@ -44,6 +48,8 @@ bool HandOffChannel::IsPaused() const
 void HandOffChannel::RequestStop()
 {
     stopRequested_ = true;
+    // What the worker handed over before стоп is shown before it; a failure among it is not.
+    RunPendingHandOff();
     std::lock_guard lock(sessionMutex_);
     if (session_) session_->Abort();
 }
@@ -52,10 +58,11 @@ void HandOffChannel::Close()
 {
     stopRequested_ = true;
     {
-        // A hand-off that has not begun to run never will: release the worker from it.
+        // Hand-offs that have not begun to run never will: release the worker from them.
         std::lock_guard lock(handOffMutex_);
         closed_ = true;
-        if (pendingOperation_ && !operationRunning_) pendingOperation_ = nullptr;
+        ranCount_ += operations_.size();
+        operations_.clear();
     }
     handOffDone_.notify_all();
     {
@@ -99,62 +106,97 @@ void HandOffChannel::UseSession(HttpSession* session)
     if (session_ && stopRequested_) session_->Abort();
 }
 
-// The hand-off goes through our own mutex rather than a blocking queued call, so that everything the
-// worker wrote before it is visibly ordered before what the main thread reads (and the other way
-// round), and so that closing the program can release a worker whose hand-off will never run.
-void HandOffChannel::HandOff(const std::function<void()>& operation)
+// The hand-offs go through our own mutex rather than queued calls, so that everything the worker
+// wrote before one is visibly ordered before what the main thread reads (and the other way round),
+// and so that closing the program can release a worker whose hand-off will never run.
+std::uint64_t HandOffChannel::Queue(std::function<void()> operation, std::unique_lock<std::mutex>&)
+{
+    operations_.push_back(std::move(operation));
+    // One signal for the queue that was empty: the main thread runs every operation queued by then.
+    if (operations_.size() == 1) emit HandOffPending();
+    return ++queuedCount_;
+}
+
+void HandOffChannel::WaitForOperation(std::uint64_t number, std::unique_lock<std::mutex>& lock)
+{
+    awaited_ = number;
+    // Meanwhile the card read ahead is received; the main thread wakes the session when done.
+    while (ranCount_ < number && readAhead_ != nullptr) {
+        lock.unlock();
+        const bool received = readAhead_->ReceiveSome(std::chrono::milliseconds(100));
+        lock.lock();
+        if (received) break;
+    }
+    handOffDone_.wait(lock, [this, number] { return ranCount_ >= number; });
+    awaited_ = 0;
+}
+
+void HandOffChannel::HandOff(std::function<void()> operation)
 {
     WaitWhilePaused();
     std::exception_ptr failure;
     {
         std::unique_lock lock(handOffMutex_);
         if (closed_) return;
-        pendingOperation_ = &operation;
-        operationFailure_ = nullptr;
-        emit HandOffPending();
-        // Meanwhile the card read ahead is received; the main thread wakes the session when done.
-        while (pendingOperation_ != nullptr && readAhead_ != nullptr) {
-            lock.unlock();
-            const bool received = readAhead_->ReceiveSome(std::chrono::milliseconds(100));
-            lock.lock();
-            if (received) break;
-        }
-        handOffDone_.wait(lock, [this] { return pendingOperation_ == nullptr; });
-        failure = operationFailure_;
+        WaitForOperation(Queue(std::move(operation), lock), lock);
+        failure = std::exchange(operationFailure_, nullptr);
     }
     // An error report pauses the run inside its own hand-off; the pause takes hold here.
     WaitWhilePaused();
     if (failure) std::rethrow_exception(failure);
 }
 
-// ---- Running a hand-off (main thread) -----------------------------------------------------------
+void HandOffChannel::HandOver(std::function<void()> operation)
+{
+    // The worker keeps at most this many reports ahead of what the main thread has shown.
+    constexpr std::uint64_t kReportsAhead = 64;
+    WaitWhilePaused();
+    std::exception_ptr failure;
+    {
+        std::unique_lock lock(handOffMutex_);
+        if (closed_) return;
+        const std::uint64_t number = Queue(std::move(operation), lock);
+        if (number - ranCount_ > kReportsAhead) WaitForOperation(number - kReportsAhead, lock);
+        failure = std::exchange(operationFailure_, nullptr);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// ---- Running the hand-offs (main thread) --------------------------------------------------------
 
 void HandOffChannel::RunPendingHandOff()
 {
-    const std::function<void()>* operation = nullptr;
-    {
-        std::lock_guard lock(handOffMutex_);
-        if (!pendingOperation_ || operationRunning_) return;
-        operation = pendingOperation_;
+    std::unique_lock lock(handOffMutex_);
+    // One at a time: an operation that waits in an event loop of its own runs no other meanwhile.
+    if (operationRunning_) return;
+    while (!operations_.empty()) {
+        const std::function<void()> operation = std::move(operations_.front());
+        operations_.pop_front();
         operationRunning_ = true;
-    }
-    std::exception_ptr failure;
-    if (!closed_) {
-        try {
-            (*operation)();
-        } catch (...) {
-            failure = std::current_exception();
+        lock.unlock();
+        std::exception_ptr failure;
+        if (!closed_) {
+            try {
+                operation();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        lock.lock();
+        operationRunning_ = false;
+        ++ranCount_;
+        // The worker hears of the first failure at its next hand-off, or at once when it waits.
+        if (failure && !operationFailure_) operationFailure_ = failure;
+        if (awaited_ != 0 && ranCount_ >= awaited_) {
+            handOffDone_.notify_all();
+            lock.unlock();
+            {
+                std::lock_guard sessionLock(sessionMutex_);
+                if (session_) session_->WakeUp();  // the worker may be receiving a card meanwhile
+            }
+            lock.lock();
         }
     }
-    {
-        std::lock_guard lock(handOffMutex_);
-        operationRunning_ = false;
-        operationFailure_ = failure;
-        pendingOperation_ = nullptr;
-    }
-    handOffDone_.notify_all();
-    std::lock_guard lock(sessionMutex_);
-    if (session_) session_->WakeUp();  // the worker may be receiving a card meanwhile
 }
 
 // ---- The reports (worker thread), each one hand-off ---------------------------------------------
@@ -171,7 +213,7 @@ void HandOffChannel::RunEnded()
 
 void HandOffChannel::Log(const QString& text)
 {
-    HandOff([this, text] { bridge_.Log(text); });
+    HandOver([this, text] { bridge_.Log(text); });
 }
 
 void HandOffChannel::ReportFailure(const QString& message, const FailureDecision& decision)
@@ -186,18 +228,18 @@ void HandOffChannel::ReportFailure(const QString& message, const FailureDecision
 
 void HandOffChannel::ShowPageBar(BarCount bar)
 {
-    HandOff([this, bar] { bridge_.ShowPageBar(bar.position, bar.maximum); });
+    HandOver([this, bar] { bridge_.ShowPageBar(bar.position, bar.maximum); });
 }
 
 void HandOffChannel::ShowVacancyBar(BarCount bar)
 {
-    HandOff([this, bar] { bridge_.ShowVacancyBar(bar.position, bar.maximum); });
+    HandOver([this, bar] { bridge_.ShowVacancyBar(bar.position, bar.maximum); });
 }
 
 void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
 {
-    // One hand-off for the bar and the line: a card costs the main thread one wake-up, not two.
-    HandOff([this, bar, line] {
+    // One hand-off for the bar and the line: a card costs the main thread one operation, not two.
+    HandOver([this, bar, line] {
         bridge_.ShowVacancyBar(bar.position, bar.maximum);
         bridge_.Log(line);
     });

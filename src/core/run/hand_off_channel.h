@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -15,10 +17,13 @@
 namespace kadrum {
 
 // The worker's channel to the main thread, and the run's pause and stop state. Each report is
-// handed over as a call carrying the values it shows, run there by the bridge while the worker
-// waits (the hand-off); meanwhile the worker receives the card read ahead. The pause holds the
-// worker at its next hand-off or stop test. Lives on the main thread; the RunChannel calls come
-// from the worker's thread, the controls from the main thread.
+// handed over as a call carrying the values it shows, run there by the bridge in the order handed
+// over (the hand-off). A report that decides what the worker does next (a failure, the search
+// addresses, the run's start and end, the results) is waited for, and meanwhile the worker
+// receives the card read ahead; a line of the log or a bar's new position is only queued, so that
+// the worker goes on with the card while the main thread shows it, up to 64 reports ahead. The
+// pause holds the worker at its next hand-off or stop test. Lives on the main thread; the
+// RunChannel calls come from the worker's thread, the controls from the main thread.
 class HandOffChannel : public QObject, public RunChannel {
     Q_OBJECT
 public:
@@ -56,7 +61,8 @@ public:
     void UseSession(HttpSession* session) override;
 
 signals:
-    // Emitted by the worker when a hand-off waits; queued to RunPendingHandOff on the main thread.
+    // Emitted by the worker when the first of the hand-offs waiting is queued; queued to
+    // RunPendingHandOff on the main thread.
     void HandOffPending();
     // Emitted by the worker when new counts wait to be shown; queued to ShowPendingCounts.
     void CountsPending();
@@ -67,9 +73,17 @@ signals:
     void PauseAfterFailure(std::chrono::milliseconds length);
 
 private:
-    // Runs `operation` on the main thread and waits for it; its failure is raised here.
-    void HandOff(const std::function<void()>& operation);
-    // Main thread: runs the operation the worker is waiting for, if any.
+    // Runs `operation` on the main thread, after the reports handed over before it, and waits for
+    // it; its failure is raised here.
+    void HandOff(std::function<void()> operation);
+    // Queues `operation` to run on the main thread after the reports handed over before it; waits
+    // only while the main thread is that many reports behind.
+    void HandOver(std::function<void()> operation);
+    // Queues the operation; its number in the order of hand-offs (from 1).
+    std::uint64_t Queue(std::function<void()> operation, std::unique_lock<std::mutex>& lock);
+    // Waits until the operation numbered `number` has run (or the channel is closed).
+    void WaitForOperation(std::uint64_t number, std::unique_lock<std::mutex>& lock);
+    // Main thread: runs the operations handed over, in order, until none is left.
     void RunPendingHandOff();
     // Main thread: shows the latest counts the worker left.
     void ShowPendingCounts();
@@ -78,12 +92,16 @@ private:
     RunBridge& bridge_;                   // main thread only, inside hand-offs
     CardReadAhead* readAhead_ = nullptr;  // worker thread only
 
-    // The hand-off under way: the operation, whether it is running, done, and how it failed.
+    // The operations handed over and not yet run, how many were queued and have run, and the
+    // failure of the one the worker waits for.
     std::mutex handOffMutex_;
     std::condition_variable handOffDone_;
-    const std::function<void()>* pendingOperation_ = nullptr;
+    std::deque<std::function<void()>> operations_;
+    std::uint64_t queuedCount_ = 0;
+    std::uint64_t ranCount_ = 0;
+    std::uint64_t awaited_ = 0;  // the operation the worker waits for; 0 when it waits for none
     bool operationRunning_ = false;
-    std::exception_ptr operationFailure_;
+    std::exception_ptr operationFailure_;  // the first one the worker has not heard of
     std::atomic<bool> closed_{false};
 
     mutable std::mutex pauseMutex_;
