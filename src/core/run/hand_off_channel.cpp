@@ -12,8 +12,6 @@ HandOffChannel::HandOffChannel(RunBridge& bridge, QObject* parent) : QObject(par
     // One queued connection made here, rather than a queued call made by the worker each time: the
     // call's state then belongs to the main thread, so the worker hands over nothing but the event.
     connect(this, &HandOffChannel::HandOffPending, this, &HandOffChannel::RunPendingHandOff, Qt::QueuedConnection);
-    // Queued to the same object as the hand-offs, so counts are shown before any later report.
-    connect(this, &HandOffChannel::CountsPending, this, &HandOffChannel::ShowPendingCounts, Qt::QueuedConnection);
 }
 
 // ---- Controls (main thread) ---------------------------------------------------------------------
@@ -245,16 +243,17 @@ void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
     });
 }
 
-// No hand-off: a card's counts would otherwise cost the worker a second wait for the main thread.
+// In order with the other reports, but once for counts that come faster than they are shown: the
+// operation queued shows the latest ones.
 void HandOffChannel::ShowCounts(const RunCounts& counts)
 {
     {
         std::lock_guard lock(countsMutex_);
         counts_ = counts;
-        if (countsPosted_) return;
-        countsPosted_ = true;
+        if (countsQueued_) return;
+        countsQueued_ = true;
     }
-    emit CountsPending();
+    HandOver([this] { ShowPendingCounts(); });
 }
 
 void HandOffChannel::ShowPendingCounts()
@@ -263,9 +262,9 @@ void HandOffChannel::ShowPendingCounts()
     {
         std::lock_guard lock(countsMutex_);
         counts = counts_;
-        countsPosted_ = false;
+        countsQueued_ = false;
     }
-    if (!closed_) bridge_.ShowCounts(counts);
+    bridge_.ShowCounts(counts);
 }
 
 QStringList HandOffChannel::Addresses()

@@ -64,8 +64,6 @@ signals:
     // Emitted by the worker when the first of the hand-offs waiting is queued; queued to
     // RunPendingHandOff on the main thread.
     void HandOffPending();
-    // Emitted by the worker when new counts wait to be shown; queued to ShowPendingCounts.
-    void CountsPending();
     // Emitted on the main thread by Pause and Resume.
     void PauseChanged();
     // Emitted on the main thread inside the report of a failure that pauses the run: whoever owns
@@ -109,11 +107,11 @@ private:
     bool paused_ = false;
     std::atomic<bool> stopRequested_{false};
 
-    // The latest counts, and whether a CountsPending is on its way: counts that come faster than
-    // the main thread shows them replace each other, and cost the worker no wait.
+    // The latest counts, and whether an operation to show them is queued: counts that come faster
+    // than the main thread shows them replace each other.
     std::mutex countsMutex_;
     RunCounts counts_;
-    bool countsPosted_ = false;
+    bool countsQueued_ = false;
 
     mutable std::mutex partialMutex_;
     QString partialFileName_;
