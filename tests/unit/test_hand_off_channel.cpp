@@ -1,6 +1,6 @@
 // The worker's reports reach the main thread in the order handed over. Lines of the log go without
-// the worker waiting for them to be shown, but never far ahead of what is shown; pause and стоп
-// show what was handed over before them first.
+// the worker waiting for them to be shown, but never far ahead of what is shown; pause, стоп and
+// closing show what was handed over before them first.
 #include "run/hand_off_channel.h"
 #include "run/run_bridge.h"
 
@@ -100,21 +100,20 @@ TEST_F(HandOffChannelTest, TheWorkerWaitsOnceFarAheadOfWhatIsShown)
     EXPECT_EQ(Texts(log_), Lines(200));
 }
 
-// The lines handed over before a pause or стоп are shown before the control's own line, which the
-// controls write right after telling the channel.
-TEST_F(HandOffChannelTest, PauseAndStopShowWhatWasHandedOverFirst)
+// The lines handed over before a pause, стоп or the window's closing are shown (and so written to
+// the log file) before the control's own line, which the controls write right after telling the
+// channel. Closing comes last: the channel takes no report after it.
+TEST_F(HandOffChannelTest, PauseStopAndCloseShowWhatWasHandedOverFirst)
 {
-    for (const bool stop : {false, true}) {
-        SCOPED_TRACE(stop ? "стоп" : "pause");
+    for (const QString& control : {QStringLiteral("пауза"), QStringLiteral("стоп"), QStringLiteral("закрытие")}) {
+        SCOPED_TRACE(control.toStdString());
         log_.Clear();
         done_ = false;
         StartWorker(Lines(3));
         ASSERT_TRUE(WaitWithoutEvents(done_, 5000));
-        if (stop) {
-            channel_.RequestStop();
-        } else {
-            channel_.Pause();
-        }
+        if (control == u"пауза") channel_.Pause();
+        if (control == u"стоп") channel_.RequestStop();
+        if (control == u"закрытие") channel_.Close();
         EXPECT_EQ(Texts(log_), Lines(3));
         channel_.Resume();
         FinishWorker();

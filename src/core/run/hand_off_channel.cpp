@@ -55,6 +55,8 @@ void HandOffChannel::RequestStop()
 void HandOffChannel::Close()
 {
     stopRequested_ = true;
+    // What the worker handed over before the close still reaches the log and its file.
+    RunPendingHandOff();
     {
         // Hand-offs that have not begun to run never will: release the worker from them.
         std::lock_guard lock(handOffMutex_);
