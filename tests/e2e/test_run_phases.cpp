@@ -16,8 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,38 @@ TEST_F(RunPhases, ResumedCardsAreNotLoadedAgain)
     EXPECT_EQ(channel_.counts.first(), (RunCounts{.collected = 3, .page = 1, .pages = 3, .expectedVacancies = 6}))
         << "the resumed rows are collected from the start";
     EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = 6, .page = 3, .pages = 3, .expectedVacancies = 6}));
+}
+
+// The next result page is asked for while the last card of a page is read, so that it is already on
+// its way when its line is written; each result page is still asked for once, and every card read.
+TEST_F(RunPhases, TheNextResultPageIsAskedForWithThePagesLastCard)
+{
+    const QStringList pages = SignedInPages();
+    const std::string secondPage = QUrl(pages[1]).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString();
+    const auto asked = [&] {
+        int count = 0;
+        for (const demo::BoardRequest& request : board_.Requests()) count += request.target == secondPage ? 1 : 0;
+        return count;
+    };
+    board_.ClearRequests();
+    const QString secondPageLine = QStringLiteral("Загружаем страницу списка: ") + pages[1];
+    std::optional<bool> askedBeforeItsLine;
+    channel_.stopWhen = [&](const QStringList& lines) {
+        // The first test for стоп after the page's line, before the page is taken: the worker
+        // waits here, so only a request already sent can still arrive.
+        if (!lines.isEmpty() && lines.last() == secondPageLine && !askedBeforeItsLine) {
+            const QDeadlineTimer deadline(5000);
+            while (asked() == 0 && !deadline.hasExpired()) QThread::msleep(5);
+            askedBeforeItsLine = asked() == 1;
+        }
+        return false;
+    };
+
+    ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+
+    EXPECT_EQ(askedBeforeItsLine, std::optional<bool>(true));
+    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(RowCards().size(), 6);
 }
 
 // стоп heard once a card's line is written: the walk ends before the card is asked for.

@@ -45,15 +45,14 @@ void StepVacancyBar(RunContext& run, const QString& line)
     run.channel.StepVacancyBar(run.vacancyBar, line);
 }
 
-// The cards of one result page; `page` is the buffer they are read into.
-PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page, CardReader& reader)
+// The cards of one result page; `page` is the buffer they are read into. While the last card is
+// read, the next result page (when there is one) is asked for.
+PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nextPageAddress, PageBytes& page,
+                   CardReadAhead& readAhead, CardReader& reader)
 {
     run.vacancyBar = {0, int(links.size())};
     run.channel.ShowVacancyBar(run.vacancyBar);
 
-    CardReadAhead readAhead(run.http);
-    run.channel.ReceiveWhileWaiting(&readAhead);
-    const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString& link = links[i];
         if (run.collectedCards.contains(link)) {
@@ -67,8 +66,13 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, PageBytes& page, C
                 if (!readAhead.Take(link, page)) run.http.GetPage(link, page);
                 if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
                 RequireSignedInAnswer(run);
-                // The next card of this page is asked for while this one is read.
-                if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) readAhead.Start(next);
+                // The next card of this page is asked for while this one is read, or after the
+                // last one the next result page.
+                if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) {
+                    readAhead.Start(next);
+                } else if (!nextPageAddress.isEmpty()) {
+                    readAhead.Start(nextPageAddress);
+                }
                 run.rows.append(reader.Read(page, link, run.contactIds, readAhead));
                 return PhaseEnd::Done;
             },
@@ -113,7 +117,11 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
     CardReader reader;
-    for (const QString& pageAddress : pages) {
+    CardReadAhead readAhead(run.http);
+    run.channel.ReceiveWhileWaiting(&readAhead);
+    const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
+    for (qsizetype index = 0; index < pages.size(); ++index) {
+        const QString& pageAddress = pages[index];
         ++run.pageBar.position;
         run.channel.ShowPageBar(run.pageBar);
         run.channel.ShowCounts(run.Counts());
@@ -121,7 +129,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 
         // After five failures the page counts as one without vacancies (the page is emptied first).
         const StepEnd listed = TryFiveTimes(run, [&] {
-            run.http.GetPage(pageAddress, page);
+            if (!readAhead.Take(pageAddress, page)) run.http.GetPage(pageAddress, page);
             if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
             RequireSignedInAnswer(run);
             return PhaseEnd::Done;
@@ -134,8 +142,9 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
             run.channel.ShowCounts(run.Counts());
         }
 
-        const PhaseEnd cards =
-            WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)), page, reader);
+        const QString nextPageAddress = index + 1 < pages.size() ? pages[index + 1] : QString();
+        const PhaseEnd cards = WalkCards(run, CardsToWalk(run, CutVacancyLinks(page, run.options.siteBaseAddress)),
+                                         nextPageAddress, page, readAhead, reader);
         if (cards != PhaseEnd::Done) return cards;
     }
     return PhaseEnd::Done;
