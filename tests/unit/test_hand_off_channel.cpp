@@ -52,6 +52,14 @@ bool WaitWithoutEvents(const std::atomic<bool>& done, int ms)
 
 class HandOffChannelTest : public ::testing::Test {
 protected:
+    // A test that failed half way leaves no worker behind.
+    ~HandOffChannelTest() override
+    {
+        if (!worker_.joinable()) return;
+        channel_.Close();
+        worker_.join();
+    }
+
     // The worker's thread logs `lines`, then says it is done.
     void StartWorker(const QStringList& lines)
     {
