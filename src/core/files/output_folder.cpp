@@ -4,9 +4,21 @@
 #include <QTemporaryFile>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace kadrum {
+namespace {
+
+// Why no file can be made in `dir`, found by making one (removed again); nothing when one can.
+std::optional<QString> ProbeProblem(const QDir& dir)
+{
+    QTemporaryFile probe(dir.absoluteFilePath(QStringLiteral(".kadrum-check-XXXXXX")));
+    if (probe.open()) return std::nullopt;
+    return probe.errorString();
+}
+
+}  // namespace
 
 QString PrepareOutputFolder(const QString& folder)
 {
@@ -18,17 +30,11 @@ QString PrepareOutputFolder(const QString& folder)
         return QStringLiteral("Не удалось создать папку для результатов: %1 (%2)")
             .arg(shown, QString::fromLocal8Bit(error.message()));
     }
-    QTemporaryFile probe(dir.absoluteFilePath(QStringLiteral(".kadrum-check-XXXXXX")));
-    if (!probe.open()) {
-        return QStringLiteral("Папка для результатов недоступна для записи: %1 (%2)").arg(shown, probe.errorString());
-    }
-    return {};  // the probe is removed with the object
+    if (const std::optional<QString> problem = ProbeProblem(dir))
+        return QStringLiteral("Папка для результатов недоступна для записи: %1 (%2)").arg(shown, *problem);
+    return {};
 }
 
-bool FolderTakesFiles(const QString& folder)
-{
-    QTemporaryFile probe(QDir(folder).absoluteFilePath(QStringLiteral(".kadrum-check-XXXXXX")));
-    return probe.open();  // removed with the object
-}
+bool FolderTakesFiles(const QString& folder) { return !ProbeProblem(QDir(folder)); }
 
 }  // namespace kadrum

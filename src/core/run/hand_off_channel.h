@@ -77,7 +77,8 @@ private:
     // Queues `operation` to run on the main thread after the reports handed over before it; waits
     // only while the main thread is that many reports behind.
     void HandOver(std::function<void()> operation);
-    // Queues the operation; its number in the order of hand-offs (from 1).
+    // Queues the operation, `lock` holding handOffMutex_; its number in the order of hand-offs
+    // (from 1).
     std::uint64_t Queue(std::function<void()> operation, std::unique_lock<std::mutex>& lock);
     // Waits until the operation numbered `number` has run (or the channel is closed).
     void WaitForOperation(std::uint64_t number, std::unique_lock<std::mutex>& lock);
@@ -90,8 +91,8 @@ private:
     RunBridge& bridge_;                   // main thread only, inside hand-offs
     CardReadAhead* readAhead_ = nullptr;  // worker thread only
 
-    // The operations handed over and not yet run, how many were queued and have run, and the
-    // failure of the one the worker waits for.
+    // The operations handed over and not yet run, how many were queued and have run (or were
+    // dropped by Close), and the first failure the worker has not heard of.
     std::mutex handOffMutex_;
     std::condition_variable handOffDone_;
     std::deque<std::function<void()>> operations_;
