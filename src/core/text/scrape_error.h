@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/failure.h"
+
 #include <QString>
 
 #include <chrono>
@@ -7,17 +9,6 @@
 #include <stdexcept>
 
 namespace kadrum {
-
-// What went wrong, as far as the run's decisions need it (retry at once, pause, give up, stop).
-enum class FailureKind {
-    Transport,       // no usable answer: name lookup, connection, TLS, a transfer cut off
-    TimedOut,        // a connect, no-data or whole-request limit was crossed
-    HttpStatus,      // the board answered with a status outside 2xx
-    UnreadablePage,  // an answer that is not the page expected, or a request that cannot be made
-    File,            // a file of ours could not be read or written
-    Stopped,         // the transfer was cut because the run is stopping
-    SignedOut,       // the board no longer takes the run's session: it sends it to its sign-in page
-};
 
 // Everything a failure carries besides its message.
 struct FailureDetails {
