@@ -38,7 +38,15 @@ while (($#)); do
   shift
 done
 
+# Each stage says how long it took, so that a CI log shows where its time goes.
+stage_started=$SECONDS
+stage_done() {
+  echo "test.sh: $1 took $(((SECONDS - stage_started) / 60)) min $(((SECONDS - stage_started) % 60)) s"
+  stage_started=$SECONDS
+}
+
 scripts/setup.sh
+stage_done "set-up"
 
 preset=default build_dir=build
 case "$sanitize" in
@@ -57,13 +65,17 @@ if [[ "$sanitize" == thread && ${#ctest_args[@]} -eq 0 ]]; then ctest_args=(-LE 
 
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
+stage_done "the build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+stage_done "the tests"
 
 if ((fuzz)); then
   scripts/fuzz.sh 20
+  stage_done "the fuzz smoke"
 fi
 
 if ((windows)); then
   scripts/test-windows.sh
+  stage_done "the Windows build and tests"
 fi

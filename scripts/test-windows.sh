@@ -12,8 +12,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export KADRUM_MINGW=${KADRUM_MINGW:-/opt/kadrum-mingw}
 
+# Each stage says how long it took.
+stage_started=$SECONDS
+stage_done() {
+  echo "test-windows: $1 took $(((SECONDS - stage_started) / 60)) min $(((SECONDS - stage_started) % 60)) s"
+  stage_started=$SECONDS
+}
+
 scripts/setup.sh wine64 wine xvfb xauth openbox xdotool imagemagick icoutils
 bash scripts/build-windows.sh
+stage_done "the Windows build, the zip and the installer"
 
 source tests/windows/wine_env.sh
 trap stop_wine EXIT
@@ -27,8 +35,11 @@ export WINEPATH QT_PLUGIN_PATH
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)" "$@"
 unset QT_QPA_PLATFORM QT_PLUGIN_PATH WINEPATH
+stage_done "the tests under Wine"
 
 bash tests/windows/harvest_under_wine.sh build build-windows/kadrum-windows-x64
 stop_wine
+stage_done "the harvest under Wine"
 bash tests/windows/installer_under_wine.sh build-windows/kadrum-windows-x64-setup.exe \
   build-windows/kadrum-windows-x64 build docs/window-windows.png
+stage_done "the installer under Wine"

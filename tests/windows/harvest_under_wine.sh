@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # A whole harvest by kadrum-cli.exe (unpacked from the Windows zip, or installed) run under Wine,
-# against the demo board running natively on 127.0.0.1. Its results file must equal, byte for
-# byte, the one kadrum-cli writes on Linux from the same board; its paths are Windows paths.
+# against the demo board running natively on 127.0.0.1, twice: the output folder given as a Windows
+# path and as this machine's own path, which a Windows program takes for a path without its drive.
+# Its results file must equal, byte for byte, the one kadrum-cli writes on Linux from the same
+# board, and so must its log lines, on the console and in the log file, once the date and time they
+# begin with (the system's own format) and those in the files' names are set aside; the paths it
+# prints are Windows paths.
 # Usage: harvest_under_wine.sh LINUX_BUILD_FOLDER PROGRAM_FOLDER
 set -euo pipefail
 linux_build=$(realpath "$1")
@@ -32,7 +36,7 @@ login=$(sed -n 's/^Учётная запись: login=\([^ ]*\) .*/\1/p' "$work/
 password=$(sed -n 's/^Учётная запись: .* password=\(.*\)$/\1/p' "$work/board.out")
 [[ -n $search && -n $login ]] || fail "the demo board did not start: $(cat "$work/board.out")"
 
-for side in linux windows; do
+for side in linux windows windows-unix-path; do
   mkdir -p "$work/$side"
   printf 'login=%s\r\npassword=%s\r\n' "$login" "$password" >"$work/$side/account.txt"
 done
@@ -40,20 +44,38 @@ done
 (cd "$work/linux" && "$linux_build/src/cli/kadrum-cli" --site "$base" --ca-file "$ca" --retry-pause 0 \
   --out-dir "$work/linux" "$search" >"$work/linux.out" 2>&1) || fail "kadrum-cli on Linux: $(cat "$work/linux.out")"
 
-# No WINEPATH: the DLLs beside the program must be all it needs.
-status=0
-(cd "$work/windows" && env -u WINEPATH wine "$windows_folder/kadrum-cli.exe" --site "$base" \
-  --ca-file "$(windows_path "$ca")" --retry-pause 0 --out-dir "$(windows_path "$work/windows")" "$search" \
-  >"$work/windows.out" 2>&1) || status=$?
-[[ $status == 0 ]] || fail "kadrum-cli.exe ended with $status: $(cat "$work/windows.out")"
+# A log as compared: without the date and time a line begins with, the 14 digits of a file's time
+# stamp, the log file's number and the line ends.
+comparable_log() {
+  sed -E -e 's/\r$//' -e 's/^[^:]*(:[0-9]+)*( ?[AaPp]\.?[Mm]\.?)?: //' -e 's/-[0-9]{14}(-[0-9]+)?\./-STAMP./g' \
+    -e 's/log-[0-9]+(-[0-9]+)?\.txt/log-N.txt/g' "$1"
+}
+# The console's lines before the paths kadrum-cli prints last (they are Windows paths, checked below).
+console_log() { grep -v -e '^Файл результатов: ' -e '^Файл Excel: ' "$1" | comparable_log /dev/stdin; }
 
-linux_csv=$(ls "$work"/linux/results-*.csv)
-windows_csv=$(ls "$work"/windows/results-*.csv) || fail "kadrum-cli.exe wrote no results file: $(cat "$work/windows.out")"
-cmp "$linux_csv" "$windows_csv" || fail "the results differ from Linux's"
-rows=$(grep -c "^\"$base/" "$windows_csv")  # a row begins with its card's address; duties span lines
-[[ $rows == 45 ]] || fail "$rows rows instead of 45"
-ls "$work"/windows/results-*.xlsx >/dev/null || fail "no workbook"
-ls "$work"/windows/log-*.txt >/dev/null || fail "no log file"
-grep -q '^Файл результатов: Z:\\.*\\results-[0-9]*\.csv' "$work/windows.out" ||
-  fail "the results path is not a Windows path: $(grep 'Файл' "$work/windows.out")"
-echo "harvest under Wine: $rows rows, $(wc -c <"$windows_csv") bytes, the same as on Linux"
+rows=0
+for side in windows windows-unix-path; do
+  out_dir=$(windows_path "$work/$side")
+  [[ $side == windows-unix-path ]] && out_dir="$work/$side"
+  # No WINEPATH: the DLLs beside the program must be all it needs.
+  status=0
+  (cd "$work/$side" && env -u WINEPATH wine "$windows_folder/kadrum-cli.exe" --site "$base" \
+    --ca-file "$(windows_path "$ca")" --retry-pause 0 --out-dir "$out_dir" "$search" \
+    >"$work/$side.out" 2>&1) || status=$?
+  [[ $status == 0 ]] || fail "kadrum-cli.exe --out-dir $out_dir ended with $status: $(cat "$work/$side.out")"
+
+  linux_csv=$(ls "$work"/linux/results-*.csv)
+  windows_csv=$(ls "$work/$side"/results-*.csv) || fail "kadrum-cli.exe wrote no results file: $(cat "$work/$side.out")"
+  cmp "$linux_csv" "$windows_csv" || fail "the results differ from Linux's (--out-dir $out_dir)"
+  rows=$(grep -c "^\"$base/" "$windows_csv")  # a row begins with its card's address; duties span lines
+  [[ $rows == 45 ]] || fail "$rows rows instead of 45"
+  ls "$work/$side"/results-*.xlsx >/dev/null || fail "no workbook"
+  windows_log=$(ls "$work/$side"/log-*.txt) || fail "no log file"
+  diff -u <(comparable_log "$(ls "$work"/linux/log-*.txt)") <(comparable_log "$windows_log") ||
+    fail "the log file's lines differ from Linux's (--out-dir $out_dir)"
+  diff -u <(console_log "$work/linux.out") <(console_log "$work/$side.out") ||
+    fail "the console's lines differ from Linux's (--out-dir $out_dir)"
+  grep -q '^Файл результатов: Z:\\.*\\results-[0-9]*\.csv' "$work/$side.out" ||
+    fail "the results path is not a Windows path: $(grep 'Файл' "$work/$side.out")"
+done
+echo "harvest under Wine: $rows rows, $(wc -c <"$windows_csv") bytes and the log lines, the same as on Linux"
