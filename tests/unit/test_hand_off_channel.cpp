@@ -20,12 +20,8 @@ namespace {
 class SilentFrontEnd : public FrontEnd {
 public:
     QStringList Addresses() const override { return {}; }
-    void ShowVacancyBar(const ProgressBarState&) override {}
-    void ShowPageBar(const ProgressBarState&) override {}
-    void ZeroBarPositions() override {}
-    void ShowPause(const PauseState&) override {}
     bool OpensResultsFiles() const override { return false; }
-    void OpenResultsFile(const QString&) override {}
+    void Show(const RunEvent&) override {}
 };
 
 QStringList Texts(const RunLog& log)
