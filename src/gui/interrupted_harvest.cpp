@@ -37,7 +37,8 @@ std::optional<InterruptedHarvest> FindInterruptedHarvest(const QString& folder)
     for (const Candidate& candidate : NewestFirst(folder)) {
         // A file that cannot be read is not one to go on from: the next older one may be.
         const Result<QList<VacancyRow>> rows = ReadResultsFile(candidate.file.absoluteFilePath());
-        if (rows && !rows->isEmpty()) return InterruptedHarvest{candidate.file.absoluteFilePath(), *rows, candidate.started};
+        if (rows && !rows->isEmpty())
+            return InterruptedHarvest{candidate.file.absoluteFilePath(), *rows, candidate.started};
     }
     return std::nullopt;
 }

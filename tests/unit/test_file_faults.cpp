@@ -267,7 +267,8 @@ TEST(FileFaults, AKilledRunKeepsItsLogUpToTheLastLine)
                                QStringLiteral("15.12.2026 10:00:02: Ёлкина")};
     QTemporaryDir dir;
     const int status = StatusOfChild([&] {
-        const Result<std::unique_ptr<LogFileWriter>> writer = LogFileWriter::Make(dir.path(), QStringLiteral("log-9.txt"));
+        const Result<std::unique_ptr<LogFileWriter>> writer =
+            LogFileWriter::Make(dir.path(), QStringLiteral("log-9.txt"));
         if (!writer) return 1;
         for (const QString& line : lines) {
             if (!(*writer)->Append({line})) return 2;

@@ -25,7 +25,8 @@ const QList<QStringList> kEntries = {
 TEST(LogFileWriter, WritesTheBytesTheLogFileHadWhenSavedAtTheEnd)
 {
     QTemporaryDir dir;
-    const std::unique_ptr<LogFileWriter> writer = test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    const std::unique_ptr<LogFileWriter> writer =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
     ASSERT_TRUE(writer);
     EXPECT_EQ(writer->Path(), dir.filePath(QStringLiteral("log-42.txt")));
     QStringList lines;
@@ -41,8 +42,10 @@ TEST(LogFileWriter, WritesTheBytesTheLogFileHadWhenSavedAtTheEnd)
 TEST(LogFileWriter, TwoRunsWithOneLogNameKeepALogEach)
 {
     QTemporaryDir dir;
-    const std::unique_ptr<LogFileWriter> first = test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
-    const std::unique_ptr<LogFileWriter> second = test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    const std::unique_ptr<LogFileWriter> first =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    const std::unique_ptr<LogFileWriter> second =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
     ASSERT_TRUE(first && second);
     EXPECT_EQ(test::FailureMessage(first->Append(kEntries[0])), QString());
     EXPECT_EQ(test::FailureMessage(second->Append(kEntries[2])), QString());

@@ -58,11 +58,13 @@ TEST(NewFile, RenamingNeverReplacesAFileThatHasTheName)
     QTemporaryDir dir;
     ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("results-1.csv")), "other run"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("results-1-2.csv")));
-    const std::unique_ptr<NewFile> part = test::ValueOf(NewFile::Make(dir.path(), QStringLiteral("results-1.csv.part")));
+    const std::unique_ptr<NewFile> part =
+        test::ValueOf(NewFile::Make(dir.path(), QStringLiteral("results-1.csv.part")));
     ASSERT_TRUE(part);
     EXPECT_TRUE(part->AppendWhole("ours"));
 
-    EXPECT_EQ(test::ValueOf(part->Rename(QStringLiteral("results-1.csv"))), dir.filePath(QStringLiteral("results-1-3.csv")));
+    EXPECT_EQ(test::ValueOf(part->Rename(QStringLiteral("results-1.csv"))),
+              dir.filePath(QStringLiteral("results-1-3.csv")));
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("results-1.csv"))), "other run");
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("results-1-3.csv"))), "ours");
     EXPECT_EQ(NamesIn(dir.path()), (QStringList{QStringLiteral("results-1-2.csv"), QStringLiteral("results-1-3.csv"),
@@ -79,7 +81,8 @@ TEST(NewFile, AFileThatCannotBeMadeIsNamedWithTheReason)
         QString named;
     } cases[] = {{{}, QDir(missing).filePath(QStringLiteral("results.csv.part"))}, {shown, shown}};
     for (const auto& c : cases) {
-        const Result<std::unique_ptr<NewFile>> file = NewFile::Make(missing, QStringLiteral("results.csv.part"), c.shownPath);
+        const Result<std::unique_ptr<NewFile>> file =
+            NewFile::Make(missing, QStringLiteral("results.csv.part"), c.shownPath);
         ASSERT_FALSE(file) << "a file in a missing folder cannot be made";
         const Failure& failure = file.Error();
         EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Не удалось создать файл ")

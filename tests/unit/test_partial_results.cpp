@@ -144,7 +144,8 @@ TEST(ResultsReader, ALastLineTornByACrashIsDropped)
     const qsizetype lastLineStart = ResultsBytes(kRows.first(2)).size();
     // Cut anywhere inside the last line, its line end included: the first two rows remain.
     for (qsizetype cut = lastLineStart; cut < whole.size(); ++cut)
-        EXPECT_EQ(test::ValueOf(ParseResultsFile(whole.first(cut))), kRows.first(2)) << "cut at " << cut << " of " << whole.size();
+        EXPECT_EQ(test::ValueOf(ParseResultsFile(whole.first(cut))), kRows.first(2))
+            << "cut at " << cut << " of " << whole.size();
 }
 
 TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)

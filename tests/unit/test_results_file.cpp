@@ -156,7 +156,8 @@ TEST(ResultsFile, FileThatCannotBeCreatedNamesThePath)
     const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/results.csv"));
     const kadrum::Result<void> written = kadrum::WriteResultsFile(path, QList<VacancyRow>{});
     ASSERT_FALSE(written) << "creating a file in a missing folder must fail";
-    EXPECT_TRUE(written.Error().message.contains(QDir::toNativeSeparators(path))) << written.Error().message.toStdString();
+    EXPECT_TRUE(written.Error().message.contains(QDir::toNativeSeparators(path)))
+        << written.Error().message.toStdString();
 }
 
 TEST(ResultsFile, LogFileEndsEveryLineWithCrLfInCp1251)

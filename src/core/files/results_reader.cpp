@@ -76,8 +76,7 @@ Result<QList<VacancyRow>> ParseResultsFile(const QByteArray& bytes)
     qsizetype at = 0;
     QStringList fields;
     const Result<bool> header = ReadLine(text, at, fields, 1);
-    const std::optional<Members> members =
-        header.HasValue() && header.Value() ? MembersOfHeader(fields) : std::nullopt;
+    const std::optional<Members> members = header.HasValue() && header.Value() ? MembersOfHeader(fields) : std::nullopt;
     if (!members) return FileFailed(QStringLiteral("первая строка - не заголовок файла результатов"));
 
     QList<VacancyRow> rows;

@@ -29,7 +29,8 @@ void KeepRow(RunContext& run, const VacancyRow& row)
     if (const Result<void> kept = run.partial.Append(row); !kept) {
         // The run goes on with its rows in memory; the results file still gets them all.
         run.partialFailed = true;
-        run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ") + kept.Error().message);
+        run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ")
+                        + kept.Error().message);
         return;
     }
     run.channel.KeepsRowsIn(run.partial.FileName());
