@@ -31,7 +31,9 @@ void BM_WriteResultsFile(benchmark::State& state)
     const QList<kadrum::VacancyRow> rows = DemoRows(int(state.range(0)));
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("results.csv"));
-    for (auto _ : state) kadrum::WriteResultsFile(path, rows);
+    for (auto _ : state) {
+        if (!kadrum::WriteResultsFile(path, rows)) state.SkipWithError("not written");
+    }
     state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024;
 }
 BENCHMARK(BM_WriteResultsFile)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
@@ -42,8 +44,9 @@ void BM_WriteResultsWorkbook(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("results.xlsx"));
     for (auto _ : state) {
-        const kadrum::WorkbookReport report = kadrum::WriteResultsWorkbook(path, rows);
-        if (report.cutCells != 0) state.SkipWithError("cells cut");
+        const kadrum::Result<kadrum::WorkbookReport> report = kadrum::WriteResultsWorkbook(path, rows);
+        if (!report) state.SkipWithError("not written");
+        if (report && report->cutCells != 0) state.SkipWithError("cells cut");
     }
     state.counters["file_KB"] = double(QFileInfo(path).size()) / 1024;
 }

@@ -73,7 +73,7 @@ void CheckWriteResults(const QStringList& values)
     for (qsizetype i = 0; i < values.size(); i += columns) table.append(ResultsRow(values.mid(i, columns)));
     RecordingBuffer out;
     out.open(QIODevice::WriteOnly);
-    WriteResults(out, table);
+    Require(WriteResults(out, table).HasValue(), "a buffer takes every byte");
 
     // One byte per character, CR LF after every line.
     qsizetype expectedSize = 0;

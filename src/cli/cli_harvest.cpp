@@ -45,7 +45,7 @@ void CliHarvest::Start()
 
     frontEnd_ = std::make_unique<ConsoleFrontEnd>(urls, out_, progress_, line_.open);
     controller_ = std::make_unique<RunController>(*frontEnd_, run_);
-    frontEnd_->Show(controller_->Log());
+    frontEnd_->FollowLog(controller_->Log());
     connect(controller_.get(), &RunController::RunFinished, this, &CliHarvest::OnRunFinished);
     if (!controller_->Start()) Finish(kExitUsage);
 }

@@ -14,7 +14,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(QStringList addresses, QIODevice& out, QIODevic
     pageBar_.SetMaximum(0);
 }
 
-void ConsoleFrontEnd::Show(const RunLog& log)
+void ConsoleFrontEnd::FollowLog(const RunLog& log)
 {
     QObject::connect(&log, &RunLog::EntryAdded, [this](const LogEntry& entry) { Print(entry); });
 }
@@ -30,29 +30,35 @@ void ConsoleFrontEnd::Print(const LogEntry& entry)
     DrawProgress();
 }
 
-void ConsoleFrontEnd::ShowVacancyBar(const ProgressBarState& bar)
+void ConsoleFrontEnd::Show(const RunEvent& event)
 {
-    vacancyBar_ = bar;
-    DrawProgress();
-}
-
-void ConsoleFrontEnd::ShowPageBar(const ProgressBarState& bar)
-{
-    pageBar_ = bar;
-    DrawProgress();
-}
-
-void ConsoleFrontEnd::ZeroBarPositions()
-{
-    vacancyBar_.SetPosition(0);
-    pageBar_.SetPosition(0);
-    DrawProgress();
-}
-
-void ConsoleFrontEnd::ShowPause(const PauseState& pause)
-{
-    pause_ = pause;
-    DrawProgress();
+    std::visit(Overloaded{
+                   [this](const report::PageBar& shown) {
+                       pageBar_ = BarState(shown.bar);
+                       DrawProgress();
+                   },
+                   [this](const report::VacancyBar& shown) {
+                       vacancyBar_ = BarState(shown.bar);
+                       DrawProgress();
+                   },
+                   [this](const report::CardStep& step) {
+                       vacancyBar_ = BarState(step.bar);
+                       DrawProgress();
+                   },
+                   [this](const report::BarsZeroed&) {
+                       vacancyBar_.SetPosition(0);
+                       pageBar_.SetPosition(0);
+                       DrawProgress();
+                   },
+                   [this](const report::Pause& shown) {
+                       pause_ = shown.pause;
+                       DrawProgress();
+                   },
+                   [this](const report::ResultsSaved& saved) { savedFiles_.append(saved.path); },
+                   [this](const report::ResultsOpened& opened) { OpenResultsFile(opened.path); },
+                   [](const auto&) {},
+               },
+               event);
 }
 
 void ConsoleFrontEnd::OpenResultsFile(const QString& path)

@@ -15,16 +15,12 @@ public:
     ConsoleFrontEnd(QStringList addresses, QIODevice& out, QIODevice* progress, bool openResults);
 
     // Prints every entry `log` gets from now on.
-    void Show(const RunLog& log);
+    void FollowLog(const RunLog& log);
 
     QStringList Addresses() const override { return addresses_; }
-    void ShowVacancyBar(const ProgressBarState& bar) override;
-    void ShowPageBar(const ProgressBarState& bar) override;
-    void ZeroBarPositions() override;
-    void ShowPause(const PauseState& pause) override;
     bool OpensResultsFiles() const override { return openResults_; }
-    void ResultsFileSaved(const QString& path) override { savedFiles_.append(path); }
-    void OpenResultsFile(const QString& path) override;
+    // The bars and the pause on the progress line, the results files written, opening the last.
+    void Show(const RunEvent& event) override;
 
     // The results files the run wrote: the CSV, then the workbook.
     QStringList SavedFiles() const { return savedFiles_; }
@@ -34,6 +30,7 @@ public:
 private:
     void Print(const LogEntry& entry);
     void DrawProgress();
+    void OpenResultsFile(const QString& path);
 
     QStringList addresses_;
     QIODevice& out_;

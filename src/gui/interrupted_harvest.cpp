@@ -35,12 +35,10 @@ QList<Candidate> NewestFirst(const QString& folder)
 std::optional<InterruptedHarvest> FindInterruptedHarvest(const QString& folder)
 {
     for (const Candidate& candidate : NewestFirst(folder)) {
-        try {
-            QList<VacancyRow> rows = ReadResultsFile(candidate.file.absoluteFilePath());
-            if (!rows.isEmpty()) return InterruptedHarvest{candidate.file.absoluteFilePath(), rows, candidate.started};
-        } catch (const std::exception&) {
-            // Not a file to go on from: the next older one may be.
-        }
+        // A file that cannot be read is not one to go on from: the next older one may be.
+        const Result<QList<VacancyRow>> rows = ReadResultsFile(candidate.file.absoluteFilePath());
+        if (rows && !rows->isEmpty())
+            return InterruptedHarvest{candidate.file.absoluteFilePath(), *rows, candidate.started};
     }
     return std::nullopt;
 }

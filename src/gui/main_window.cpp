@@ -85,6 +85,24 @@ void MainWindow::SetAddressForThisLaunch(const QString& address)
 
 QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->toPlainText()); }
 
+void MainWindow::Show(const RunEvent& event)
+{
+    std::visit(Overloaded{
+                   [this](const report::RunStarted&) { SetInputEnabled(false); },
+                   [this](const report::RunEnded&) { SetInputEnabled(true); },
+                   [this](const report::PageBar& shown) { pageBar_->ShowState(BarState(shown.bar)); },
+                   [this](const report::VacancyBar& shown) { ShowVacancyBar(BarState(shown.bar)); },
+                   [this](const report::CardStep& step) { ShowVacancyBar(BarState(step.bar)); },
+                   [this](const report::Counts& shown) { ShowCounts(shown.counts); },
+                   [this](const report::Pause& shown) { ShowPause(shown.pause); },
+                   [this](const report::BarsZeroed&) { ZeroBarPositions(); },
+                   [this](const report::ResultsSaved&) { resultsSaved_ = true; },
+                   [this](const report::ResultsOpened& opened) { OpenResultsFile(opened.path); },
+                   [](const auto&) {},
+               },
+               event);
+}
+
 // A card's turn: shown with its counts, a few times a second at most.
 void MainWindow::ShowVacancyBar(const ProgressBarState& bar)
 {
@@ -92,20 +110,12 @@ void MainWindow::ShowVacancyBar(const ProgressBarState& bar)
     runDisplay_->Request();
 }
 
-void MainWindow::ShowPageBar(const ProgressBarState& bar) { pageBar_->ShowState(bar); }
-
 void MainWindow::ZeroBarPositions()
 {
     runDisplay_->Flush();
     vacancyBarState_.SetPosition(0);
     vacancyBar_->SetPosition(0);
     pageBar_->SetPosition(0);
-}
-
-void MainWindow::ResultsFileSaved(const QString& path)
-{
-    Q_UNUSED(path);
-    resultsSaved_ = true;
 }
 
 void MainWindow::OpenResultsFile(const QString& path)

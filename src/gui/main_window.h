@@ -59,20 +59,10 @@ public:
 
     // FrontEnd.
     QStringList Addresses() const override;
-    // Input off for the length of a run; пауза and стоп on for it only.
-    void SetInputEnabled(bool enabled) override;
-    void ShowVacancyBar(const ProgressBarState& bar) override;
-    void ShowPageBar(const ProgressBarState& bar) override;
-    void ZeroBarPositions() override;
-    // The status line and the count in the title.
-    void ShowCounts(const RunCounts& counts) override;
-    // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title; пауза
-    // says "продолжить" while the run is paused by hand.
-    void ShowPause(const PauseState& pause) override;
-    void ResultsFileSaved(const QString& path) override;
     bool OpensResultsFiles() const override { return true; }
-    // A file no program takes is named in the log, for the user to open.
-    void OpenResultsFile(const QString& path) override;
+    // The run's start and end, the bars, the counts, the pause, the results; the log's lines come
+    // from the run log.
+    void Show(const RunEvent& event) override;
 
 protected:
     // A control's text or font changed, or the window's font: the room the texts need may have too.
@@ -92,6 +82,17 @@ private:
     // The first showing: the start-up tests, then the greeting.
     void GreetOnFirstShow();
     void ShowLogEntry(const LogEntry& entry);
+    // Input off for the length of a run; пауза and стоп on for it only.
+    void SetInputEnabled(bool enabled);
+    void ShowVacancyBar(const ProgressBarState& bar);
+    void ZeroBarPositions();
+    // The status line and the count in the title.
+    void ShowCounts(const RunCounts& counts);
+    // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title; пауза
+    // says "продолжить" while the run is paused by hand.
+    void ShowPause(const PauseState& pause);
+    // A file no program takes is named in the log, for the user to open.
+    void OpenResultsFile(const QString& path);
     // The title and the status line as the run's pause and counts stand.
     void ShowRunStatus();
     void OnRunFinished(RunOutcome outcome);

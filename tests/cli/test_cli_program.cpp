@@ -7,6 +7,7 @@
 #include "page_builder.h"
 
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -201,7 +202,7 @@ TEST_F(CliProgram, AKilledProgramLeavesEveryRowCollectedBefore)
     ASSERT_EQ(partial.size(), 1);
     const QByteArray bytes = ReadFile(partial[0]);
     EXPECT_EQ(bytes, ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue().first(3))));
-    EXPECT_EQ(kadrum::ParseResultsFile(bytes).size(), 3) << "a file to resume from";
+    EXPECT_EQ(kadrum::test::ValueOf(kadrum::ParseResultsFile(bytes)).size(), 3) << "a file to resume from";
     board.Stop();
 }
 

@@ -9,14 +9,6 @@
 namespace kadrum {
 namespace {
 
-ProgressBarState Bar(int position, int maximum)
-{
-    ProgressBarState bar;
-    bar.SetMaximum(maximum);
-    bar.SetPosition(position);
-    return bar;
-}
-
 // Each case: the run paused with one second left, then the pause as given; the line the terminal
 // shows last.
 TEST(ConsoleProgress, ShowsThePauseBesideThePagesAndClearsItWhenTheRunGoesOn)
@@ -50,11 +42,11 @@ TEST(ConsoleProgress, ShowsThePauseBesideThePagesAndClearsItWhenTheRunGoesOn)
         progress.open(QIODevice::WriteOnly);
         ConsoleFrontEnd console({QStringLiteral("https://board.example/vakansii/")}, out, &progress, false);
         if (c.pagesKnown) {
-            console.ShowPageBar(Bar(1, 3));
-            console.ShowVacancyBar(Bar(2, 20));
+            console.Show(report::PageBar{{.position = 1, .maximum = 3}});
+            console.Show(report::VacancyBar{{.position = 2, .maximum = 20}});
         }
-        console.ShowPause({true, 1});
-        console.ShowPause(c.pause);
+        console.Show(report::Pause{{true, 1}});
+        console.Show(report::Pause{c.pause});
         EXPECT_EQ(QString::fromUtf8(progress.data()).split(QStringLiteral("\r\x1b[2K")).last(), c.shown);
         EXPECT_TRUE(out.data().isEmpty()) << "the progress never mixes with the log";
     }

@@ -58,21 +58,24 @@ public:
     std::function<bool(const QStringList&)> stopWhen = [](const QStringList&) { return false; };
     QStringList opened;
 
-    void RunStarted() override { lines << QStringLiteral("Начинаем работу."); }
-    void RunEnded() override { lines << QStringLiteral("Работа завершена"); }
-    void Log(const QString& text) override { lines << text; }
-    void ReportFailure(const QString& message, const FailureDecision& decision) override
+    void Report(RunEvent event) override
     {
-        lines << QStringLiteral("Ошибка: ERROR_") + message;
-        failures << decision;
+        std::visit(Overloaded{
+                       [this](const report::RunStarted&) { lines << QStringLiteral("Начинаем работу."); },
+                       [this](const report::RunEnded&) { lines << QStringLiteral("Работа завершена"); },
+                       [this](const report::LogLine& line) { lines << LineText(line); },
+                       [this](const report::StepFailed& failure) {
+                           lines << QStringLiteral("Ошибка: ERROR_") + failure.message;
+                           failures << failure.decision;
+                       },
+                       [this](const report::CardStep& step) { lines << step.line; },
+                       [this](const report::Counts& shown) { counts << shown.counts; },
+                       [this](const report::ResultsOpened& shown) { opened << shown.path; },
+                       [](const auto&) {},
+                   },
+                   event);
     }
-    void ShowPageBar(BarCount) override {}
-    void ShowVacancyBar(BarCount) override {}
-    void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
-    void ShowCounts(const RunCounts& shown) override { counts << shown; }
     QStringList Addresses() override { return addresses; }
-    void ResultsFileSaved(const QString&) override {}
-    void OpenResults(const QString& path) override { opened << path; }
     bool ShouldStop() override { return stopWhen(lines); }
     void ReceiveWhileWaiting(CardReadAhead*) override {}
     void UseSession(HttpSession*) override {}

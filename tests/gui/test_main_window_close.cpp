@@ -5,6 +5,7 @@
 #include "gui_test_support.h"
 #include "log_texts.h"
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -111,7 +112,7 @@ TEST_F(MainWindowClose, AfterSomeCardsKeepsTheirRowsInThePartialFile)
     ASSERT_EQ(partial.size(), 1);
     QFile file(QDir(run.OutputFolder()).filePath(partial[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<VacancyRow> rows = ParseResultsFile(file.readAll());
+    const QList<VacancyRow> rows = test::ValueOf(ParseResultsFile(file.readAll()));
     ASSERT_EQ(rows.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(ResultsFields(rows[i]),
@@ -197,14 +198,17 @@ TEST(CloseQuestion, EndsAfterTheQuestionWithoutAPartialFile)
     EXPECT_EQ(CloseQuestion(QString()), QStringLiteral("Остановить сбор и закрыть окно?"));
 }
 
-// A close made from inside a hand-off (here a bar update), while the worker waits for it.
+// A close made from inside a hand-off (here the vacancy bar's move), while the worker waits for it.
 class ClosingInsideAHandOff : public MainWindow {
 public:
     using MainWindow::MainWindow;
-    void ShowVacancyBar(const ProgressBarState& bar) override
+    void Show(const RunEvent& event) override
     {
-        MainWindow::ShowVacancyBar(bar);
-        if (bar.Position() == 2 && !closeTried) {
+        MainWindow::Show(event);
+        const auto* step = std::get_if<report::CardStep>(&event);
+        const auto* bar = std::get_if<report::VacancyBar>(&event);
+        const int position = step ? step->bar.position : (bar ? bar->bar.position : -1);
+        if (position == 2 && !closeTried) {
             closeTried = true;
             closedAtOnce = close();
         }

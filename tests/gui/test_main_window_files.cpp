@@ -6,6 +6,7 @@
 #include "gui_test_support.h"
 #include "interrupted_harvest.h"
 #include "qt_printers.h"
+#include "result_of.h"
 #include "startup_checks.h"
 #include "text/cp1251.h"
 #include "window_command_line.h"
@@ -354,7 +355,7 @@ protected:
             VacancyRow row;
             row.cardUrl = CardUrl(card);
             row.vacName = QStringLiteral("Собрано раньше");
-            partial.Append(row);
+            EXPECT_TRUE(partial.Append(row));
         }
         return QDir(run_.OutputFolder()).absoluteFilePath(partial.FileName());
     }
@@ -363,7 +364,7 @@ protected:
     {
         const QStringList results = run_.ResultsFiles();
         if (results.size() != 1) return {};
-        return ReadResultsFile(QDir(run_.OutputFolder()).absoluteFilePath(results[0]));
+        return test::ValueOf(ReadResultsFile(QDir(run_.OutputFolder()).absoluteFilePath(results[0])));
     }
 
     DemoRun run_;
@@ -442,7 +443,7 @@ TEST(InterruptedHarvest, TheNewestFileThatReadsIsTaken)
     PartialResultsFile older(folder.path(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     VacancyRow row;
     row.cardUrl = QStringLiteral("https://board.example/vakansii/1.html");
-    older.Append(row);
+    ASSERT_TRUE(older.Append(row));
     // Newer, but not ours or empty: passed over.
     write(QStringLiteral("partial-results-20260301000000.csv"), "not a results file");
     write(QStringLiteral("partial-results-20260302000000.csv"), QByteArray());

@@ -540,17 +540,12 @@ TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)
 // hints as they were.
 TEST_F(MainWindowLayout, BarsShowTheirHintsAndStopZeroesOnlyPositions)
 {
-    ProgressBarState vacancies;
-    vacancies.SetMaximum(20);
-    vacancies.SetPosition(25);
-    ProgressBarState pages;
-    pages.SetMaximum(0);
-    form_.ShowVacancyBar(vacancies);
-    form_.ShowPageBar(pages);
+    form_.Show(report::VacancyBar{{.position = 25, .maximum = 20}});
+    form_.Show(report::PageBar{{.position = 0, .maximum = 0}});
     EXPECT_EQ(test::Controls(form_).vacancyBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));
     EXPECT_EQ(test::Controls(form_).pageBar->toolTip(), QStringLiteral("0 из 0, осталось 0"));
 
-    form_.ZeroBarPositions();
+    form_.Show(report::BarsZeroed{});
     EXPECT_EQ(test::Controls(form_).vacancyBar->State().Position(), 0);
     EXPECT_EQ(test::Controls(form_).vacancyBar->State().Maximum(), 20);
     EXPECT_EQ(test::Controls(form_).vacancyBar->toolTip(), QStringLiteral("20 из 20, осталось 0"));

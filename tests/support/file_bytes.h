@@ -35,6 +35,7 @@ inline QByteArray ResultsBytes(const QList<kadrum::VacancyRow>& rows)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    kadrum::WriteResults(buffer, rows);
+    // A buffer takes every byte.
+    if (!kadrum::WriteResults(buffer, rows)) return {};
     return buffer.data();
 }

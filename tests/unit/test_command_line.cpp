@@ -431,7 +431,7 @@ TEST(CommandLine, ResumeFileIsReadAfterParsingOrIsAUsageError)
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("partial-results-20261215100000.csv"));
     const QList<kadrum::VacancyRow> rows = {{"https://b/v-1.html", "Кладовщик", "", "", "", "", ""}};
-    kadrum::WriteResultsFile(good, rows);
+    ASSERT_TRUE(kadrum::WriteResultsFile(good, rows));
     const QString other = dir.filePath(QStringLiteral("account.txt"));
     QFile file(other);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -12,6 +12,7 @@
 
 #include "file_bytes.h"
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -97,25 +98,28 @@ TEST(FileFaults, ResultsThatDoNotFitLeaveNoFileAndTellTheSystemsReason)
     const struct {
         const char* what;
         QString named;
-        std::function<void(const QString& folder)> save;
+        std::function<QString(const QString& folder)> save;  // the failure's message
     } cases[] = {
-        {"the results file", kResultsName, [&](const QString& folder) { SaveResultsFile(folder, kResultsName, rows); }},
+        {"the results file", kResultsName,
+         [&](const QString& folder) { return test::FailureMessage(SaveResultsFile(folder, kResultsName, rows)); }},
         {"the workbook", QStringLiteral("results-20261217093000.xlsx"),
-         [&](const QString& folder) { SaveResultsWorkbook(QDir(folder).filePath(kResultsName), rows); }},
+         [&](const QString& folder) {
+             return test::FailureMessage(SaveResultsWorkbook(QDir(folder).filePath(kResultsName), rows));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        try {
+        QString failure;
+        {
             const FileSizeLimit limit(4096);
-            c.save(dir.path());
-            ADD_FAILURE() << "writing past the limit must fail";
-        } catch (const ScrapeError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ошибка записи в файл ")
-                                               + QDir::toNativeSeparators(dir.filePath(c.named)) + u':'))
-                << e.what();
-            EXPECT_TRUE(e.message().contains(kTooLarge)) << e.what();
+            failure = c.save(dir.path());
         }
+        ASSERT_FALSE(failure.isEmpty()) << "writing past the limit must fail";
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл ")
+                                       + QDir::toNativeSeparators(dir.filePath(c.named)) + u':'))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(kTooLarge)) << failure.toStdString();
         EXPECT_EQ(NamesIn(dir.path()), QStringList());
     }
 }
@@ -134,26 +138,27 @@ TEST(FileFaults, APartialFileThatStopsFittingKeepsItsWholeRows)
         PartialResultsFile partial(dir.path(), runStart);
         const qsizetype fits = ResultsBytes(rows.first(c.wholeRows)).size() + 20;
         qsizetype appended = 0;
-        try {
+        QString failure;
+        {
             const FileSizeLimit limit{rlim_t(fits)};
             for (const VacancyRow& row : rows) {
-                partial.Append(row);
+                failure = test::FailureMessage(partial.Append(row));
+                if (!failure.isEmpty()) break;
                 ++appended;
             }
-            ADD_FAILURE() << "writing past the limit must fail";
-        } catch (const ScrapeError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ошибка записи в файл ")
-                                               + QDir::toNativeSeparators(dir.filePath(partial.FileName())) + u':'))
-                << e.what();
-            EXPECT_TRUE(e.message().contains(kTooLarge)) << e.what();
         }
+        ASSERT_FALSE(failure.isEmpty()) << "writing past the limit must fail";
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл ")
+                                       + QDir::toNativeSeparators(dir.filePath(partial.FileName())) + u':'))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(kTooLarge)) << failure.toStdString();
         EXPECT_EQ(appended, c.wholeRows);
         EXPECT_EQ(partial.RowCount(), c.wholeRows);
         EXPECT_EQ(partial.Exists(), c.wholeRows > 0);
         if (c.wholeRows > 0) {
             const QByteArray kept = ReadAll(dir.filePath(partial.FileName()));
             EXPECT_EQ(kept, ResultsBytes(rows.first(c.wholeRows)));
-            EXPECT_EQ(ParseResultsFile(kept), rows.first(c.wholeRows));
+            EXPECT_EQ(test::ValueOf(ParseResultsFile(kept)), rows.first(c.wholeRows));
         } else {
             EXPECT_EQ(NamesIn(dir.path()), QStringList()) << "no empty file is left";
         }
@@ -167,23 +172,24 @@ TEST(FileFaults, ALogThatStopsFittingKeepsItsWholeLinesAndSaysSoOnce)
                                         {QStringLiteral("15.12.2026 10:00:02: Ошибка: ERROR_длинная строка")},
                                         {QStringLiteral("15.12.2026 10:00:03: Работа завершена")}};
     QTemporaryDir dir;
-    SaveLogFile(dir.filePath(QStringLiteral("expected.txt")), entries[0] + entries[1]);
+    ASSERT_TRUE(SaveLogFile(dir.filePath(QStringLiteral("expected.txt")), entries[0] + entries[1]));
     const QByteArray expected = ReadAll(dir.filePath(QStringLiteral("expected.txt")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
     const QString out = dir.filePath(QStringLiteral("out"));
 
-    LogFileWriter writer(out, QStringLiteral("log-5.txt"));
+    const std::unique_ptr<LogFileWriter> writer = test::ValueOf(LogFileWriter::Make(out, QStringLiteral("log-5.txt")));
+    ASSERT_TRUE(writer);
     QStringList answers;
     {
         const FileSizeLimit limit{rlim_t(expected.size() + 10)};
-        for (const QStringList& entry : entries) answers.append(writer.Append(entry));
+        for (const QStringList& entry : entries) answers.append(test::FailureMessage(writer->Append(entry)));
     }
     EXPECT_EQ(answers[0] + answers[1], QString());
-    EXPECT_TRUE(answers[2].startsWith(QStringLiteral("Ошибка записи в файл ") + QDir::toNativeSeparators(writer.Path())
+    EXPECT_TRUE(answers[2].startsWith(QStringLiteral("Ошибка записи в файл ") + QDir::toNativeSeparators(writer->Path())
                                       + QStringLiteral(": ") + kTooLarge))
         << answers[2].toStdString();
     EXPECT_EQ(answers[3], QString()) << "the failure is told once";
-    EXPECT_EQ(ReadAll(writer.Path()), expected);
+    EXPECT_EQ(ReadAll(writer->Path()), expected);
 }
 
 TEST(FileFaults, AFolderThatCannotBeMadeOrWrittenIsNamedWithTheSystemsReason)
@@ -241,11 +247,8 @@ TEST(FileFaults, AWriterKilledOnTheWayLeavesNoResultsFile)
             setrlimit(RLIMIT_CORE, &noCore);
             if (c.signalIgnored) ReportFileSizeLimitAsError();
             SetFileSizeLimit(4096);
-            try {
-                SaveResultsFile(dir.path(), kResultsName, rows);
-            } catch (const ScrapeError& e) {
-                return e.message().contains(kTooLarge) ? 3 : 4;
-            }
+            const Result<QString> saved = SaveResultsFile(dir.path(), kResultsName, rows);
+            if (!saved) return saved.Error().message.contains(kTooLarge) ? 3 : 4;
             return 5;
         });
         if (c.signalIgnored) {
@@ -264,13 +267,17 @@ TEST(FileFaults, AKilledRunKeepsItsLogUpToTheLastLine)
                                QStringLiteral("15.12.2026 10:00:02: Ёлкина")};
     QTemporaryDir dir;
     const int status = StatusOfChild([&] {
-        LogFileWriter writer(dir.path(), QStringLiteral("log-9.txt"));
-        for (const QString& line : lines) writer.Append({line});
+        const Result<std::unique_ptr<LogFileWriter>> writer =
+            LogFileWriter::Make(dir.path(), QStringLiteral("log-9.txt"));
+        if (!writer) return 1;
+        for (const QString& line : lines) {
+            if (!(*writer)->Append({line})) return 2;
+        }
         raise(SIGKILL);
         return 0;
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    SaveLogFile(dir.filePath(QStringLiteral("expected.txt")), lines);
+    ASSERT_TRUE(SaveLogFile(dir.filePath(QStringLiteral("expected.txt")), lines));
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("log-9.txt"))),
               ReadAll(dir.filePath(QStringLiteral("expected.txt"))));
 }

@@ -12,20 +12,25 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace kadrum {
 namespace {
 
-class SilentFrontEnd : public FrontEnd {
+// Notes the log lines and counts it is shown, in order.
+class NotingFrontEnd : public FrontEnd {
 public:
     QStringList Addresses() const override { return {}; }
-    void ShowVacancyBar(const ProgressBarState&) override {}
-    void ShowPageBar(const ProgressBarState&) override {}
-    void ZeroBarPositions() override {}
-    void ShowPause(const PauseState&) override {}
     bool OpensResultsFiles() const override { return false; }
-    void OpenResultsFile(const QString&) override {}
+    void Show(const RunEvent& event) override
+    {
+        if (const auto* line = std::get_if<report::LogLine>(&event)) shown << line->text;
+        if (const auto* counts = std::get_if<report::Counts>(&event))
+            shown << QStringLiteral("собрано %1").arg(counts->counts.collected);
+    }
+
+    QStringList shown;
 };
 
 QStringList Texts(const RunLog& log)
@@ -63,8 +68,14 @@ protected:
     // The worker's thread logs `lines`, then says it is done.
     void StartWorker(const QStringList& lines)
     {
-        worker_ = std::thread([this, lines] {
+        StartWorker([this, lines] {
             for (const QString& line : lines) channel_.Log(line);
+        });
+    }
+    void StartWorker(std::function<void()> work)
+    {
+        worker_ = std::thread([this, work] {
+            work();
             done_ = true;
         });
     }
@@ -82,7 +93,7 @@ protected:
     char name_[5] = "test";
     char* argv_[1] = {name_};
     QCoreApplication application_{argc_, argv_};
-    SilentFrontEnd frontEnd_;
+    NotingFrontEnd frontEnd_;
     RunLog log_;
     RunOptions options_;
     RunBridge bridge_{frontEnd_, log_, options_};
@@ -106,6 +117,37 @@ TEST_F(HandOffChannelTest, TheWorkerWaitsOnceFarAheadOfWhatIsShown)
     EXPECT_FALSE(WaitWithoutEvents(done_, 300)) << "the worker ran 200 lines ahead of the main thread";
     FinishWorker();
     EXPECT_EQ(Texts(log_), Lines(200));
+}
+
+// Counts that come faster than the main thread shows them replace each other: the latest are shown
+// once, where the first of them came among the other events.
+TEST_F(HandOffChannelTest, CountsComingFasterThanShownReplaceEachOtherInTheFirstOnesPlace)
+{
+    const auto counts = [](int collected) { return RunCounts{.collected = collected}; };
+    StartWorker([&] {
+        channel_.Log(QStringLiteral("первая"));
+        for (int collected = 1; collected <= 50; ++collected) channel_.ShowCounts(counts(collected));
+        channel_.Log(QStringLiteral("вторая"));
+        channel_.ShowCounts(counts(51));
+    });
+    ASSERT_TRUE(WaitWithoutEvents(done_, 5000));
+    FinishWorker();
+    EXPECT_EQ(frontEnd_.shown,
+              (QStringList{QStringLiteral("первая"), QStringLiteral("собрано 51"), QStringLiteral("вторая")}));
+}
+
+// The partial file's name is kept for the window to ask for, at once and without a hand-off.
+TEST_F(HandOffChannelTest, ThePartialFileNameIsKeptWithoutAHandOff)
+{
+    EXPECT_EQ(channel_.PartialFileName(), QString());
+    StartWorker([&] {
+        channel_.KeepsRowsIn(QStringLiteral("partial-results-20261215100000.csv"));
+        channel_.KeepsRowsIn(QStringLiteral("partial-results-20261215100000-2.csv"));
+    });
+    ASSERT_TRUE(WaitWithoutEvents(done_, 5000));
+    EXPECT_EQ(channel_.PartialFileName(), QStringLiteral("partial-results-20261215100000-2.csv"));
+    FinishWorker();
+    EXPECT_TRUE(frontEnd_.shown.isEmpty());
 }
 
 // The lines handed over before a pause, стоп or the window's closing are shown (and so written to

@@ -4,6 +4,7 @@
 
 #include "file_bytes.h"
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -24,29 +25,34 @@ const QList<QStringList> kEntries = {
 TEST(LogFileWriter, WritesTheBytesTheLogFileHadWhenSavedAtTheEnd)
 {
     QTemporaryDir dir;
-    LogFileWriter writer(dir.path(), QStringLiteral("log-42.txt"));
-    EXPECT_EQ(writer.Path(), dir.filePath(QStringLiteral("log-42.txt")));
+    const std::unique_ptr<LogFileWriter> writer =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    ASSERT_TRUE(writer);
+    EXPECT_EQ(writer->Path(), dir.filePath(QStringLiteral("log-42.txt")));
     QStringList lines;
     for (const QStringList& entry : kEntries) {
-        EXPECT_EQ(writer.Append(entry), QString());
+        EXPECT_EQ(test::FailureMessage(writer->Append(entry)), QString());
         lines += entry;
         // Kept on the disk after every entry, not only at the end.
-        SaveLogFile(dir.filePath(QStringLiteral("saved.txt")), lines);
-        EXPECT_EQ(ReadAll(writer.Path()), ReadAll(dir.filePath(QStringLiteral("saved.txt")))) << lines.size();
+        ASSERT_TRUE(SaveLogFile(dir.filePath(QStringLiteral("saved.txt")), lines));
+        EXPECT_EQ(ReadAll(writer->Path()), ReadAll(dir.filePath(QStringLiteral("saved.txt")))) << lines.size();
     }
 }
 
 TEST(LogFileWriter, TwoRunsWithOneLogNameKeepALogEach)
 {
     QTemporaryDir dir;
-    LogFileWriter first(dir.path(), QStringLiteral("log-42.txt"));
-    LogFileWriter second(dir.path(), QStringLiteral("log-42.txt"));
-    EXPECT_EQ(first.Append(kEntries[0]), QString());
-    EXPECT_EQ(second.Append(kEntries[2]), QString());
-    EXPECT_EQ(second.Path(), dir.filePath(QStringLiteral("log-42-2.txt")));
-    SaveLogFile(dir.filePath(QStringLiteral("saved.txt")), kEntries[0]);
-    EXPECT_EQ(ReadAll(first.Path()), ReadAll(dir.filePath(QStringLiteral("saved.txt"))));
-    EXPECT_EQ(ReadAll(second.Path()), "\r\n");
+    const std::unique_ptr<LogFileWriter> first =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    const std::unique_ptr<LogFileWriter> second =
+        test::ValueOf(LogFileWriter::Make(dir.path(), QStringLiteral("log-42.txt")));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(test::FailureMessage(first->Append(kEntries[0])), QString());
+    EXPECT_EQ(test::FailureMessage(second->Append(kEntries[2])), QString());
+    EXPECT_EQ(second->Path(), dir.filePath(QStringLiteral("log-42-2.txt")));
+    ASSERT_TRUE(SaveLogFile(dir.filePath(QStringLiteral("saved.txt")), kEntries[0]));
+    EXPECT_EQ(ReadAll(first->Path()), ReadAll(dir.filePath(QStringLiteral("saved.txt"))));
+    EXPECT_EQ(ReadAll(second->Path()), "\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "file_bytes.h"
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -36,19 +37,20 @@ TEST(NewFile, FilesOfOneNameKeepTheirOwnBytesAndTheOldFileStays)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("log-7.txt")), "old"));
-    NewFile first(dir.path(), QStringLiteral("log-7.txt"));
-    NewFile second(dir.path(), QStringLiteral("log-7.txt"));
-    first.AppendWhole("first");
-    second.AppendWhole("second");
-    first.close();
-    second.close();
+    const std::unique_ptr<NewFile> first = test::ValueOf(NewFile::Make(dir.path(), QStringLiteral("log-7.txt")));
+    const std::unique_ptr<NewFile> second = test::ValueOf(NewFile::Make(dir.path(), QStringLiteral("log-7.txt")));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->AppendWhole("first"));
+    EXPECT_TRUE(second->AppendWhole("second"));
+    first->close();
+    second->close();
 
-    EXPECT_EQ(first.FileName(), QStringLiteral("log-7-2.txt"));
-    EXPECT_EQ(second.FileName(), QStringLiteral("log-7-3.txt"));
+    EXPECT_EQ(first->FileName(), QStringLiteral("log-7-2.txt"));
+    EXPECT_EQ(second->FileName(), QStringLiteral("log-7-3.txt"));
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("log-7.txt"))), "old");
-    EXPECT_EQ(ReadAll(first.Path()), "first");
-    EXPECT_EQ(ReadAll(second.Path()), "second");
-    EXPECT_EQ(first.WholeSize(), 5);
+    EXPECT_EQ(ReadAll(first->Path()), "first");
+    EXPECT_EQ(ReadAll(second->Path()), "second");
+    EXPECT_EQ(first->WholeSize(), 5);
 }
 
 TEST(NewFile, RenamingNeverReplacesAFileThatHasTheName)
@@ -56,10 +58,13 @@ TEST(NewFile, RenamingNeverReplacesAFileThatHasTheName)
     QTemporaryDir dir;
     ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("results-1.csv")), "other run"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("results-1-2.csv")));
-    NewFile part(dir.path(), QStringLiteral("results-1.csv.part"));
-    part.AppendWhole("ours");
+    const std::unique_ptr<NewFile> part =
+        test::ValueOf(NewFile::Make(dir.path(), QStringLiteral("results-1.csv.part")));
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->AppendWhole("ours"));
 
-    EXPECT_EQ(part.Rename(QStringLiteral("results-1.csv")), dir.filePath(QStringLiteral("results-1-3.csv")));
+    EXPECT_EQ(test::ValueOf(part->Rename(QStringLiteral("results-1.csv"))),
+              dir.filePath(QStringLiteral("results-1-3.csv")));
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("results-1.csv"))), "other run");
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("results-1-3.csv"))), "ours");
     EXPECT_EQ(NamesIn(dir.path()), (QStringList{QStringLiteral("results-1-2.csv"), QStringLiteral("results-1-3.csv"),
@@ -76,16 +81,15 @@ TEST(NewFile, AFileThatCannotBeMadeIsNamedWithTheReason)
         QString named;
     } cases[] = {{{}, QDir(missing).filePath(QStringLiteral("results.csv.part"))}, {shown, shown}};
     for (const auto& c : cases) {
-        try {
-            NewFile file(missing, QStringLiteral("results.csv.part"), c.shownPath);
-            ADD_FAILURE() << "a file in a missing folder cannot be made";
-        } catch (const ScrapeError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось создать файл ")
+        const Result<std::unique_ptr<NewFile>> file =
+            NewFile::Make(missing, QStringLiteral("results.csv.part"), c.shownPath);
+        ASSERT_FALSE(file) << "a file in a missing folder cannot be made";
+        const Failure& failure = file.Error();
+        EXPECT_TRUE(failure.message.startsWith(QStringLiteral("Не удалось создать файл ")
                                                + QDir::toNativeSeparators(c.named) + QStringLiteral(": ")))
-                << e.what();
-            EXPECT_FALSE(e.message().contains(QStringLiteral("Unknown error"))) << e.what();
-            EXPECT_EQ(e.kind(), FailureKind::File);
-        }
+            << failure.message.toStdString();
+        EXPECT_FALSE(failure.message.contains(QStringLiteral("Unknown error"))) << failure.message.toStdString();
+        EXPECT_EQ(failure.kind, FailureKind::File);
     }
 }
 

@@ -2,7 +2,7 @@
 // fall back on.
 #include "files/output_folder.h"
 #include "files/results_fallback.h"
-#include "text/scrape_error.h"
+#include "system/failure.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"
@@ -79,9 +79,11 @@ TEST(ResultsFallback, TheFirstFolderThatTakesTheResultsHasThemAndEveryRefusalIsT
     const QString vanished = dir.filePath(QStringLiteral("vanished"));
     const QString spare = dir.filePath(QStringLiteral("spare"));
     QStringList tried;
-    const auto save = [&](const QString& folder) {
+    const auto save = [&](const QString& folder) -> Result<QString> {
         tried.append(folder);
-        if (folder == refusing) throw FileFailure(QStringLiteral("Ошибка записи в файл: No space left on device"));
+        if (folder == refusing) {
+            return Failure::Of(FailureKind::File, QStringLiteral("Ошибка записи в файл: No space left on device"));
+        }
         WriteAll(QDir(folder).filePath(QStringLiteral("results.csv")), "rows");
         return QDir(folder).filePath(QStringLiteral("results.csv"));
     };

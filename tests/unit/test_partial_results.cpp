@@ -6,6 +6,7 @@
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -32,7 +33,7 @@ QByteArray ResultsBytes(const QList<VacancyRow>& rows)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteResults(buffer, rows);
+    EXPECT_TRUE(WriteResults(buffer, rows));
     return buffer.data();
 }
 
@@ -73,7 +74,7 @@ TEST(PartialResultsFile, IsAValidResultsFileAfterEveryRow)
 
         QList<VacancyRow> written = c.firstRows;
         for (const VacancyRow& row : kRows.first(2)) {
-            partial.Append(row);
+            ASSERT_TRUE(partial.Append(row)) << c.what;
             written.append(row);
             EXPECT_EQ(ReadAll(path), ResultsBytes(written)) << c.what << " after " << row.cardUrl.toStdString();
             EXPECT_EQ(partial.RowCount(), written.size()) << c.what;
@@ -90,8 +91,8 @@ TEST(PartialResultsFile, TwoRunsStartedInTheSameSecondKeepAFileEach)
     PartialResultsFile first(dir.path(), kRunStart);
     PartialResultsFile second(dir.path(), kRunStart);
     EXPECT_EQ(second.FileName(), QStringLiteral("partial-results-20261215100000.csv")) << "the name it is to have";
-    first.Append(kRows[0]);
-    second.Append(kRows[1]);
+    ASSERT_TRUE(first.Append(kRows[0]));
+    ASSERT_TRUE(second.Append(kRows[1]));
 
     EXPECT_EQ(first.FileName(), QStringLiteral("partial-results-20261215100000.csv"));
     EXPECT_EQ(second.FileName(), QStringLiteral("partial-results-20261215100000-2.csv"));
@@ -111,21 +112,17 @@ TEST(PartialResultsFile, AFolderThatRefusesItIsReportedWithThePath)
 {
     QTemporaryDir dir;
     PartialResultsFile partial(dir.filePath(QStringLiteral("missing")), kRunStart);
-    try {
-        partial.Append(kRows[0]);
-        FAIL() << "a file in a missing folder cannot be made";
-    } catch (const ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(
-            QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/partial-results-20261215100000.csv")))))
-            << e.what();
-    }
+    const QString failure = test::FailureMessage(partial.Append(kRows[0]));
+    EXPECT_TRUE(failure.contains(
+        QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing/partial-results-20261215100000.csv")))))
+        << "a file in a missing folder cannot be made: " << failure.toStdString();
 }
 
 TEST(ResultsReader, ReadsBackWhatTheResultsWriterWrote)
 {
     for (qsizetype count = 0; count <= kRows.size(); ++count) {
         const QList<VacancyRow> rows = kRows.first(count);
-        EXPECT_EQ(ParseResultsFile(ResultsBytes(rows)), rows) << count << " rows";
+        EXPECT_EQ(test::ValueOf(ParseResultsFile(ResultsBytes(rows))), rows) << count << " rows";
     }
 }
 
@@ -138,7 +135,7 @@ TEST(ResultsReader, TakesEachColumnByItsTitleInTheHeader)
     };
     QByteArray bytes = FileLine(reversed(ResultsHeader()));
     for (const VacancyRow& row : kRows) bytes += FileLine(reversed(ResultsFields(row)));
-    EXPECT_EQ(ParseResultsFile(bytes), kRows);
+    EXPECT_EQ(test::ValueOf(ParseResultsFile(bytes)), kRows);
 }
 
 TEST(ResultsReader, ALastLineTornByACrashIsDropped)
@@ -147,7 +144,8 @@ TEST(ResultsReader, ALastLineTornByACrashIsDropped)
     const qsizetype lastLineStart = ResultsBytes(kRows.first(2)).size();
     // Cut anywhere inside the last line, its line end included: the first two rows remain.
     for (qsizetype cut = lastLineStart; cut < whole.size(); ++cut)
-        EXPECT_EQ(ParseResultsFile(whole.first(cut)), kRows.first(2)) << "cut at " << cut << " of " << whole.size();
+        EXPECT_EQ(test::ValueOf(ParseResultsFile(whole.first(cut))), kRows.first(2))
+            << "cut at " << cut << " of " << whole.size();
 }
 
 TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)
@@ -172,12 +170,13 @@ TEST(ResultsReader, FilesThatAreNotOursAreRefusedWithTheReason)
         {"a bare LF line end", header + "\"\";\"\";\"\";\"\";\"\";\"\";\"\"\n\"\"", "строка 2: после поля нет"},
     };
     for (const auto& c : cases) {
-        try {
-            const auto rows = ParseResultsFile(c.bytes);
-            ADD_FAILURE() << c.what << ": read " << rows.size() << " rows";
-        } catch (const ScrapeError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.reason))) << c.what << ": " << e.what();
+        const Result<QList<VacancyRow>> rows = ParseResultsFile(c.bytes);
+        if (rows) {
+            ADD_FAILURE() << c.what << ": read " << rows->size() << " rows";
+            continue;
         }
+        EXPECT_TRUE(rows.Error().message.contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << rows.Error().message.toStdString();
     }
 }
 
@@ -201,12 +200,8 @@ TEST(ResultsReader, AMissingOrUnreadableFileIsNamed)
          dir.filePath(QStringLiteral("other.csv")) + QStringLiteral(" - не файл результатов парсера: первая строка")},
     };
     for (const auto& c : cases) {
-        try {
-            ReadResultsFile(c.path);
-            ADD_FAILURE() << c.path.toStdString();
-        } catch (const ScrapeError& e) {
-            EXPECT_TRUE(e.message().contains(c.message)) << e.what();
-        }
+        const QString failure = test::FailureMessage(ReadResultsFile(c.path));
+        EXPECT_TRUE(failure.contains(c.message)) << c.path.toStdString() << ": " << failure.toStdString();
     }
 }
 

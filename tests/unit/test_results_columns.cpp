@@ -7,6 +7,7 @@
 #include "text/cp1251.h"
 
 #include "qt_printers.h"
+#include "result_of.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(ResultsColumns, TheResultsFileHoldsThemInTableOrderAndReadsBack)
     const QList<VacancyRow> rows = NamedRows(3);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WriteResults(buffer, rows);
+    ASSERT_TRUE(WriteResults(buffer, rows));
 
     const QList<QStringList> lines = FileLines(buffer.data());
     ASSERT_EQ(lines.size(), 1 + rows.size());
@@ -68,7 +69,7 @@ TEST(ResultsColumns, TheResultsFileHoldsThemInTableOrderAndReadsBack)
         for (qsizetype r = 0; r < rows.size(); ++r)
             EXPECT_EQ(lines[1 + r][c], rows[r].*kResultsColumns[c].member) << "row " << r << ", column " << c;
     }
-    EXPECT_EQ(ParseResultsFile(buffer.data()), rows);
+    EXPECT_EQ(test::ValueOf(ParseResultsFile(buffer.data())), rows);
 }
 
 TEST(ResultsColumns, TheWorkbookShowsEachAsTheTableSays)
@@ -76,7 +77,7 @@ TEST(ResultsColumns, TheWorkbookShowsEachAsTheTableSays)
     const QList<VacancyRow> rows = NamedRows(2);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("results.xlsx"));
-    WriteResultsWorkbook(path, rows);
+    ASSERT_TRUE(WriteResultsWorkbook(path, rows));
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadBack(path, sheet));
 

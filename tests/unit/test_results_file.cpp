@@ -117,7 +117,7 @@ TEST(ResultsFile, WritesHeaderAndRowsInCp1251WithCrLf)
     table.append(VacancyRow{});
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    kadrum::WriteResults(buffer, table);
+    ASSERT_TRUE(kadrum::WriteResults(buffer, table));
 
     const QByteArray expected = Cp1251(kHeaderBytes.constData()) + "\r\n"
                                 + Cp1251(R"("https://b/v-1.html";"Ёлка ёж";"?";"";"45000";"";"")") + "\r\n"
@@ -134,7 +134,7 @@ TEST(ResultsFile, GoesThroughA1024ByteBuffer)
             VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), QStringLiteral("Название"), {}, {}, {}, {}, {}});
     }
     FillingDevice device(1 << 20);
-    kadrum::WriteResults(device, table);
+    ASSERT_TRUE(kadrum::WriteResults(device, table));
     ASSERT_GT(device.writes.size(), 2);
     for (qsizetype i = 0; i + 1 < device.writes.size(); ++i) EXPECT_EQ(device.writes[i], 1024);
     EXPECT_LE(device.writes.last(), 1024);
@@ -146,7 +146,7 @@ TEST(ResultsFile, WriteFailurePartWayIsReportedAndKeepsWhatWasWritten)
     for (int i = 0; i < 200; ++i)
         table.append(VacancyRow{QStringLiteral("https://b/v-%1.html").arg(i), {}, {}, {}, {}, {}, {}});
     FillingDevice device(3000);
-    EXPECT_THROW(kadrum::WriteResults(device, table), kadrum::ScrapeError);
+    EXPECT_FALSE(kadrum::WriteResults(device, table));
     EXPECT_EQ(device.data.size(), 2048);
 }
 
@@ -154,19 +154,17 @@ TEST(ResultsFile, FileThatCannotBeCreatedNamesThePath)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/results.csv"));
-    try {
-        kadrum::WriteResultsFile(path, QList<VacancyRow>{});
-        FAIL() << "creating a file in a missing folder must fail";
-    } catch (const kadrum::ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path))) << e.what();
-    }
+    const kadrum::Result<void> written = kadrum::WriteResultsFile(path, QList<VacancyRow>{});
+    ASSERT_FALSE(written) << "creating a file in a missing folder must fail";
+    EXPECT_TRUE(written.Error().message.contains(QDir::toNativeSeparators(path)))
+        << written.Error().message.toStdString();
 }
 
 TEST(ResultsFile, LogFileEndsEveryLineWithCrLfInCp1251)
 {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("log-1.txt"));
-    kadrum::SaveLogFile(path, {QStringLiteral("первая"), QString(), QStringLiteral("третья")});
+    ASSERT_TRUE(kadrum::SaveLogFile(path, {QStringLiteral("первая"), QString(), QStringLiteral("третья")}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), Cp1251("первая") + "\r\n\r\n" + Cp1251("третья") + "\r\n");

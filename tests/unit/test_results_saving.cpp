@@ -4,6 +4,7 @@
 
 #include "file_bytes.h"
 #include "qt_printers.h"
+#include "result_of.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -22,10 +23,10 @@ TEST(ResultsSaving, TwoRunsInTheSameSecondKeepAPairOfFilesEach)
     // Another program's file already has the second run's workbook name.
     ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("results-20261217093000-2.xlsx")), "not ours"));
 
-    const QString firstCsv = SaveResultsFile(dir.path(), kName, kFirstRun);
-    const QString secondCsv = SaveResultsFile(dir.path(), kName, kSecondRun);
-    const SavedWorkbook firstBook = SaveResultsWorkbook(firstCsv, kFirstRun);
-    const SavedWorkbook secondBook = SaveResultsWorkbook(secondCsv, kSecondRun);
+    const QString firstCsv = test::ValueOf(SaveResultsFile(dir.path(), kName, kFirstRun));
+    const QString secondCsv = test::ValueOf(SaveResultsFile(dir.path(), kName, kSecondRun));
+    const SavedWorkbook firstBook = test::ValueOf(SaveResultsWorkbook(firstCsv, kFirstRun));
+    const SavedWorkbook secondBook = test::ValueOf(SaveResultsWorkbook(secondCsv, kSecondRun));
 
     EXPECT_EQ(firstCsv, dir.filePath(kName));
     EXPECT_EQ(secondCsv, dir.filePath(QStringLiteral("results-20261217093000-2.csv")));
@@ -43,22 +44,14 @@ TEST(ResultsSaving, AFolderThatRefusesTheFilesLeavesNoneAndNamesThem)
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("missing"));
-    try {
-        SaveResultsFile(missing, kName, kFirstRun);
-        ADD_FAILURE() << "a file in a missing folder cannot be saved";
-    } catch (const ScrapeError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Не удалось создать файл ")
-                                           + QDir::toNativeSeparators(QDir(missing).filePath(kName)) + u':'))
-            << e.what();
-    }
-    try {
-        SaveResultsWorkbook(QDir(missing).filePath(kName), kFirstRun);
-        ADD_FAILURE() << "a workbook in a missing folder cannot be saved";
-    } catch (const ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(
-            QDir::toNativeSeparators(QDir(missing).filePath(QStringLiteral("results-20261217093000.xlsx")))))
-            << e.what();
-    }
+    const QString csvFailure = test::FailureMessage(SaveResultsFile(missing, kName, kFirstRun));
+    EXPECT_TRUE(csvFailure.startsWith(QStringLiteral("Не удалось создать файл ")
+                                      + QDir::toNativeSeparators(QDir(missing).filePath(kName)) + u':'))
+        << "a file in a missing folder cannot be saved: " << csvFailure.toStdString();
+    const QString bookFailure = test::FailureMessage(SaveResultsWorkbook(QDir(missing).filePath(kName), kFirstRun));
+    EXPECT_TRUE(bookFailure.contains(
+        QDir::toNativeSeparators(QDir(missing).filePath(QStringLiteral("results-20261217093000.xlsx")))))
+        << "a workbook in a missing folder cannot be saved: " << bookFailure.toStdString();
     EXPECT_EQ(NamesIn(dir.path()), QStringList());
 }
 

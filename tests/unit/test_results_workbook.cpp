@@ -2,6 +2,7 @@
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
+#include "result_of.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST(ResultsWorkbook, EveryValueReadsBackAsTheTextWritten)
 
     QTemporaryDir dir;
     const QString path = WorkbookPath(dir);
-    const kadrum::WorkbookReport report = kadrum::WriteResultsWorkbook(path, rows);
+    const kadrum::WorkbookReport report = kadrum::test::ValueOf(kadrum::WriteResultsWorkbook(path, rows));
     EXPECT_EQ(report.cutCells, cutValues * kColumnCount);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()}) << "no part file left";
 
@@ -175,7 +176,7 @@ TEST(ResultsWorkbook, SheetHasABoldFrozenHeaderAFilterAndFittedColumns)
         SCOPED_TRACE(c.rows.size());
         QTemporaryDir dir;
         const QString path = WorkbookPath(dir);
-        EXPECT_EQ(kadrum::WriteResultsWorkbook(path, c.rows).cutCells, 0);
+        EXPECT_EQ(kadrum::test::ValueOf(kadrum::WriteResultsWorkbook(path, c.rows)).cutCells, 0);
         // The README's picture of the sheet is made from this file (scripts/sheet_screenshot.sh).
         if (const QString sample = qEnvironmentVariable("KADRUM_SHEET_SAMPLE");
             !sample.isEmpty() && !c.rows.isEmpty()) {
@@ -254,7 +255,7 @@ TEST(ResultsWorkbook, CardAddressIsALinkWithinExcelsLimits)
 
     QTemporaryDir dir;
     const QString path = WorkbookPath(dir);
-    kadrum::WriteResultsWorkbook(path, rows);
+    ASSERT_TRUE(kadrum::WriteResultsWorkbook(path, rows));
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadBack(path, sheet));
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
@@ -282,7 +283,7 @@ TEST(ResultsWorkbook, LinksPastTheSheetsLimitArePlainText)
     }
     QTemporaryDir dir;
     const QString path = WorkbookPath(dir);
-    kadrum::WriteResultsWorkbook(path, rows);
+    ASSERT_TRUE(kadrum::WriteResultsWorkbook(path, rows));
     Sheet sheet;
     ASSERT_NO_FATAL_FAILURE(ReadBack(path, sheet));
     ASSERT_EQ(sheet.RowCount(), 1 + rows.size());
@@ -306,12 +307,8 @@ TEST(ResultsWorkbook, FileThatCannotBeWrittenNamesThePathAndLeavesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            kadrum::WriteResultsWorkbook(c.path, kVacancies);
-            ADD_FAILURE() << "writing must fail";
-        } catch (const kadrum::ScrapeError& e) {
-            EXPECT_TRUE(e.message().contains(c.path)) << e.what();
-        }
+        const QString failure = kadrum::test::FailureMessage(kadrum::WriteResultsWorkbook(c.path, kVacancies));
+        EXPECT_TRUE(failure.contains(c.path)) << "writing must fail: " << failure.toStdString();
         EXPECT_FALSE(QFile::exists(c.path + QStringLiteral(".part")));
     }
     EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("taken.xlsx")});
@@ -345,12 +342,9 @@ TEST(ResultsWorkbook, DiskFullPartWayLeavesNoFileAndKeepsTheOldOne)
             setrlimit(RLIMIT_FSIZE, &saved);
             std::signal(SIGXFSZ, oldHandler);
         });
-        try {
-            kadrum::WriteResultsWorkbook(path, rows);
-            ADD_FAILURE() << "writing past the limit must fail";
-        } catch (const kadrum::ScrapeError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Ошибка записи в файл ") + path + u':')) << e.what();
-        }
+        const QString failure = kadrum::test::FailureMessage(kadrum::WriteResultsWorkbook(path, rows));
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл ") + path + u':'))
+            << "writing past the limit must fail: " << failure.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
     QFile old(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ namespace kadrum {
 QString LogFileName(std::int64_t uptimeMs);
 
 // Writes the log lines to `path` in code page 1251, every line ending with CR LF, the last one
-// included. Throws ScrapeError on failure.
-void SaveLogFile(const QString& path, const QStringList& lines);
+// included.
+Result<void> SaveLogFile(const QString& path, const QStringList& lines);
 
 }  // namespace kadrum

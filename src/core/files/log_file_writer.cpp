@@ -4,20 +4,21 @@
 
 namespace kadrum {
 
-LogFileWriter::LogFileWriter(const QString& folder, const QString& fileName) : file_(folder, fileName) {}
+Result<std::unique_ptr<LogFileWriter>> LogFileWriter::Make(const QString& folder, const QString& fileName)
+{
+    Result<std::unique_ptr<NewFile>> file = NewFile::Make(folder, fileName);
+    if (!file) return std::move(file).Error();
+    return std::unique_ptr<LogFileWriter>(new LogFileWriter(std::move(file).Value()));
+}
 
-QString LogFileWriter::Append(const QStringList& lines)
+Result<void> LogFileWriter::Append(const QStringList& lines)
 {
     if (failed_) return {};
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    try {
-        file_.AppendWhole(EncodeCp1251(text));
-    } catch (const ScrapeError& failure) {
-        failed_ = true;
-        return failure.message();
-    }
-    return {};
+    Result<void> written = file_->AppendWhole(EncodeCp1251(text));
+    failed_ = !written;
+    return written;
 }
 
 }  // namespace kadrum

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "files/new_file.h"
+#include "system/failure.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace kadrum {
 
@@ -12,21 +15,22 @@ namespace kadrum {
 // the bytes SaveLogFile writes for the same lines: code page 1251, CR LF after every line, no BOM.
 class LogFileWriter {
 public:
-    // Makes `fileName` (LogFileName) in `folder`, or the first free numbered name ("log-N-2.txt").
-    // Throws ScrapeError naming the file and the system's reason.
-    LogFileWriter(const QString& folder, const QString& fileName);
+    // Makes `fileName` (LogFileName) in `folder`, or the first free numbered name ("log-N-2.txt");
+    // fails naming the file and the system's reason.
+    static Result<std::unique_ptr<LogFileWriter>> Make(const QString& folder, const QString& fileName);
 
-    // Appends the lines in one write. Empty when they were written. The first failure is returned
-    // as a message for the log, and the file keeps every whole line before it (a file that got
-    // none is removed); nothing more is written after it and later calls return nothing, so the
-    // run goes on and says it once.
-    QString Append(const QStringList& lines);
+    // Appends the lines in one write. The first failure is returned, and the file keeps every
+    // whole line before it (a file that got none is removed); nothing more is written after it and
+    // later calls return as done, so the run goes on and says it once.
+    Result<void> Append(const QStringList& lines);
 
     // The file really written.
-    QString Path() const { return file_.Path(); }
+    QString Path() const { return file_->Path(); }
 
 private:
-    NewFile file_;
+    explicit LogFileWriter(std::unique_ptr<NewFile> file) : file_(std::move(file)) {}
+
+    std::unique_ptr<NewFile> file_;
     bool failed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "files/new_file.h"
 
+#include "files/file_failure.h"
 #include "system/file_commit.h"
 
 #include <QDir>
@@ -23,21 +24,24 @@ QString NumberedFileName(const QString& fileName, int number)
     return dot < 0 ? fileName + suffix : fileName.left(dot) + suffix + fileName.mid(dot);
 }
 
-NewFile::NewFile(const QString& folder, const QString& fileName, const QString& shownPath)
+Result<std::unique_ptr<NewFile>> NewFile::Make(const QString& folder, const QString& fileName, const QString& shownPath)
 {
+    std::unique_ptr<NewFile> made(new NewFile);
+    QFile& file = made->file_;
     const QDir dir(folder);
     for (int number = 1;; ++number) {
-        file_.setFileName(dir.absoluteFilePath(NumberedFileName(fileName, number)));
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
+        file.setFileName(dir.absoluteFilePath(NumberedFileName(fileName, number)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
         // Any other refusal would come again under the next name.
-        if (!QFileInfo::exists(file_.fileName()) || number == kMaxNumber) {
-            throw FileFailure(QStringLiteral("Не удалось создать файл %1: %2")
-                                  .arg(QDir::toNativeSeparators(shownPath.isEmpty() ? file_.fileName() : shownPath),
-                                       file_.errorString()));
+        if (!QFileInfo::exists(file.fileName()) || number == kMaxNumber) {
+            return FileFailed(QStringLiteral("Не удалось создать файл %1: %2")
+                                  .arg(QDir::toNativeSeparators(shownPath.isEmpty() ? file.fileName() : shownPath),
+                                       file.errorString()));
         }
     }
-    shownPath_ = shownPath.isEmpty() ? file_.fileName() : shownPath;
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    made->shownPath_ = shownPath.isEmpty() ? file.fileName() : shownPath;
+    made->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return made;
 }
 
 QString NewFile::FileName() const { return QFileInfo(file_.fileName()).fileName(); }
@@ -57,41 +61,42 @@ qint64 NewFile::writeData(const char* data, qint64 size)
     return done;
 }
 
-void NewFile::AppendWhole(QByteArrayView bytes)
+Result<void> NewFile::AppendWhole(QByteArrayView bytes)
 {
     if (write(bytes.data(), bytes.size()) == bytes.size()) {
         wholeSize_ += bytes.size();
-        return;
+        return {};
     }
-    const ScrapeError failure = WriteFailure();
+    Failure failure = WriteFailure();
     if (wholeSize_ == 0) {
         Remove();
     } else {
         file_.resize(wholeSize_);
     }
-    throw failure;
+    return failure;
 }
 
-ScrapeError NewFile::WriteFailure() const
+Failure NewFile::WriteFailure() const
 {
-    return FileFailure(
+    return FileFailed(
         QStringLiteral("Ошибка записи в файл %1: %2").arg(QDir::toNativeSeparators(shownPath_), errorString()));
 }
 
-void NewFile::Sync()
+Result<void> NewFile::Sync()
 {
     if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
         setErrorString(file_.errorString());
-        throw WriteFailure();
+        return WriteFailure();
     }
     const QString reason = SyncToDisk(file_.handle());
     if (!reason.isEmpty()) {
         setErrorString(reason);
-        throw WriteFailure();
+        return WriteFailure();
     }
+    return {};
 }
 
-QString NewFile::Rename(const QString& fileName)
+Result<QString> NewFile::Rename(const QString& fileName)
 {
     close();
     const QDir dir = QFileInfo(file_.fileName()).dir();
@@ -104,11 +109,11 @@ QString NewFile::Rename(const QString& fileName)
         }
         if (result.outcome == RenameResult::Outcome::Failed) {
             setErrorString(result.reason);
-            throw WriteFailure();
+            return WriteFailure();
         }
     }
     setErrorString(qt_error_string(EEXIST));
-    throw WriteFailure();
+    return WriteFailure();
 }
 
 void NewFile::Remove()

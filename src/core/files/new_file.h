@@ -1,11 +1,13 @@
 #pragma once
 
-#include "text/scrape_error.h"
+#include "system/failure.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
 #include <QString>
+
+#include <memory>
 
 namespace kadrum {
 
@@ -20,8 +22,9 @@ QString NumberedFileName(const QString& fileName, int number);
 // "Unknown error"). Its errors name `shownPath`, by default the file itself.
 class NewFile : public QIODevice {
 public:
-    // Throws ScrapeError "Не удалось создать файл PATH: REASON" when no file can be made.
-    NewFile(const QString& folder, const QString& fileName, const QString& shownPath = {});
+    // Fails with "Не удалось создать файл PATH: REASON" when no file can be made.
+    static Result<std::unique_ptr<NewFile>> Make(const QString& folder, const QString& fileName,
+                                                 const QString& shownPath = {});
 
     QString Path() const { return file_.fileName(); }
     QString FileName() const;
@@ -29,15 +32,15 @@ public:
     qint64 WholeSize() const { return wholeSize_; }
 
     // Appends `bytes` in one piece. When that fails the file is cut back to what it held before,
-    // and removed if that is nothing, so it never ends in a torn piece; then throws WriteFailure().
-    void AppendWhole(QByteArrayView bytes);
+    // and removed if that is nothing, so it never ends in a torn piece; the failure is WriteFailure().
+    Result<void> AppendWhole(QByteArrayView bytes);
     // "Ошибка записи в файл PATH: REASON" for the last failure.
-    ScrapeError WriteFailure() const;
+    Failure WriteFailure() const;
     // Puts what was written on the disk (the file is opened again when it was closed).
-    void Sync();
+    Result<void> Sync();
     // Closes the file and gives it the name `fileName` in its folder, or the first free numbered
     // one; a file that has the name meanwhile is never replaced. Returns the new path.
-    QString Rename(const QString& fileName);
+    Result<QString> Rename(const QString& fileName);
     // Closes the file and takes it off the disk.
     void Remove();
 
@@ -49,6 +52,8 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    NewFile() = default;
+
     QFile file_;
     QString shownPath_;
     qint64 wholeSize_ = 0;

@@ -40,21 +40,23 @@ QString PartialResultsFile::FileName() const { return file_ ? file_->FileName() 
 
 QString PartialResultsFile::Path() const { return QDir(folder_).absoluteFilePath(FileName()); }
 
-void PartialResultsFile::Append(const VacancyRow& row)
+Result<void> PartialResultsFile::Append(const VacancyRow& row)
 {
     const QByteArray line = FileLine(ResultsFields(row));
     if (file_) {
-        file_->AppendWhole(line);
+        if (Result<void> appended = file_->AppendWhole(line); !appended) return appended;
     } else {
         // Made with its first row in one write: a failure leaves no file without a row.
-        auto file = std::make_unique<NewFile>(folder_, fileName_);
+        Result<std::unique_ptr<NewFile>> file = NewFile::Make(folder_, fileName_);
+        if (!file) return std::move(file).Error();
         QByteArray opening = FileLine(ResultsHeader());
         for (const VacancyRow& first : firstRows_) opening += FileLine(ResultsFields(first));
-        file->AppendWhole(opening + line);
-        file_ = std::move(file);
+        if (Result<void> appended = (*file)->AppendWhole(opening + line); !appended) return appended;
+        file_ = std::move(file).Value();
         rowCount_ = firstRows_.size();
     }
     ++rowCount_;
+    return {};
 }
 
 void PartialResultsFile::Remove()

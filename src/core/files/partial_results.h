@@ -2,6 +2,7 @@
 
 #include "board/vacancy_row.h"
 #include "files/new_file.h"
+#include "system/failure.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,9 +31,9 @@ public:
     // Rows that open the file ahead of the collected ones (those of a resumed harvest). They are
     // written with the first collected row.
     void SetFirstRows(const QList<VacancyRow>& rows) { firstRows_ = rows; }
-    // Throws ScrapeError naming the file and the system's reason when it cannot be made or
-    // written; a row that fails is cut off again, so the file keeps whole rows only.
-    void Append(const VacancyRow& row);
+    // Fails naming the file and the system's reason when it cannot be made or written; a row that
+    // fails is cut off again, so the file keeps whole rows only.
+    Result<void> Append(const VacancyRow& row);
 
     // Whether the file is on the disk.
     bool Exists() const;

@@ -1,7 +1,6 @@
 #include "files/results_fallback.h"
 
 #include "files/output_folder.h"
-#include "text/scrape_error.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -20,7 +19,8 @@ QStringList ResultsFolders(const QString& askedFolder)
     return folders;
 }
 
-FallbackSave SaveInFirstUsableFolder(const QStringList& folders, const std::function<QString(const QString&)>& save)
+FallbackSave SaveInFirstUsableFolder(const QStringList& folders,
+                                     const std::function<Result<QString>(const QString&)>& save)
 {
     FallbackSave result;
     for (const QString& folder : folders) {
@@ -28,12 +28,12 @@ FallbackSave SaveInFirstUsableFolder(const QStringList& folders, const std::func
             result.reasons.append(problem);
             continue;
         }
-        try {
-            result.path = save(folder);
+        Result<QString> saved = save(folder);
+        if (saved) {
+            result.path = *saved;
             return result;
-        } catch (const std::exception& failure) {
-            result.reasons.append(MessageOf(failure));
         }
+        result.reasons.append(saved.Error().message);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "system/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,9 +19,10 @@ struct FallbackSave {
 // the system's temporary folder, each once.
 QStringList ResultsFolders(const QString& askedFolder);
 
-// Saves with `save` (given a folder, it writes there and returns the path, or throws) into the
-// first of `folders` that takes it; each folder is made again if it vanished and checked first
+// Saves with `save` (given a folder, it writes there and returns the path, or its failure) into
+// the first of `folders` that takes it; each folder is made again if it vanished and checked first
 // (PrepareOutputFolder). Collected results are not lost for want of one folder.
-FallbackSave SaveInFirstUsableFolder(const QStringList& folders, const std::function<QString(const QString&)>& save);
+FallbackSave SaveInFirstUsableFolder(const QStringList& folders,
+                                     const std::function<Result<QString>(const QString&)>& save);
 
 }  // namespace kadrum

@@ -1,7 +1,7 @@
 #include "files/results_file.h"
 
+#include "files/file_failure.h"
 #include "text/cp1251.h"
-#include "text/scrape_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,13 +12,14 @@ namespace {
 constexpr qsizetype kBufferSize = 1024;
 
 // Collects bytes and hands them to the device only in full 1024-byte blocks, and once at the end.
+// After the device refuses a block nothing more is handed to it.
 class BufferedWriter {
 public:
     explicit BufferedWriter(QIODevice& out) : out_(out) { buffer_.reserve(kBufferSize); }
 
     void Write(QByteArrayView bytes)
     {
-        while (!bytes.isEmpty()) {
+        while (!bytes.isEmpty() && !failed_) {
             const qsizetype room = kBufferSize - buffer_.size();
             const QByteArrayView part = bytes.first(std::min(room, bytes.size()));
             buffer_.append(part);
@@ -26,18 +27,26 @@ public:
             if (buffer_.size() == kBufferSize) Flush();
         }
     }
-    void Flush()
+    bool Failed() const { return failed_; }
+    // Hands over what is left; the device's reason when it refused any of the bytes.
+    Result<void> Finish()
     {
-        if (buffer_.isEmpty()) return;
-        if (out_.write(buffer_) != buffer_.size()) {
-            throw FileFailure(QStringLiteral("Ошибка записи в файл: %1").arg(out_.errorString()));
-        }
-        buffer_.clear();
+        Flush();
+        if (failed_) return FileFailed(QStringLiteral("Ошибка записи в файл: %1").arg(out_.errorString()));
+        return {};
     }
 
 private:
+    void Flush()
+    {
+        if (buffer_.isEmpty() || failed_) return;
+        failed_ = out_.write(buffer_) != buffer_.size();
+        buffer_.clear();
+    }
+
     QIODevice& out_;
     QByteArray buffer_;
+    bool failed_ = false;
 };
 
 }  // namespace
@@ -75,32 +84,31 @@ QString CsvLine(const QStringList& fields)
     return line;
 }
 
-void WriteResults(QIODevice& out, const QList<VacancyRow>& rows)
+Result<void> WriteResults(QIODevice& out, const QList<VacancyRow>& rows)
 {
     BufferedWriter writer(out);
     const QByteArray lineEnd("\r\n");
     writer.Write(EncodeCp1251(CsvLine(ResultsHeader())));
     writer.Write(lineEnd);
     for (const VacancyRow& row : rows) {
+        if (writer.Failed()) break;
         writer.Write(EncodeCp1251(CsvLine(ResultsFields(row))));
         writer.Write(lineEnd);
     }
-    writer.Flush();
+    return writer.Finish();
 }
 
-void WriteResultsFile(const QString& path, const QList<VacancyRow>& rows)
+Result<void> WriteResultsFile(const QString& path, const QList<VacancyRow>& rows)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw FileFailure(FileError(QStringLiteral("Не удалось создать файл"), file));
+        return FileFailed(FileError(QStringLiteral("Не удалось создать файл"), file));
     }
-    try {
-        WriteResults(file, rows);
-    } catch (const ScrapeError&) {
-        throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file));
+    if (!WriteResults(file, rows) || !file.flush()) {
+        return FileFailed(FileError(QStringLiteral("Ошибка записи в файл"), file));
     }
-    if (!file.flush()) throw FileFailure(FileError(QStringLiteral("Ошибка записи в файл"), file));
     file.close();
+    return {};
 }
 
 }  // namespace kadrum

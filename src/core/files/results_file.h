@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/vacancy_row.h"
+#include "system/failure.h"
 
 #include <QDateTime>
 #include <QFileDevice>
@@ -23,12 +24,12 @@ QString WorkbookFileName(const QString& resultsFileName);
 QString CsvLine(const QStringList& fields);
 
 // The header line and every row, each line in code page 1251 ending with CR LF, written through a
-// 1024-byte buffer. Throws ScrapeError when the device refuses the bytes.
-void WriteResults(QIODevice& out, const QList<VacancyRow>& rows);
+// 1024-byte buffer. Fails when the device refuses the bytes.
+Result<void> WriteResults(QIODevice& out, const QList<VacancyRow>& rows);
 
-// Creates (or replaces) the file at `path` and writes the results. Throws ScrapeError naming the
-// path and the system's reason when the file cannot be created or written.
-void WriteResultsFile(const QString& path, const QList<VacancyRow>& rows);
+// Creates (or replaces) the file at `path` and writes the results. Fails naming the path and the
+// system's reason when the file cannot be created or written.
+Result<void> WriteResultsFile(const QString& path, const QList<VacancyRow>& rows);
 
 // "WHAT PATH: REASON" for a file the system refused.
 QString FileError(const QString& what, const QFileDevice& file);

@@ -1,8 +1,8 @@
 #include "files/results_reader.h"
 
+#include "files/file_failure.h"
 #include "files/results_file.h"
 #include "text/cp1251.h"
-#include "text/scrape_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,17 +13,17 @@
 namespace kadrum {
 namespace {
 
-// Reads the quoted fields of one line from `at`; leaves `at` after its CR LF. Returns false when
-// the text ends before the line does (a torn last line); throws when the line is not ours.
-bool ReadLine(QStringView text, qsizetype& at, QStringList& fields, int lineNumber)
+// Reads the quoted fields of one line from `at`; leaves `at` after its CR LF. Gives false when
+// the text ends before the line does (a torn last line); fails when the line is not ours.
+Result<bool> ReadLine(QStringView text, qsizetype& at, QStringList& fields, int lineNumber)
 {
     const auto notOurs = [lineNumber](const char* what) {
-        return ScrapeError(QStringLiteral("строка %1: %2").arg(lineNumber).arg(QString::fromUtf8(what)));
+        return FileFailed(QStringLiteral("строка %1: %2").arg(lineNumber).arg(QString::fromUtf8(what)));
     };
     fields.clear();
     for (;;) {
         if (at >= text.size()) return false;
-        if (text[at] != u'"') throw notOurs("поле не в кавычках");
+        if (text[at] != u'"') return notOurs("поле не в кавычках");
         QString field;
         for (++at;; ++at) {
             if (at >= text.size()) return false;
@@ -48,7 +48,7 @@ bool ReadLine(QStringView text, qsizetype& at, QStringList& fields, int lineNumb
             return true;
         }
         if (text.sliced(at) == u"\r") return false;
-        throw notOurs("после поля нет ни \";\", ни конца строки");
+        return notOurs("после поля нет ни \";\", ни конца строки");
     }
 }
 
@@ -70,27 +70,22 @@ std::optional<Members> MembersOfHeader(const QStringList& header)
 
 }  // namespace
 
-QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
+Result<QList<VacancyRow>> ParseResultsFile(const QByteArray& bytes)
 {
     const QString text = DecodeCp1251(bytes);
     qsizetype at = 0;
     QStringList fields;
-    const auto headerMembers = [&]() -> std::optional<Members> {
-        try {
-            if (!ReadLine(text, at, fields, 1)) return std::nullopt;
-        } catch (const ScrapeError&) {
-            return std::nullopt;
-        }
-        return MembersOfHeader(fields);
-    };
-    const std::optional<Members> members = headerMembers();
-    if (!members) throw FileFailure(QStringLiteral("первая строка - не заголовок файла результатов"));
+    const Result<bool> header = ReadLine(text, at, fields, 1);
+    const std::optional<Members> members = header.HasValue() && header.Value() ? MembersOfHeader(fields) : std::nullopt;
+    if (!members) return FileFailed(QStringLiteral("первая строка - не заголовок файла результатов"));
 
     QList<VacancyRow> rows;
     for (int lineNumber = 2; at < text.size(); ++lineNumber) {
-        if (!ReadLine(text, at, fields, lineNumber)) break;  // torn by a crash: dropped
+        const Result<bool> line = ReadLine(text, at, fields, lineNumber);
+        if (!line) return line.Error();
+        if (!*line) break;  // torn by a crash: dropped
         if (fields.size() != members->size())
-            throw FileFailure(QStringLiteral("строка %1: %2 полей вместо %3")
+            return FileFailed(QStringLiteral("строка %1: %2 полей вместо %3")
                                   .arg(lineNumber)
                                   .arg(fields.size())
                                   .arg(members->size()));
@@ -100,19 +95,18 @@ QList<VacancyRow> ParseResultsFile(const QByteArray& bytes)
     return rows;
 }
 
-QList<VacancyRow> ReadResultsFile(const QString& path)
+Result<QList<VacancyRow>> ReadResultsFile(const QString& path)
 {
     QFile file(path);
-    if (!QFileInfo::exists(path)) throw FileFailure(QStringLiteral("Файл %1 не найден").arg(path));
-    if (QFileInfo(path).isDir()) throw FileFailure(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(path));
+    if (!QFileInfo::exists(path)) return FileFailed(QStringLiteral("Файл %1 не найден").arg(path));
+    if (QFileInfo(path).isDir()) return FileFailed(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(path));
     if (!file.open(QIODevice::ReadOnly))
-        throw FileFailure(FileError(QStringLiteral("Не удалось прочитать файл"), file));
-    const QByteArray bytes = file.readAll();
-    try {
-        return ParseResultsFile(bytes);
-    } catch (const ScrapeError& failure) {
-        throw FileFailure(QStringLiteral("Файл %1 - не файл результатов парсера: %2").arg(path, failure.message()));
+        return FileFailed(FileError(QStringLiteral("Не удалось прочитать файл"), file));
+    Result<QList<VacancyRow>> rows = ParseResultsFile(file.readAll());
+    if (!rows) {
+        return FileFailed(QStringLiteral("Файл %1 - не файл результатов парсера: %2").arg(path, rows.Error().message));
     }
+    return rows;
 }
 
 }  // namespace kadrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/vacancy_row.h"
+#include "system/failure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,11 +13,11 @@ namespace kadrum {
 // a harvest: code page 1251, the header line first (its titles say which column is which, in any
 // order), every field quoted, ";" between fields, CR LF after every line. A last line left
 // unfinished by a crash is dropped: its card is loaded again.
-// Throws ScrapeError saying what is wrong when the bytes are not such a file.
-QList<VacancyRow> ParseResultsFile(const QByteArray& bytes);
+// Fails saying what is wrong when the bytes are not such a file.
+Result<QList<VacancyRow>> ParseResultsFile(const QByteArray& bytes);
 
-// The same from the file at `path`; throws ScrapeError naming the path when it is missing,
-// unreadable or not such a file.
-QList<VacancyRow> ReadResultsFile(const QString& path);
+// The same from the file at `path`; fails naming the path when it is missing, unreadable or not
+// such a file.
+Result<QList<VacancyRow>> ReadResultsFile(const QString& path);
 
 }  // namespace kadrum

@@ -8,27 +8,29 @@
 
 namespace kadrum {
 
-QString SaveResultsFile(const QString& folder, const QString& fileName, const QList<VacancyRow>& rows)
+Result<QString> SaveResultsFile(const QString& folder, const QString& fileName, const QList<VacancyRow>& rows)
 {
-    return WriteWholeFile(folder, fileName, [&](NewFile& part) {
-        try {
-            WriteResults(part, rows);
-        } catch (const ScrapeError&) {
-            throw part.WriteFailure();  // the same reason, with the file's name
-        }
+    return WriteWholeFile(folder, fileName, [&](NewFile& part) -> Result<void> {
+        if (!WriteResults(part, rows)) return part.WriteFailure();  // the same reason, with the file's name
+        return {};
     });
 }
 
-SavedWorkbook SaveResultsWorkbook(const QString& resultsPath, const QList<VacancyRow>& rows)
+Result<SavedWorkbook> SaveResultsWorkbook(const QString& resultsPath, const QList<VacancyRow>& rows)
 {
     const QFileInfo results(resultsPath);
     const QString fileName = WorkbookFileName(results.fileName());
     const QString shownPath = results.dir().absoluteFilePath(fileName);
     SavedWorkbook saved;
-    saved.path = WriteWholeFile(results.absolutePath(), fileName, [&](NewFile& part) {
+    Result<QString> path = WriteWholeFile(results.absolutePath(), fileName, [&](NewFile& part) -> Result<void> {
         part.close();  // the library writes the file itself
-        saved.report = WriteResultsWorkbookInto(part.Path(), shownPath, rows);
+        Result<WorkbookReport> report = WriteResultsWorkbookInto(part.Path(), shownPath, rows);
+        if (!report) return std::move(report).Error();
+        saved.report = *report;
+        return {};
     });
+    if (!path) return std::move(path).Error();
+    saved.path = *path;
     return saved;
 }
 

@@ -1,7 +1,7 @@
 #include "files/results_workbook.h"
 
+#include "files/file_failure.h"
 #include "files/workbook_cell_text.h"
-#include "text/scrape_error.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -41,19 +41,15 @@ QString Reason(lxw_error error, int systemError)
     return reason;
 }
 
-[[noreturn]] void ThrowWriteError(const QString& path, const QString& reason)
+Failure WriteError(const QString& path, const QString& reason)
 {
-    throw FileFailure(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
+    return FileFailed(QStringLiteral("Ошибка записи в файл %1: %2").arg(path, reason));
 }
 
 // Owns the library's workbook until it is closed (closing writes the file and frees it).
 class Workbook {
 public:
-    Workbook(const QString& filePath, const QString& path)
-        : workbook_(workbook_new(QFile::encodeName(filePath).constData()))
-    {
-        if (!workbook_) ThrowWriteError(path, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
-    }
+    explicit Workbook(const QString& filePath) : workbook_(workbook_new(QFile::encodeName(filePath).constData())) {}
     ~Workbook()
     {
         if (workbook_) lxw_workbook_free(workbook_);
@@ -61,12 +57,14 @@ public:
     Workbook(const Workbook&) = delete;
     Workbook& operator=(const Workbook&) = delete;
 
+    // Null when the library could not make it.
     lxw_workbook* get() const { return workbook_; }
-    void Close(const QString& path)
+    Result<void> Close(const QString& path)
     {
         errno = 0;
         const lxw_error error = workbook_close(std::exchange(workbook_, nullptr));
-        if (error != LXW_NO_ERROR) ThrowWriteError(path, Reason(error, errno));
+        if (error != LXW_NO_ERROR) return WriteError(path, Reason(error, errno));
+        return {};
     }
 
 private:
@@ -156,15 +154,24 @@ double RowHeight(const VacancyRow& row, const QList<double>& widths)
     return height;
 }
 
+// Writes the sheet; the first call the library refuses ends the writing, and is its failure.
 class SheetWriter {
 public:
     SheetWriter(lxw_workbook* workbook, const QString& path)
         : sheet_(workbook_add_worksheet(workbook, "Вакансии")), formats_(MakeFormats(workbook)), path_(path)
     {
-        if (!sheet_) ThrowWriteError(path, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
     }
 
-    WorkbookReport Write(const QList<VacancyRow>& rows)
+    Result<WorkbookReport> Write(const QList<VacancyRow>& rows)
+    {
+        if (!sheet_) return WriteError(path_, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+        WriteSheet(rows);
+        if (failure_) return *failure_;
+        return report_;
+    }
+
+private:
+    void WriteSheet(const QList<VacancyRow>& rows)
     {
         const lxw_col_t lastColumn = lxw_col_t(kResultsColumns.size() - 1);
         const QList<double> widths = ColumnWidths(rows);
@@ -177,12 +184,14 @@ public:
         }
         lxw_row_t sheetRow = 1;
         for (const VacancyRow& row : rows) {
+            if (failure_) return;
             for (lxw_col_t column = 0; column <= lastColumn; ++column) WriteCell(sheetRow, column, row);
             if (const double height = RowHeight(row, widths); height > kLineHeight) {
                 Check(worksheet_set_row(sheet_, sheetRow, height, nullptr));
             }
             ++sheetRow;
         }
+        if (failure_) return;
 
         const lxw_row_t lastRow = lxw_row_t(rows.size());
         worksheet_freeze_panes(sheet_, 1, 0);
@@ -199,10 +208,8 @@ public:
         worksheet_fit_to_pages(sheet_, 1, 0);
         Check(worksheet_repeat_rows(sheet_, 0, 0));
         worksheet_gridlines(sheet_, LXW_SHOW_ALL_GRIDLINES);
-        return report_;
     }
 
-private:
     void WriteCell(lxw_row_t row, lxw_col_t column, const VacancyRow& vacancy)
     {
         const ResultsColumn& entry = kResultsColumns[column];
@@ -224,9 +231,9 @@ private:
                                      entry.look == CellLook::Wrapped ? formats_.wrapped : formats_.text));
     }
 
-    void Check(lxw_error error) const
+    void Check(lxw_error error)
     {
-        if (error != LXW_NO_ERROR) ThrowWriteError(path_, Reason(error, 0));
+        if (error != LXW_NO_ERROR && !failure_) failure_ = WriteError(path_, Reason(error, 0));
     }
 
     lxw_worksheet* sheet_;
@@ -234,33 +241,38 @@ private:
     QString path_;
     WorkbookReport report_;
     int links_ = 0;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace
 
-WorkbookReport WriteResultsWorkbookInto(const QString& filePath, const QString& path, const QList<VacancyRow>& rows)
+Result<WorkbookReport> WriteResultsWorkbookInto(const QString& filePath, const QString& path,
+                                                const QList<VacancyRow>& rows)
 {
-    Workbook workbook(filePath, path);
-    const WorkbookReport report = SheetWriter(workbook.get(), path).Write(rows);
-    workbook.Close(path);
+    Workbook workbook(filePath);
+    if (!workbook.get()) return WriteError(path, Reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+    Result<WorkbookReport> report = SheetWriter(workbook.get(), path).Write(rows);
+    if (!report) return report;
+    if (Result<void> closed = workbook.Close(path); !closed) return std::move(closed).Error();
     return report;
 }
 
-WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows)
+Result<WorkbookReport> WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows)
 {
     // The library writes the file only when the workbook is closed, and leaves what it managed to
     // write when that fails: so it writes a part file, which becomes `path` only once complete.
     const QString partPath = path + QStringLiteral(".part");
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw FileFailure(QStringLiteral("Не удалось создать файл %1: %2").arg(path, part.errorString()));
+        return FileFailed(QStringLiteral("Не удалось создать файл %1: %2").arg(path, part.errorString()));
     }
     part.close();
     auto removePart = qScopeGuard([&] { QFile::remove(partPath); });
 
-    const WorkbookReport report = WriteResultsWorkbookInto(partPath, path, rows);
+    Result<WorkbookReport> report = WriteResultsWorkbookInto(partPath, path, rows);
+    if (!report) return report;
     if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        ThrowWriteError(path, qt_error_string(errno));
+        return WriteError(path, qt_error_string(errno));
     }
     removePart.dismiss();
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/vacancy_row.h"
+#include "system/failure.h"
 
 #include <QList>
 #include <QString>
@@ -19,13 +20,14 @@ struct WorkbookReport {
 // http(s) address of at most 2,079 characters, percent-encoded, for the sheet's first 65,530 links;
 // otherwise plain text.
 // The file appears whole or not at all: it is written beside `path` as "<path>.part" and renamed
-// at the end (an existing file at `path` is replaced only then). Throws ScrapeError naming `path`
-// and the reason when the file cannot be created or written.
-WorkbookReport WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows);
+// at the end (an existing file at `path` is replaced only then). Fails naming `path` and the reason
+// when the file cannot be created or written.
+Result<WorkbookReport> WriteResultsWorkbook(const QString& path, const QList<VacancyRow>& rows);
 
 // The same workbook written straight into the file at `filePath` (which the library replaces), its
 // errors naming `path`: for a caller that makes the file and puts it in place itself.
-WorkbookReport WriteResultsWorkbookInto(const QString& filePath, const QString& path, const QList<VacancyRow>& rows);
+Result<WorkbookReport> WriteResultsWorkbookInto(const QString& filePath, const QString& path,
+                                                const QList<VacancyRow>& rows);
 
 // The log line for a workbook with cut cells.
 QString CutCellsLogLine(int cutCells);

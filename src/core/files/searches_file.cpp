@@ -1,7 +1,7 @@
 #include "files/searches_file.h"
 
+#include "files/file_failure.h"
 #include "files/results_file.h"
-#include "text/scrape_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +11,20 @@
 
 namespace kadrum {
 
-QStringList ReadSearchesFile(const QString& path)
+Result<QStringList> ReadSearchesFile(const QString& path)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path)) throw FileFailure(QStringLiteral("Файл %1 не найден").arg(shown));
+    if (!QFileInfo::exists(path)) return FileFailed(QStringLiteral("Файл %1 не найден").arg(shown));
     if (QFileInfo(path).isDir())
-        throw FileFailure(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(shown));
+        return FileFailed(QStringLiteral("Не удалось прочитать файл %1: это папка").arg(shown));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileFailure(FileError(QStringLiteral("Не удалось прочитать файл"), file));
+        return FileFailed(FileError(QStringLiteral("Не удалось прочитать файл"), file));
 
     // The decoder passes over a byte order mark, as Notepad writes one.
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(file.readAll());
-    if (utf8.hasError()) throw FileFailure(QStringLiteral("Файл %1 не в кодировке UTF-8").arg(shown));
+    if (utf8.hasError()) return FileFailed(QStringLiteral("Файл %1 не в кодировке UTF-8").arg(shown));
 
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList addresses;
@@ -32,7 +32,7 @@ QStringList ReadSearchesFile(const QString& path)
         const QString address = line.trimmed();
         if (!address.isEmpty() && !address.startsWith(u'#')) addresses.append(address);
     }
-    if (addresses.isEmpty()) throw FileFailure(QStringLiteral("В файле %1 нет ни одного адреса поиска").arg(shown));
+    if (addresses.isEmpty()) return FileFailed(QStringLiteral("В файле %1 нет ни одного адреса поиска").arg(shown));
     return addresses;
 }
 

@@ -5,14 +5,18 @@
 
 namespace kadrum {
 
-QString WriteWholeFile(const QString& folder, const QString& fileName, const std::function<void(NewFile& part)>& write)
+Result<QString> WriteWholeFile(const QString& folder, const QString& fileName,
+                               const std::function<Result<void>(NewFile& part)>& write)
 {
-    NewFile part(folder, fileName + QStringLiteral(".part"), QDir(folder).absoluteFilePath(fileName));
+    Result<std::unique_ptr<NewFile>> made =
+        NewFile::Make(folder, fileName + QStringLiteral(".part"), QDir(folder).absoluteFilePath(fileName));
+    if (!made) return std::move(made).Error();
+    NewFile& part = **made;
     auto removePart = qScopeGuard([&] { part.Remove(); });
-    write(part);
-    part.Sync();
-    const QString path = part.Rename(fileName);
-    removePart.dismiss();
+    if (Result<void> written = write(part); !written) return std::move(written).Error();
+    if (Result<void> synced = part.Sync(); !synced) return std::move(synced).Error();
+    Result<QString> path = part.Rename(fileName);
+    if (path) removePart.dismiss();
     return path;
 }
 

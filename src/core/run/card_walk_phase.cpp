@@ -26,15 +26,14 @@ QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetyp
 void KeepRow(RunContext& run, const VacancyRow& row)
 {
     if (run.partialFailed) return;
-    try {
-        run.partial.Append(row);
-        run.channel.KeepsRowsIn(run.partial.FileName());
-    } catch (const std::exception& failure) {
+    if (const Result<void> kept = run.partial.Append(row); !kept) {
         // The run goes on with its rows in memory; the results file still gets them all.
         run.partialFailed = true;
-        run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ") + MessageOf(failure));
+        run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ")
+                        + kept.Error().message);
         return;
     }
+    run.channel.KeepsRowsIn(run.partial.FileName());
     RecordInHistory(run, row);
 }
 

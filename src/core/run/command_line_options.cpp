@@ -5,7 +5,6 @@
 #include "files/results_reader.h"
 #include "files/searches_file.h"
 #include "run/command_line_help.h"
-#include "text/scrape_error.h"
 
 #include <QDir>
 
@@ -110,11 +109,9 @@ const QList<CommandLineOption>& CommandLineOptions()
             },
             .load = [](const CommandLine& line, RunOptions& run) -> QString {
                 if (!line.resumeFile) return {};
-                try {
-                    run.resumedRows = ReadResultsFile(*line.resumeFile);
-                } catch (const ScrapeError& failure) {
-                    return failure.message();
-                }
+                Result<QList<VacancyRow>> rows = ReadResultsFile(*line.resumeFile);
+                if (!rows) return rows.Error().message;
+                run.resumedRows = std::move(rows).Value();
                 return {};
             },
         },
@@ -149,11 +146,9 @@ const QList<CommandLineOption>& CommandLineOptions()
             .window = false,
             // Read while parsing: its addresses are arguments kept in a file, checked with the others.
             .read = [](const QString& value, CommandLine& line) -> QString {
-                try {
-                    line.urls = ReadSearchesFile(value);
-                } catch (const ScrapeError& failure) {
-                    return failure.message();
-                }
+                Result<QStringList> urls = ReadSearchesFile(value);
+                if (!urls) return urls.Error().message;
+                line.urls = std::move(urls).Value();
                 return {};
             },
         },

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "run/pause_state.h"
-#include "run/progress_bar_state.h"
-#include "run/run_counts.h"
+#include "run/run_event.h"
 
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 
 namespace kadrum {
 
@@ -18,26 +15,14 @@ public:
 
     // The search addresses the user entered, one an entry, in order.
     virtual QStringList Addresses() const = 0;
-    // The address field and START: disabled for the length of a run. A front end without them
-    // (the console) has nothing to do.
-    virtual void SetInputEnabled(bool enabled) { Q_UNUSED(enabled); }
-
-    // The two bars, their values already kept in range; the front end shows them and their hints.
-    virtual void ShowVacancyBar(const ProgressBarState& bar) = 0;
-    virtual void ShowPageBar(const ProgressBarState& bar) = 0;
-    // стоп: both bars go to position 0; their maxima and hints stay.
-    virtual void ZeroBarPositions() = 0;
-    // What the run has counted, after each card and result page; the console shows its bars only.
-    virtual void ShowCounts(const RunCounts& counts) { Q_UNUSED(counts); }
-    // The pause as it changes: paused or going on, and the seconds left of an automatic pause.
-    virtual void ShowPause(const PauseState& pause) = 0;
-
-    // A results file (the CSV, then the workbook) has been written.
-    virtual void ResultsFileSaved(const QString& path) { Q_UNUSED(path); }
-    // Whether OpenResultsFile hands the file to the desktop, so that the log says it opens it.
+    // Whether the front end hands a results file to the desktop when the run opens it, so that the
+    // log says it opens it.
     virtual bool OpensResultsFiles() const = 0;
-    // Hands a finished results file to the desktop's default program, if the front end does so.
-    virtual void OpenResultsFile(const QString& path) = 0;
+
+    // One event of the run, in the order they happen: the worker's, and the pause and стоп as the
+    // run's controls change them. The log's lines are in the run log by then. A front end shows
+    // what it has a place for and passes over the rest.
+    virtual void Show(const RunEvent& event) = 0;
 };
 
 }  // namespace kadrum

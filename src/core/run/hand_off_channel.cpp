@@ -3,6 +3,7 @@
 #include "net/http_session.h"
 #include "run/card_read_ahead.h"
 
+#include <optional>
 #include <utility>
 
 namespace kadrum {
@@ -74,12 +75,6 @@ void HandOffChannel::Close()
     if (session_) session_->Abort();
 }
 
-QString HandOffChannel::PartialFileName() const
-{
-    std::lock_guard lock(partialMutex_);
-    return partialFileName_;
-}
-
 // ---- Waiting (worker thread) --------------------------------------------------------------------
 
 void HandOffChannel::WaitWhilePaused()
@@ -134,32 +129,24 @@ void HandOffChannel::WaitForOperation(std::uint64_t number, std::unique_lock<std
 void HandOffChannel::HandOff(std::function<void()> operation)
 {
     WaitWhilePaused();
-    std::exception_ptr failure;
     {
         std::unique_lock lock(handOffMutex_);
         if (closed_) return;
         WaitForOperation(Queue(std::move(operation), lock), lock);
-        failure = std::exchange(operationFailure_, nullptr);
     }
     // An error report pauses the run inside its own hand-off; the pause takes hold here.
     WaitWhilePaused();
-    if (failure) std::rethrow_exception(failure);
 }
 
 void HandOffChannel::HandOver(std::function<void()> operation)
 {
-    // The worker keeps at most this many reports ahead of what the main thread has shown.
-    constexpr std::uint64_t kReportsAhead = 64;
+    // The worker keeps at most this many events ahead of what the main thread has shown.
+    constexpr std::uint64_t kEventsAhead = 64;
     WaitWhilePaused();
-    std::exception_ptr failure;
-    {
-        std::unique_lock lock(handOffMutex_);
-        if (closed_) return;
-        const std::uint64_t number = Queue(std::move(operation), lock);
-        if (number - ranCount_ > kReportsAhead) WaitForOperation(number - kReportsAhead, lock);
-        failure = std::exchange(operationFailure_, nullptr);
-    }
-    if (failure) std::rethrow_exception(failure);
+    std::unique_lock lock(handOffMutex_);
+    if (closed_) return;
+    const std::uint64_t number = Queue(std::move(operation), lock);
+    if (number - ranCount_ > kEventsAhead) WaitForOperation(number - kEventsAhead, lock);
 }
 
 // ---- Running the hand-offs (main thread) --------------------------------------------------------
@@ -174,19 +161,10 @@ void HandOffChannel::RunPendingHandOff()
         operations_.pop_front();
         operationRunning_ = true;
         lock.unlock();
-        std::exception_ptr failure;
-        if (!closed_) {
-            try {
-                operation();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
+        if (!closed_) operation();
         lock.lock();
         operationRunning_ = false;
         ++ranCount_;
-        // The worker hears of the first failure at its next hand-off, or at once when it waits.
-        if (failure && !operationFailure_) operationFailure_ = failure;
         if (awaited_ != 0 && ranCount_ >= awaited_) {
             handOffDone_.notify_all();
             lock.unlock();
@@ -199,74 +177,56 @@ void HandOffChannel::RunPendingHandOff()
     }
 }
 
-// ---- The reports (worker thread), each one hand-off ---------------------------------------------
-
-void HandOffChannel::RunStarted()
+void HandOffChannel::Show(const RunEvent& event)
 {
-    HandOff([this] { bridge_.ReportRunStarted(); });
+    const auto* failure = std::get_if<report::StepFailed>(&event);
+    // A failure met before стоп but shown after it is not shown: nothing follows the stop line but
+    // the end of the run.
+    if (failure && stopRequested_) return;
+    bridge_.Show(event);
+    if (failure && failure->decision.action == FailureAction::PauseThenRetry)
+        emit PauseAfterFailure(failure->decision.pause);
 }
 
-void HandOffChannel::RunEnded()
+void HandOffChannel::ShowLatest(std::size_t kind)
 {
-    HandOff([this] { bridge_.ReportRunEnded(); });
-}
-
-void HandOffChannel::Log(const QString& text)
-{
-    HandOver([this, text] { bridge_.Log(text); });
-}
-
-void HandOffChannel::ReportFailure(const QString& message, const FailureDecision& decision)
-{
-    HandOff([this, message, decision] {
-        // A failure met before стоп but shown after it is not shown: nothing follows the stop line
-        // but the end of the run.
-        if (stopRequested_) return;
-        if (bridge_.ReportError(message, decision)) emit PauseAfterFailure(decision.pause);
-    });
-}
-
-void HandOffChannel::ShowPageBar(BarCount bar)
-{
-    HandOver([this, bar] { bridge_.ShowPageBar(bar.position, bar.maximum); });
-}
-
-void HandOffChannel::ShowVacancyBar(BarCount bar)
-{
-    HandOver([this, bar] { bridge_.ShowVacancyBar(bar.position, bar.maximum); });
-}
-
-void HandOffChannel::StepVacancyBar(BarCount bar, const QString& line)
-{
-    // One hand-off for the bar and the line: a card costs the main thread one operation, not two.
-    HandOver([this, bar, line] {
-        bridge_.ShowVacancyBar(bar.position, bar.maximum);
-        bridge_.Log(line);
-    });
-}
-
-// In order with the other reports, but once for counts that come faster than they are shown: the
-// operation queued shows the latest ones.
-void HandOffChannel::ShowCounts(const RunCounts& counts)
-{
+    std::optional<RunEvent> event;
     {
-        std::lock_guard lock(countsMutex_);
-        counts_ = counts;
-        if (countsQueued_) return;
-        countsQueued_ = true;
+        std::lock_guard lock(latestMutex_);
+        event = std::move(latest_.extract(kind).mapped());
     }
-    HandOver([this] { ShowPendingCounts(); });
+    Show(*event);
 }
 
-void HandOffChannel::ShowPendingCounts()
+// ---- The events (worker thread) -----------------------------------------------------------------
+
+void HandOffChannel::Report(RunEvent event)
 {
-    RunCounts counts;
-    {
-        std::lock_guard lock(countsMutex_);
-        counts = counts_;
-        countsQueued_ = false;
+    switch (DeliveryOf(event)) {
+    case Delivery::Awaited: HandOff([this, event = std::move(event)] { Show(event); }); return;
+    case Delivery::Queued: HandOver([this, event = std::move(event)] { Show(event); }); return;
+    case Delivery::Latest: HandOverLatest(std::move(event)); return;
+    case Delivery::Kept: {
+        // No hand-off: what is kept is only read when the main thread asks (the window, before closing).
+        std::lock_guard lock(keptMutex_);
+        kept_.insert_or_assign(event.index(), std::move(event));
+        return;
     }
-    bridge_.ShowCounts(counts);
+    }
+}
+
+// In order with the other events, but once for those that come faster than they are shown: the
+// operation queued shows the latest one.
+void HandOffChannel::HandOverLatest(RunEvent event)
+{
+    const std::size_t kind = event.index();
+    {
+        std::lock_guard lock(latestMutex_);
+        const bool showingQueued = latest_.contains(kind);
+        latest_.insert_or_assign(kind, std::move(event));
+        if (showingQueued) return;
+    }
+    HandOver([this, kind] { ShowLatest(kind); });
 }
 
 QStringList HandOffChannel::Addresses()
@@ -276,21 +236,11 @@ QStringList HandOffChannel::Addresses()
     return addresses;
 }
 
-// No hand-off: the name is only read when the window asks before closing.
-void HandOffChannel::KeepsRowsIn(const QString& partialFileName)
+QString HandOffChannel::PartialFileName() const
 {
-    std::lock_guard lock(partialMutex_);
-    partialFileName_ = partialFileName;
-}
-
-void HandOffChannel::ResultsFileSaved(const QString& path)
-{
-    HandOff([this, path] { bridge_.ResultsFileSaved(path); });
-}
-
-void HandOffChannel::OpenResults(const QString& path)
-{
-    HandOff([this, path] { bridge_.OpenResults(path); });
+    std::lock_guard lock(keptMutex_);
+    const auto kept = kept_.find(RunEvent(report::RowsKeptIn{}).index());
+    return kept == kept_.end() ? QString() : std::get<report::RowsKeptIn>(kept->second).partialFileName;
 }
 
 }  // namespace kadrum

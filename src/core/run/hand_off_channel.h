@@ -10,20 +10,20 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace kadrum {
 
-// The worker's channel to the main thread, and the run's pause and stop state. Each report is
-// handed over as a call carrying the values it shows, run there by the bridge in the order handed
-// over (the hand-off). A report that decides what the worker does next (a failure, the search
-// addresses, the run's start and end, the results) is waited for, and meanwhile the worker
-// receives the card read ahead; a line of the log or a bar's new position is only queued, so that
-// the worker goes on with the card while the main thread shows it, up to 64 reports ahead. The
-// pause holds the worker at its next hand-off or stop test. Lives on the main thread; the
-// RunChannel calls come from the worker's thread, the controls from the main thread.
+// The worker's channel to the main thread, and the run's pause and stop state. Each event is
+// handed over as it is and shown there by the bridge, in the order handed over (the hand-off), the
+// way its kind asks (report::Delivery): one that decides what the worker does next (a failure, the
+// run's start and end, the results) is waited for, and meanwhile the worker receives the card read
+// ahead; a line of the log or a bar's new position is only queued, so that the worker goes on with
+// the card while the main thread shows it, up to 64 events ahead. The search addresses are asked
+// for the same way. The pause holds the worker at its next hand-off or stop test. Lives on the main
+// thread; the RunChannel calls come from the worker's thread, the controls from the main thread.
 class HandOffChannel : public QObject, public RunChannel {
     Q_OBJECT
 public:
@@ -44,18 +44,8 @@ public:
     void Close();
 
     // RunChannel: the worker's thread.
-    void RunStarted() override;
-    void RunEnded() override;
-    void Log(const QString& text) override;
-    void ReportFailure(const QString& message, const FailureDecision& decision) override;
-    void ShowPageBar(BarCount bar) override;
-    void ShowVacancyBar(BarCount bar) override;
-    void StepVacancyBar(BarCount bar, const QString& line) override;
-    void ShowCounts(const RunCounts& counts) override;
+    void Report(RunEvent event) override;
     QStringList Addresses() override;
-    void KeepsRowsIn(const QString& partialFileName) override;
-    void ResultsFileSaved(const QString& path) override;
-    void OpenResults(const QString& path) override;
     bool ShouldStop() override;
     void ReceiveWhileWaiting(CardReadAhead* readAhead) override { readAhead_ = readAhead; }
     void UseSession(HttpSession* session) override;
@@ -71,12 +61,13 @@ signals:
     void PauseAfterFailure(std::chrono::milliseconds length);
 
 private:
-    // Runs `operation` on the main thread, after the reports handed over before it, and waits for
-    // it; its failure is raised here.
+    // Runs `operation` on the main thread, after the events handed over before it, and waits for it.
     void HandOff(std::function<void()> operation);
-    // Queues `operation` to run on the main thread after the reports handed over before it; waits
-    // only while the main thread is that many reports behind.
+    // Queues `operation` to run on the main thread after the events handed over before it; waits
+    // only while the main thread is that many events behind.
     void HandOver(std::function<void()> operation);
+    // Hands over an event of which only the latest of its kind is shown.
+    void HandOverLatest(RunEvent event);
     // Queues the operation, `lock` holding handOffMutex_; its number in the order of hand-offs
     // (from 1).
     std::uint64_t Queue(std::function<void()> operation, std::unique_lock<std::mutex>& lock);
@@ -84,15 +75,17 @@ private:
     void WaitForOperation(std::uint64_t number, std::unique_lock<std::mutex>& lock);
     // Main thread: runs the operations handed over, in order, until none is left.
     void RunPendingHandOff();
-    // Main thread: shows the latest counts the worker left.
-    void ShowPendingCounts();
+    // Main thread: shows an event.
+    void Show(const RunEvent& event);
+    // Main thread: shows the latest event of the kind numbered `kind` the worker left.
+    void ShowLatest(std::size_t kind);
     void WaitWhilePaused();
 
     RunBridge& bridge_;                   // main thread only, inside hand-offs
     CardReadAhead* readAhead_ = nullptr;  // worker thread only
 
-    // The operations handed over and not yet run, how many were queued and have run (or were
-    // dropped by Close), and the first failure the worker has not heard of.
+    // The operations handed over and not yet run, and how many were queued and have run (or were
+    // dropped by Close).
     std::mutex handOffMutex_;
     std::condition_variable handOffDone_;
     std::deque<std::function<void()>> operations_;
@@ -100,7 +93,6 @@ private:
     std::uint64_t ranCount_ = 0;
     std::uint64_t awaited_ = 0;  // the operation the worker waits for; 0 when it waits for none
     bool operationRunning_ = false;
-    std::exception_ptr operationFailure_;  // the first one the worker has not heard of
     std::atomic<bool> closed_{false};
 
     mutable std::mutex pauseMutex_;
@@ -108,14 +100,14 @@ private:
     bool paused_ = false;
     std::atomic<bool> stopRequested_{false};
 
-    // The latest counts, and whether an operation to show them is queued: counts that come faster
-    // than the main thread shows them replace each other.
-    std::mutex countsMutex_;
-    RunCounts counts_;
-    bool countsQueued_ = false;
+    // The latest event of each kind delivered as Latest whose showing is queued, by the kind's
+    // number: those that come faster than the main thread shows them replace each other.
+    std::mutex latestMutex_;
+    std::map<std::size_t, RunEvent> latest_;
 
-    mutable std::mutex partialMutex_;
-    QString partialFileName_;
+    // The latest event of each kind delivered as Kept.
+    mutable std::mutex keptMutex_;
+    std::map<std::size_t, RunEvent> kept_;
 
     std::mutex sessionMutex_;  // guards session_ against Close's Abort and the hand-off's WakeUp
     HttpSession* session_ = nullptr;

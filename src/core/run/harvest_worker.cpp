@@ -1,8 +1,7 @@
 #include "run/harvest_worker.h"
 
-#include "text/json_fast_reader.h"
-
-#include <openssl/crypto.h>
+#include "net/thread_cleanup.h"
+#include "text/json_thread_parser.h"
 
 namespace kadrum {
 
@@ -31,9 +30,7 @@ void HarvestWorker::run()
     if (channel_.StopRequested()) return;  // stopped before it began: no report of any kind
     outcome_ = RunHarvest(channel_, options_);
     json::ReleaseThreadParser();  // the run read its pages here; the thread ends now
-    // OpenSSL keeps per-thread state (random generators, error queue) that it frees when the thread
-    // ends; the finished signal may let the program exit before then, so free it here.
-    OPENSSL_thread_stop();
+    ReleaseNetworkThreadState();
 }
 
 void HarvestWorker::OnThreadFinished()

@@ -4,6 +4,12 @@
 
 namespace kadrum {
 
+// A bar as the run counts it; shown by value.
+struct BarCount {
+    int position = 0;
+    int maximum = 0;
+};
+
 // What a progress bar shows: minimum 0, values kept in range, and the hint under the pointer.
 class ProgressBarState {
 public:
@@ -27,5 +33,14 @@ private:
     int maximum_ = 100;
     int position_ = 0;
 };
+
+// A bar as the run counts it, its values kept in range to be shown.
+inline ProgressBarState BarState(BarCount bar)
+{
+    ProgressBarState state;
+    state.SetMaximum(bar.maximum);
+    state.SetPosition(bar.position);
+    return state;
+}
 
 }  // namespace kadrum

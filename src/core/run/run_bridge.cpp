@@ -2,7 +2,6 @@
 
 #include "files/log_file.h"
 #include "system/uptime_clock.h"
-#include "text/scrape_error.h"
 
 namespace kadrum {
 namespace {
@@ -15,14 +14,6 @@ QString SecondsWord(int count)
     if (last == 1 && lastTwo != 11) return QStringLiteral("секунду");
     if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) return QStringLiteral("секунды");
     return QStringLiteral("секунд");
-}
-
-ProgressBarState BarState(int position, int maximum)
-{
-    ProgressBarState bar;
-    bar.SetMaximum(maximum);
-    bar.SetPosition(position);
-    return bar;
 }
 
 }  // namespace
@@ -41,32 +32,58 @@ RunBridge::RunBridge(FrontEnd& frontEnd, RunLog& log, const RunOptions& options)
 // A run closed before its end report leaves its log file as it was at the last line.
 RunBridge::~RunBridge() { EndLogFile(); }
 
-void RunBridge::ReportRunStarted()
+void RunBridge::Show(const RunEvent& event)
 {
-    log_.Clear();
-    StartLogFile();
-    log_.AddEvent(QStringLiteral("Начинаем работу."));
-    frontEnd_.SetInputEnabled(false);
+    if (const auto* step = std::get_if<report::CardStep>(&event)) {
+        // The card's bar moves, then its line comes.
+        frontEnd_.Show(event);
+        log_.AddEvent(step->line);
+        return;
+    }
+    AddLines(event);
+    frontEnd_.Show(event);
 }
 
-void RunBridge::ReportRunEnded()
+void RunBridge::AddLines(const RunEvent& event)
 {
-    log_.AddEvent(QStringLiteral("Работа завершена"));
-    EndLogFile();
-    frontEnd_.SetInputEnabled(true);
+    std::visit(Overloaded{
+                   [this](const report::RunStarted&) {
+                       log_.Clear();
+                       StartLogFile();
+                       log_.AddEvent(QStringLiteral("Начинаем работу."));
+                   },
+                   [this](const report::RunEnded&) {
+                       log_.AddEvent(QStringLiteral("Работа завершена"));
+                       EndLogFile();
+                   },
+                   [this](const report::LogLine& line) { AddLine(line); },
+                   [this](const report::StepFailed& failure) {
+                       AddLine({failure.message, LogSeverity::Error});
+                       if (failure.decision.action == FailureAction::PauseThenRetry) {
+                           log_.AddEvent(PauseLine(int(failure.decision.pause.count())));
+                       }
+                   },
+                   [this](const report::ResultsOpened&) {
+                       if (frontEnd_.OpensResultsFiles()) {
+                           log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
+                       }
+                   },
+                   [](const auto&) {},
+               },
+               event);
 }
 
 void RunBridge::StartLogFile()
 {
     const std::int64_t uptime = options_.uptimeMs ? options_.uptimeMs() : SystemUptimeMs();
-    try {
-        logFile_ = std::make_unique<LogFileWriter>(options_.outputFolder, LogFileName(uptime));
-    } catch (const std::exception& failure) {
+    Result<std::unique_ptr<LogFileWriter>> made = LogFileWriter::Make(options_.outputFolder, LogFileName(uptime));
+    if (!made) {
         // The run goes on without its log file; the line says why, in the window or the console.
         logFile_.reset();
-        log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
+        AddLine({made.Error().message, LogSeverity::Error});
         return;
     }
+    logFile_ = std::move(made).Value();
     // Everything the log shows is written, also the lines of the pause and of стоп made elsewhere.
     logFollower_ =
         QObject::connect(&log_, &RunLog::EntryAdded, &log_, [this](const LogEntry& entry) { WriteToLogFile(entry); });
@@ -74,33 +91,15 @@ void RunBridge::StartLogFile()
 
 void RunBridge::WriteToLogFile(const LogEntry& entry)
 {
-    const QString failure = logFile_->Append(entry.Lines());
+    const Result<void> written = logFile_->Append(entry.Lines());
     // Said once: the writer stays silent after its first failure, so this line is not written.
-    if (!failure.isEmpty()) log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + failure);
+    if (!written) AddLine({written.Error().message, LogSeverity::Error});
 }
 
 void RunBridge::EndLogFile()
 {
     QObject::disconnect(logFollower_);
     logFile_.reset();
-}
-
-void RunBridge::ShowVacancyBar(int position, int maximum) { frontEnd_.ShowVacancyBar(BarState(position, maximum)); }
-
-void RunBridge::ShowPageBar(int position, int maximum) { frontEnd_.ShowPageBar(BarState(position, maximum)); }
-
-bool RunBridge::ReportError(const QString& message, const FailureDecision& decision)
-{
-    log_.AddEvent(QStringLiteral("Ошибка: ERROR_") + message);
-    if (decision.action != FailureAction::PauseThenRetry) return false;
-    log_.AddEvent(PauseLine(int(decision.pause.count())));
-    return true;
-}
-
-void RunBridge::OpenResults(const QString& path)
-{
-    if (frontEnd_.OpensResultsFiles()) log_.AddEvent(QStringLiteral("Открываем файл с результатами"));
-    frontEnd_.OpenResultsFile(path);
 }
 
 }  // namespace kadrum

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/log_file_writer.h"
-#include "run/failure_policy.h"
 #include "run/front_end.h"
+#include "run/run_event.h"
 #include "run/run_log.h"
 #include "run/run_options.h"
 
@@ -12,8 +12,9 @@
 
 namespace kadrum {
 
-// What a run shows, done on the main thread while the worker waits: the worker hands each report
-// over with the values it shows. One bridge a worker.
+// Where the run's events are shown, on the main thread while the worker waits or goes on: the
+// lines an event brings go to the run log (and from it to the log file), then the front end shows
+// the event. One bridge a worker.
 class RunBridge {
 public:
     RunBridge(FrontEnd& frontEnd, RunLog& log, const RunOptions& options);
@@ -22,26 +23,14 @@ public:
     RunBridge& operator=(const RunBridge&) = delete;
 
     QStringList Addresses() const { return frontEnd_.Addresses(); }
-    void Log(const QString& text) { log_.AddEvent(text); }
-
-    // A new log and its file (log-N.txt in the output folder, every entry written as it is shown),
-    // "Начинаем работу.", input disabled.
-    void ReportRunStarted();
-    // "Работа завершена", the last line of the log file; input enabled again.
-    void ReportRunEnded();
-
-    void ShowVacancyBar(int position, int maximum);
-    void ShowPageBar(int position, int maximum);
-    void ShowCounts(const RunCounts& counts) { frontEnd_.ShowCounts(counts); }
-
-    // The error line and, when the decision pauses the run, the pause line. True when it does.
-    bool ReportError(const QString& message, const FailureDecision& decision);
-    // A results file (the CSV, then the workbook beside it) has been written.
-    void ResultsFileSaved(const QString& path) { frontEnd_.ResultsFileSaved(path); }
-    // "Открываем файл с результатами", and the file handed to the front end.
-    void OpenResults(const QString& path);
+    // The run's start begins a new log and its file (log-N.txt in the output folder, every entry
+    // written as it is shown); its end writes the file's last line.
+    void Show(const RunEvent& event);
 
 private:
+    // The lines of the log the event brings, if any.
+    void AddLines(const RunEvent& event);
+    void AddLine(const report::LogLine& line) { log_.AddEvent(LineText(line)); }
     void StartLogFile();
     void WriteToLogFile(const LogEntry& entry);
     void EndLogFile();

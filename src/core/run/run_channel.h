@@ -1,7 +1,6 @@
 #pragma once
 
-#include "run/failure_policy.h"
-#include "run/run_counts.h"
+#include "run/run_event.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,43 +10,18 @@ namespace kadrum {
 class CardReadAhead;
 class HttpSession;
 
-// A bar as the run counts it; shown by value.
-struct BarCount {
-    int position = 0;
-    int maximum = 0;
-};
-
-// All a run's phases say to the world besides the board, and all they hear from it: every report
-// is shown before its call returns, and the pause and стоп are heard at ShouldStop. The worker's
-// channel carries each call to the main thread and waits; a test's channel records them.
+// All a run's phases say to the world besides the board, and all they hear from it. What they say
+// is one stream of events (Report), each shown before the next, in order; the pause and стоп are
+// heard at ShouldStop. The worker's channel carries the events to the main thread; a test's
+// channel records them.
 class RunChannel {
 public:
     virtual ~RunChannel() = default;
 
-    // "Начинаем работу." in a new log, input disabled.
-    virtual void RunStarted() = 0;
-    // "Работа завершена", the log file saved, input enabled again.
-    virtual void RunEnded() = 0;
-    virtual void Log(const QString& text) = 0;
-    // The error line and, when the decision pauses, the pause line; the pause takes hold before
-    // the call returns.
-    virtual void ReportFailure(const QString& message, const FailureDecision& decision) = 0;
-    virtual void ShowPageBar(BarCount bar) = 0;
-    virtual void ShowVacancyBar(BarCount bar) = 0;
-    // A card's turn: the vacancy bar and the card's line, in one report.
-    virtual void StepVacancyBar(BarCount bar, const QString& line) = 0;
-    // The counts after a card or a result page. Unlike the other reports it may be shown after the
-    // call returns (the worker does not wait for it), but before any later report.
-    virtual void ShowCounts(const RunCounts& counts) { Q_UNUSED(counts); }
+    virtual void Report(RunEvent event) = 0;
+
     // The search addresses the user entered, one an entry, in order.
     virtual QStringList Addresses() = 0;
-    // The partial results file holding the rows so far, by its real name (after each row).
-    virtual void KeepsRowsIn(const QString& partialFileName) { Q_UNUSED(partialFileName); }
-    // A results file (the CSV, then the workbook beside it) has been written.
-    virtual void ResultsFileSaved(const QString& path) = 0;
-    // "Открываем файл с результатами", and the file handed to the front end.
-    virtual void OpenResults(const QString& path) = 0;
-
     // Waits while the run is paused, then tells whether the run is to stop.
     virtual bool ShouldStop() = 0;
     // The card read ahead (null: none), received while the run waits for the main thread or for
@@ -56,6 +30,24 @@ public:
     // The run's session (null: none any more): the main thread wakes it after a hand-off, and
     // closing the program cuts its transfer.
     virtual void UseSession(HttpSession* session) = 0;
+
+    // The phases' words for the events they report (see report:: for each).
+    void RunStarted() { Report(report::RunStarted{}); }
+    void RunEnded() { Report(report::RunEnded{}); }
+    void Log(const QString& text) { Report(report::LogLine{text}); }
+    // An error line that neither pauses nor ends the run.
+    void LogError(const QString& message) { Report(report::LogLine{message, LogSeverity::Error}); }
+    void ReportFailure(const QString& message, const FailureDecision& decision)
+    {
+        Report(report::StepFailed{message, decision});
+    }
+    void ShowPageBar(BarCount bar) { Report(report::PageBar{bar}); }
+    void ShowVacancyBar(BarCount bar) { Report(report::VacancyBar{bar}); }
+    void StepVacancyBar(BarCount bar, const QString& line) { Report(report::CardStep{bar, line}); }
+    void ShowCounts(const RunCounts& counts) { Report(report::Counts{counts}); }
+    void KeepsRowsIn(const QString& partialFileName) { Report(report::RowsKeptIn{partialFileName}); }
+    void ResultsFileSaved(const QString& path) { Report(report::ResultsSaved{path}); }
+    void OpenResults(const QString& path) { Report(report::ResultsOpened{path}); }
 };
 
 }  // namespace kadrum

@@ -68,7 +68,7 @@ void RunController::StopClicked()
     pause_.EndAutomatic();
     if (currentWorker_->IsPaused()) currentWorker_->Resume();
     log_.AddEvent(QStringLiteral("Останавливаем работу"));
-    frontEnd_.ZeroBarPositions();
+    frontEnd_.Show(report::BarsZeroed{});
 }
 
 void RunController::BeginShutdown()

@@ -73,7 +73,7 @@ void RunPause::Show()
     }
     if (pause == shown_) return;
     shown_ = pause;
-    frontEnd_.ShowPause(pause);
+    frontEnd_.Show(report::Pause{pause});
 }
 
 }  // namespace kadrum

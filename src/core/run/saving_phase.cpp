@@ -16,18 +16,17 @@ const QString kSavingLine = QStringLiteral("Сохраняем данные в �
 // stays responsive.
 QString SaveWorkbook(RunContext& run, const QString& resultsPath)
 {
-    try {
-        const SavedWorkbook saved = SaveResultsWorkbook(resultsPath, run.rows);
-        run.channel.Log(kSavingLine + ShownFile(run.options, saved.path));
-        if (saved.report.cutCells > 0) run.channel.Log(CutCellsLogLine(saved.report.cutCells));
-        run.channel.ResultsFileSaved(saved.path);
-        return saved.path;
-    } catch (const std::exception& failure) {
+    const Result<SavedWorkbook> saved = SaveResultsWorkbook(resultsPath, run.rows);
+    if (!saved) {
         // The results file holds every row: the run still ends normally with it.
         run.channel.Log(kSavingLine + ShownFile(run.options, WorkbookFileName(resultsPath)));
-        run.channel.Log(QStringLiteral("Ошибка: ERROR_") + MessageOf(failure));
+        run.channel.LogError(saved.Error().message);
         return {};
     }
+    run.channel.Log(kSavingLine + ShownFile(run.options, saved->path));
+    if (saved->report.cutCells > 0) run.channel.Log(CutCellsLogLine(saved->report.cutCells));
+    run.channel.ResultsFileSaved(saved->path);
+    return saved->path;
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ bool SavingPhase(RunContext& run)
     const FallbackSave saved =
         SaveInFirstUsableFolder(ResultsFolders(run.options.outputFolder),
                                 [&](const QString& folder) { return SaveResultsFile(folder, fileName, run.rows); });
-    for (const QString& reason : saved.reasons) run.channel.Log(QStringLiteral("Ошибка: ERROR_") + reason);
+    for (const QString& reason : saved.reasons) run.channel.LogError(reason);
     if (saved.path.isEmpty()) {
         if (run.partial.Exists()) {
             run.channel.Log(QStringLiteral("Собранные данные остаются в файле %1 (вакансий: %2)")

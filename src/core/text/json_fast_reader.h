@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/json_thread_parser.h"
+
 #include <QString>
 
 #include <simdjson.h>
@@ -48,9 +50,5 @@ private:
 // The value lives until the next call on the same thread: each thread keeps one parser, so its
 // memory is reused from page to page.
 std::optional<FastValue> ReadPrefixFast(std::string_view utf8);
-
-// Frees the calling thread's parser, if it has one; a thread that read pages calls it before it
-// ends (its values are gone with it).
-void ReleaseThreadParser();
 
 }  // namespace kadrum::json
