@@ -98,16 +98,37 @@ int IntegerOn(const QString& path, const char* sql)
     return value;
 }
 
+// The table as the first version of the history made it, byte for byte as SQLite keeps it.
+constexpr const char* kFirstVersionTable =
+    "CREATE TABLE vacancies ( card_url TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL,"
+    " last_seen TEXT NOT NULL, search_address TEXT NOT NULL,"
+    " vac_name TEXT NOT NULL, firm_name TEXT NOT NULL, duty TEXT NOT NULL,"
+    " salary TEXT NOT NULL, fio TEXT NOT NULL, phone TEXT NOT NULL)";
+
+// A new file gets the table the first version made, to the byte: its text is part of the file.
+TEST(VacancyHistory, MakesTheTableOfTheFirstVersion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    ASSERT_TRUE(VacancyHistory::Open(path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'vacancies'", -1, &query, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), kFirstVersionTable);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
 // Files made by earlier versions open as they are: one with the table of the first version, and one
 // made before a results' column (here the phone) was added, which gains the column, empty for the
 // cards it held, and records it from then on.
 TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
 {
     const std::string firstVersion =
-        "CREATE TABLE vacancies ( card_url TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL,"
-        " last_seen TEXT NOT NULL, search_address TEXT NOT NULL,"
-        " vac_name TEXT NOT NULL, firm_name TEXT NOT NULL, duty TEXT NOT NULL,"
-        " salary TEXT NOT NULL, fio TEXT NOT NULL, phone TEXT NOT NULL);"
+        std::string(kFirstVersionTable) + ";"
         "CREATE INDEX vacancies_by_search ON vacancies (search_address);"
         "INSERT INTO vacancies VALUES ('https://b/v-1.html', '2026-12-14T09:00:00Z', '2026-12-15T09:30:00Z',"
         " 'https://b/vakansii/kladovshhik.html', 'Кладовщик', 'ООО \"Север\"', 'приёмка', '45000',"

@@ -133,7 +133,7 @@ QByteArray ValueColumnDefinition(const ResultsColumn& column) { return Name(colu
 // last seen and the search that found it first, then the card's other values.
 QByteArray CreateTableSql()
 {
-    QByteArray sql = "CREATE TABLE vacancies (" + KeyName()
+    QByteArray sql = "CREATE TABLE vacancies ( " + KeyName()
                      + " TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL, last_seen TEXT NOT NULL,"
                        " search_address TEXT NOT NULL";
     for (const ResultsColumn& column : std::span(kResultsColumns).subspan(1))
