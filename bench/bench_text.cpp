@@ -9,7 +9,7 @@
 #include "text/html_cleaning.h"
 #include "text/html_entities.h"
 #include "text/json_fast_reader.h"
-#include "text/json_reader.h"
+#include "text/json_tree.h"
 #include "text/replace_all.h"
 
 #include <benchmark/benchmark.h>
@@ -168,7 +168,7 @@ void JsonReadPrefix(benchmark::State& state, const QString& text)
         return;
     }
     state.SetLabel(QStringLiteral("%1 members in entities.contact")
-                       .arg(kadrum::json::Items(kadrum::json::Find(&*document, "entities.contact")).size())
+                       .arg(kadrum::json::Items(kadrum::json::Find(document->Root(), "entities.contact")).size())
                        .toStdString());
     for (auto _ : state) {
         auto result = kadrum::json::ReadPrefix(text);
@@ -186,7 +186,7 @@ BENCHMARK(BM_JsonReadPrefixTextHeavy)->Unit(benchmark::kMillisecond);
 void JsonReadFast(benchmark::State& state, const QString& text)
 {
     QByteArray utf8 = text.toUtf8();
-    utf8.reserve(utf8.size() + simdjson::SIMDJSON_PADDING);
+    utf8.reserve(utf8.size() + kadrum::json::kFastReaderPadding);
     const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     const auto document = kadrum::json::ReadPrefixFast(bytes);
     if (!document || document->Find("entities.contact").Items().empty()) {
@@ -252,7 +252,7 @@ void BM_JsonPartDocumentCopyAndRelease(benchmark::State& state)
 {
     const auto document = kadrum::json::ReadPrefix(PageState());
     for (auto _ : state) {
-        auto copy = std::make_unique<nlohmann::json>(*document);
+        auto copy = std::make_unique<nlohmann::json>(*kadrum::json::TreeOf(document->Root()));
         benchmark::DoNotOptimize(copy.get());
     }
     SetThroughput(state, PageState().toUtf8().size());

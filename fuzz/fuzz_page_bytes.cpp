@@ -42,11 +42,11 @@ void CheckJson(const QByteArray& bytes)
     QByteArray text = QString::fromUtf8(bytes).toUtf8();
     text.reserve(text.size() + PageBytes::kPadding);  // room after the text, as pages have
     const std::string_view utf8(text.constData(), static_cast<std::size_t>(text.size()));
-    const std::optional<json::Value> reference = json::ReadUtf8Prefix(utf8);
+    const std::optional<json::Document> reference = json::ReadUtf8Prefix(utf8);
     const std::optional<json::FastValue> fast = json::ReadPrefixFast(utf8);
     if (!reference) Require(!fast, "simdjson reads no text the reference reader refuses");
     if (!fast) return;
-    const std::string difference = paths::DifferenceOf(*fast, *reference);
+    const std::string difference = paths::DifferenceOf(*fast, reference->Root());
     if (!difference.empty()) std::fprintf(stderr, "%s\n", difference.c_str());
     Require(difference.empty(), "simdjson's value is the reference reader's value");
 }

@@ -152,6 +152,25 @@ TEST_F(CliProgram, AnAddressWithoutSchemeMarkIsAUsageErrorOnStderr)
     EXPECT_TRUE(Files(QStringLiteral("*-*.*")).isEmpty());
 }
 
+// A search on the board's host by another scheme than https is refused with the other checks of the
+// command line: status 2, the address named on stderr, nothing asked of the board, no file made.
+TEST_F(CliProgram, ASearchByAnotherSchemeIsAUsageErrorBeforeAnyRequest)
+{
+    for (const QString& scheme : {QStringLiteral("ftp"), QStringLiteral("htps"), QStringLiteral("http")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        DemoBoard board;
+        const QString search = QString::fromStdString(board.SearchUrl()).replace(QStringLiteral("https"), scheme);
+        Start({QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()), QStringLiteral("--ca-file"),
+               QString::fromStdString(board.CaFile()), search});
+        ASSERT_EQ(Finish(), kadrum::kExitUsage) << out_.toStdString();
+        EXPECT_TRUE(err_.contains(QStringLiteral("Адрес поиска должен открываться по https://, а не так: ") + search))
+            << err_.toStdString();
+        EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
+        EXPECT_TRUE(board.Requests().empty());
+        EXPECT_TRUE(Files(QStringLiteral("*-*.*")).isEmpty());
+    }
+}
+
 // SIGINT (Ctrl+C) and SIGTERM act as стоп: the card under way completes, the run ends at the next
 // check with its log saved and no results file.
 TEST_F(CliProgram, StopSignalsEndTheRunWithItsLogSaved)

@@ -5,6 +5,7 @@
 #include "harvest_fixture.h"
 #include "page_builder.h"
 #include "qt_printers.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QRegularExpression>
@@ -86,8 +87,10 @@ TEST_F(HistoryOfASearch, OnlyNewLoadsAndWritesOnlyTheCardsTheHistoryDoesNotKnow)
     EXPECT_TRUE(states.filter(QStringLiteral("из 15")).isEmpty() && states.filter(QStringLiteral("из 20")).isEmpty());
 
     // The new cards are recorded too: a third run finds nothing to load.
-    kadrum::VacancyHistory history(historyFile_);
-    for (const DemoVacancy& vacancy : catalogue_) EXPECT_TRUE(history.Contains(CardAddress(*board_, vacancy)));
+    const auto history = kadrum::test::ValueOf(kadrum::VacancyHistory::Open(historyFile_));
+    ASSERT_TRUE(history);
+    for (const DemoVacancy& vacancy : catalogue_)
+        EXPECT_TRUE(kadrum::test::ValueOf(history->Contains(CardAddress(*board_, vacancy))));
 }
 
 // Without --only-new every card is loaded and the log and results are those of a run whose history
@@ -106,8 +109,10 @@ TEST_F(HistoryOfASearch, WithoutOnlyNewEveryCardIsLoadedAsWithoutAHistory)
     EXPECT_EQ(known.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, catalogue_)));
     EXPECT_EQ(fresh.Files(QStringLiteral("*.sqlite")), QStringList{kadrum::kHistoryFileName.toString()});
 
-    kadrum::VacancyHistory history(historyFile_);
-    for (const DemoVacancy& vacancy : catalogue_) EXPECT_TRUE(history.Contains(CardAddress(*board_, vacancy)));
+    const auto history = kadrum::test::ValueOf(kadrum::VacancyHistory::Open(historyFile_));
+    ASSERT_TRUE(history);
+    for (const DemoVacancy& vacancy : catalogue_)
+        EXPECT_TRUE(kadrum::test::ValueOf(history->Contains(CardAddress(*board_, vacancy))));
 }
 
 // Resumed from yesterday's results with --only-new: the file's rows stay first in the results, their

@@ -128,21 +128,38 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     }
 }
 
-// An address on another site could never give this board's vacancies: it is refused before any
-// request, with a line naming the site expected, and the window stays ready for another.
-TEST(MainWindowRun, AnAddressOffTheSiteIsRefusedBeforeARun)
+// An address on another site could never give this board's vacancies, nor one on the board by
+// another scheme than https: it is refused before any request, with a line naming what is expected,
+// and the window stays ready for another.
+TEST(MainWindowRun, AnAddressOffTheSiteOrNotOverHttpsIsRefusedBeforeARun)
 {
     DemoRun run;
     run.Show();
-    const QString address = QStringLiteral("ftp://somewhere/else");
-    test::Controls(run.Form()).addressEdit->setPlainText(address);
-    EXPECT_FALSE(run.Form().Run().Start());
-    EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
-    const QStringList lines = LogLines(run.Form());
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines.last().contains(QStringLiteral("Адрес поиска не на сайте"))) << lines.last().toStdString();
-    EXPECT_TRUE(lines.last().contains(address)) << lines.last().toStdString();
-    ExpectIdleControls(run.Form());
+    const auto onTheBoardBy = [search = QString::fromStdString(run.Board().SearchUrl())](const QString& scheme) {
+        return QString(search).replace(QStringLiteral("https"), scheme);
+    };
+    const QString byScheme = QStringLiteral("Адрес поиска должен открываться по https://");
+    const struct {
+        QString address;
+        QString problem;
+    } cases[] = {
+        {QStringLiteral("ftp://somewhere/else"), QStringLiteral("Адрес поиска не на сайте")},
+        {onTheBoardBy(QStringLiteral("ftp")), byScheme},
+        {onTheBoardBy(QStringLiteral("htps")), byScheme},
+        {onTheBoardBy(QStringLiteral("http")), byScheme},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        test::Controls(run.Form()).addressEdit->setPlainText(c.address);
+        EXPECT_FALSE(run.Form().Run().Start());
+        EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
+        const QStringList lines = LogLines(run.Form());
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(c.problem)) << lines.last().toStdString();
+        EXPECT_TRUE(lines.last().contains(c.address)) << lines.last().toStdString();
+        ExpectIdleControls(run.Form());
+    }
+    EXPECT_TRUE(run.Board().Requests().empty());
 }
 
 // Several addresses pasted at once, one a line, are walked in one run: each search in turn, a card

@@ -8,7 +8,7 @@
 #include "board/vacancy_extraction.h"
 #include "text/byte_text.h"
 #include "text/json_fast_reader.h"
-#include "text/json_reader.h"
+#include "text/json_tree.h"
 #include "text/page_bytes.h"
 #include "text/page_text_decoding.h"
 #include "text/scrape_error.h"
@@ -71,32 +71,32 @@ inline QString TextOfPage(const PageBytes& page) { return page.HasUtf8() ? TextO
 
 // Where a value simdjson read differs from the reference reader's; empty when they agree in every
 // kind, text, member and element. `path` names the place in messages.
-inline std::string DifferenceOf(const json::FastValue& fast, const json::Value& reference,
+inline std::string DifferenceOf(const json::FastValue& fast, const json::Value* reference,
                                 const std::string& path = "$")
 {
-    if (fast.IsObject() != reference.is_object() || fast.IsArray() != reference.is_array())
+    if (fast.IsObject() != json::IsObject(reference) || fast.IsArray() != json::IsArray(reference))
         return path + ": not the same kind of value";
-    if (!reference.is_structured()) {
+    if (!json::IsObject(reference) && !json::IsArray(reference)) {
         const QString fastText = fast.Text();
-        const QString referenceText = json::TextOf(&reference);
+        const QString referenceText = json::TextOf(reference);
         return fastText == referenceText
                    ? std::string()
                    : path + ": text " + fastText.toStdString() + " instead of " + referenceText.toStdString();
     }
     const std::vector<json::FastValue> fastItems = fast.Items();
-    const std::vector<const json::Value*> referenceItems = json::Items(&reference);
+    const std::vector<const json::Value*> referenceItems = json::Items(reference);
     if (fastItems.size() != referenceItems.size()) return path + ": not the same number of items";
     for (std::size_t i = 0; i < fastItems.size(); ++i) {
-        std::string difference = DifferenceOf(fastItems[i], *referenceItems[i], path + "[" + std::to_string(i) + "]");
+        std::string difference = DifferenceOf(fastItems[i], referenceItems[i], path + "[" + std::to_string(i) + "]");
         if (!difference.empty()) return difference;
     }
-    if (reference.is_object()) {
+    if (json::IsObject(reference)) {
         // The members' names, by Find (a name with a dot would be a path).
-        for (const auto& [name, value] : reference.get_ref<const json::Value::object_t&>()) {
+        for (const auto& [name, value] : json::TreeOf(reference)->get_ref<const json::Tree::object_t&>()) {
             if (name.find('.') != std::string::npos) continue;
             const json::FastValue member = fast.Find(name);
             if (!member) return path + ": no member " + name;
-            std::string difference = DifferenceOf(member, value, path + "." + name);
+            std::string difference = DifferenceOf(member, json::AsValue(value), path + "." + name);
             if (!difference.empty()) return difference;
         }
     }

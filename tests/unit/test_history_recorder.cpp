@@ -1,9 +1,9 @@
 // The history recorded on a thread of its own: cards are recorded in the order they were queued,
 // a question waits for the cards before it, and a failure of the file reaches the worker.
 #include "run/history_recorder.h"
-#include "text/scrape_error.h"
 
 #include "qt_printers.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
@@ -16,6 +16,8 @@
 
 namespace kadrum {
 namespace {
+
+using test::ValueOf;
 
 const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0, 0));
 const QDateTime kTuesday(QDate(2026, 12, 15), QTime(9, 30, 0));
@@ -32,9 +34,11 @@ VacancyRow Card(int number, const QString& salary = QStringLiteral("45000"))
             QStringLiteral("+7 900 000-00-00")};
 }
 
+// A recorder of the history at `path`; null, and the test failed, when the file cannot be opened.
 std::unique_ptr<HistoryRecorder> RecorderAt(const QString& path)
 {
-    return std::make_unique<HistoryRecorder>(std::make_unique<VacancyHistory>(path));
+    std::unique_ptr<VacancyHistory> history = ValueOf(VacancyHistory::Open(path));
+    return history ? std::make_unique<HistoryRecorder>(std::move(history)) : nullptr;
 }
 
 TEST(HistoryRecorder, RecordsEveryCardInTheOrderQueued)
@@ -43,18 +47,20 @@ TEST(HistoryRecorder, RecordsEveryCardInTheOrderQueued)
     const QString path = dir.filePath(QStringLiteral("history.sqlite"));
     {
         auto recorder = RecorderAt(path);
-        for (int number = 1; number <= 300; ++number) recorder->Record(Card(number), kSearch, kMonday);
+        ASSERT_TRUE(recorder);
+        for (int number = 1; number <= 300; ++number) ASSERT_TRUE(recorder->Record(Card(number), kSearch, kMonday));
         // The same card again, later: its last values are the ones kept.
-        recorder->Record(Card(7, QStringLiteral("52000")), kSearch, kTuesday);
+        ASSERT_TRUE(recorder->Record(Card(7, QStringLiteral("52000")), kSearch, kTuesday));
         // A question waits for every card queued before it.
-        EXPECT_TRUE(recorder->Contains(Card(300).cardUrl));
-        EXPECT_EQ(recorder->CountFoundBy(kSearch), 300);
-        for (int number = 301; number <= 310; ++number) recorder->Record(Card(number), kSearch, kTuesday);
+        EXPECT_TRUE(ValueOf(recorder->Contains(Card(300).cardUrl)));
+        EXPECT_EQ(ValueOf(recorder->CountFoundBy(kSearch)), 300);
+        for (int number = 301; number <= 310; ++number) ASSERT_TRUE(recorder->Record(Card(number), kSearch, kTuesday));
         // Ended without Finish: the cards still queued are recorded all the same.
     }
-    VacancyHistory history(path);
-    EXPECT_EQ(history.CountFoundBy(kSearch), 310);
-    const std::optional<HistoryEntry> seventh = history.Find(Card(7).cardUrl);
+    const auto history = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 310);
+    const std::optional<HistoryEntry> seventh = ValueOf(history->Find(Card(7).cardUrl));
     ASSERT_TRUE(seventh);
     EXPECT_EQ(seventh->row.salary, QStringLiteral("52000"));
     EXPECT_EQ(seventh->firstSeen, kMonday);
@@ -68,11 +74,13 @@ TEST(HistoryRecorder, RecordsALoneCardWithoutWaitingForMore)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sqlite"));
     auto recorder = RecorderAt(path);
-    recorder->Record(Card(1), kSearch, kMonday);
-    const VacancyHistory reader(path);
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(recorder->Record(Card(1), kSearch, kMonday));
+    const auto reader = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(reader);
     const QDeadlineTimer deadline(5000);
-    while (!reader.Contains(Card(1).cardUrl) && !deadline.hasExpired()) QThread::msleep(10);
-    EXPECT_TRUE(reader.Contains(Card(1).cardUrl));
+    while (!ValueOf(reader->Contains(Card(1).cardUrl)) && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_TRUE(ValueOf(reader->Contains(Card(1).cardUrl)));
 }
 
 // The file fails under the recorder (its table taken away by another program): the worker hears of
@@ -84,35 +92,34 @@ TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
         auto recorder = RecorderAt(path);
-        recorder->Record(Card(1), kSearch, kMonday);
-        recorder->Finish();
+        ASSERT_TRUE(recorder);
+        ASSERT_TRUE(recorder->Record(Card(1), kSearch, kMonday));
+        ASSERT_TRUE(recorder->Finish());
 
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "DROP TABLE vacancies", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
 
-        recorder->Record(Card(2), kSearch, kMonday);
+        ASSERT_TRUE(recorder->Record(Card(2), kSearch, kMonday));
+        std::optional<Failure> told;
         if (atFinish) {
-            EXPECT_THROW(recorder->Finish(), ScrapeError);
+            Result<void> finished = recorder->Finish();
+            if (!finished) told = std::move(finished).Error();
         } else {
             // The failure is the recorder's to tell as soon as it is known; the card after it is refused.
-            bool told = false;
             const QDeadlineTimer deadline(10000);
             for (int number = 3; !told && !deadline.hasExpired(); ++number) {
-                try {
-                    recorder->Record(Card(number), kSearch, kMonday);
-                    QThread::msleep(1);
-                } catch (const ScrapeError& failure) {
-                    told = true;
-                    EXPECT_TRUE(
-                        MessageOf(failure).contains(QStringLiteral("Не удалось записать вакансию в файл истории")))
-                        << MessageOf(failure).toStdString();
-                }
+                Result<void> queued = recorder->Record(Card(number), kSearch, kMonday);
+                if (!queued) told = std::move(queued).Error();
+                QThread::msleep(1);
             }
-            EXPECT_TRUE(told);
         }
-        EXPECT_NO_THROW(recorder->Finish()) << "a failure is told once";
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->kind, FailureKind::File);
+        EXPECT_TRUE(told->message.contains(QStringLiteral("Не удалось записать вакансию в файл истории")))
+            << told->message.toStdString();
+        EXPECT_TRUE(recorder->Finish()) << "a failure is told once";
     }
 }
 

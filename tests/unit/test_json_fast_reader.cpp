@@ -19,11 +19,11 @@ namespace {
 std::optional<json::FastValue> ReadFast(const QByteArray& text)
 {
     QByteArray padded = text;
-    padded.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    padded.reserve(text.size() + json::kFastReaderPadding);
     return json::ReadPrefixFast(std::string_view(padded.constData(), static_cast<std::size_t>(padded.size())));
 }
 
-std::optional<json::Value> ReadReference(const QByteArray& text)
+std::optional<json::Document> ReadReference(const QByteArray& text)
 {
     return json::ReadUtf8Prefix(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
@@ -47,12 +47,12 @@ class FastReaderTest : public testing::TestWithParam<TextCase> {};
 TEST_P(FastReaderTest, AgreesWithTheReferenceReader)
 {
     const TextCase& c = GetParam();
-    const std::optional<json::Value> reference = ReadReference(c.text);
+    const std::optional<json::Document> reference = ReadReference(c.text);
     const std::optional<json::FastValue> fast = ReadFast(c.text);
     ASSERT_EQ(reference.has_value(), c.outcome != Outcome::Unreadable);
     ASSERT_EQ(fast.has_value(), c.outcome == Outcome::SameValue);
     if (fast) {
-        EXPECT_EQ(paths::DifferenceOf(*fast, *reference), "");
+        EXPECT_EQ(paths::DifferenceOf(*fast, reference->Root()), "");
     }
 }
 

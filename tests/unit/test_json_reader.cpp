@@ -1,5 +1,5 @@
 // The JSON reader of page states: reading a prefix, paths, text and integer of a value.
-#include "text/json_reader.h"
+#include "text/json_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,12 @@ namespace {
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 
-// Reads `text` and expects a document.
-Value Read(const QString& text)
+// Reads `text` and expects a document (a null one stands in when there is none).
+Document Read(const QString& text)
 {
-    std::optional<Value> document = ReadPrefix(text);
+    std::optional<Document> document = ReadPrefix(text);
     EXPECT_TRUE(document.has_value()) << text.toStdString();
-    return document ? std::move(*document) : Value();
+    return document ? std::move(*document) : *ReadPrefix(QStringLiteral("null"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -45,10 +45,10 @@ class ReadPrefixTest : public testing::TestWithParam<ReadCase> {};
 TEST_P(ReadPrefixTest, ReadsOneValueFromTheStart)
 {
     const ReadCase& c = GetParam();
-    const std::optional<Value> document = ReadPrefix(c.text);
+    const std::optional<Document> document = ReadPrefix(c.text);
     ASSERT_EQ(document.has_value(), c.readable) << c.text.toStdString();
     if (c.readable) {
-        EXPECT_EQ(document->dump(), c.compact);
+        EXPECT_EQ(TreeOf(document->Root())->dump(), c.compact);
     }
 }
 
@@ -93,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadPrefix, CyrillicAndOtherUtf16Text)
 {
-    const Value document = Read(QStringLiteral(R"({"профессия":"Кладовщик","e":"😀"})"));
-    EXPECT_EQ(TextOf(Find(&document, "профессия")), QStringLiteral("Кладовщик"));
-    EXPECT_EQ(TextOf(Find(&document, "e")), QStringLiteral("😀"));
+    const Document document = Read(QStringLiteral(R"({"профессия":"Кладовщик","e":"😀"})"));
+    EXPECT_EQ(TextOf(Find(document.Root(), "профессия")), QStringLiteral("Кладовщик"));
+    EXPECT_EQ(TextOf(Find(document.Root(), "e")), QStringLiteral("😀"));
 }
 
 TEST(ReadPrefix, HugeGarbageAfterTheValueIsIgnored)
 {
-    const Value document = Read(QString(R"({"total":41,"limit":20})") + QString("}{[,").repeated(100000));
-    EXPECT_EQ(IntegerOf(Find(&document, "total")), 41);
+    const Document document = Read(QString(R"({"total":41,"limit":20})") + QString("}{[,").repeated(100000));
+    EXPECT_EQ(IntegerOf(Find(document.Root(), "total")), 41);
 }
 
 TEST(ReadPrefix, ObjectWithThousandsOfMembers)
@@ -109,9 +109,9 @@ TEST(ReadPrefix, ObjectWithThousandsOfMembers)
     QString text = "{";
     for (int i = 0; i < 5000; ++i) text += QString(R"("%1":{"id":"%1"},)").arg(i);
     text += R"("last":1};)";
-    const Value document = Read(text);
-    EXPECT_EQ(Items(&document).size(), 5001u);
-    EXPECT_EQ(TextOf(Find(&document, "4999.id")), "4999");
+    const Document document = Read(text);
+    EXPECT_EQ(Items(document.Root()).size(), 5001u);
+    EXPECT_EQ(TextOf(Find(document.Root(), "4999.id")), "4999");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -119,7 +119,7 @@ TEST(ReadPrefix, ObjectWithThousandsOfMembers)
 
 TEST(Find, DottedPaths)
 {
-    const Value document = Read(R"({
+    const Document document = Read(R"({
         "pageInfo": {"routeParams": {"vacancyId": "501"}, "n": 5, "arr": [{"x": 1}], "s": "str"},
         "a.b": 7, "Case": 1
     };)");
@@ -145,25 +145,25 @@ TEST(Find, DottedPaths)
         {"", false, ""},           // the empty name is not a member here...
     };
     for (const auto& c : cases) {
-        const Value* found = Find(&document, c.path);
+        const Value* found = Find(document.Root(), c.path);
         EXPECT_EQ(found != nullptr, c.found) << c.path;
         EXPECT_EQ(TextOf(found), c.text) << c.path;
     }
     // ...but a member really named "" is found by the empty name.
-    const Value withEmpty = Read(R"({"": {"": 3}})");
-    EXPECT_EQ(TextOf(Find(&withEmpty, ".")), "3");
-    EXPECT_EQ(TextOf(Find(&withEmpty, "")), R"({"":3})");
+    const Document withEmpty = Read(R"({"": {"": 3}})");
+    EXPECT_EQ(TextOf(Find(withEmpty.Root(), ".")), "3");
+    EXPECT_EQ(TextOf(Find(withEmpty.Root(), "")), R"({"":3})");
 }
 
 TEST(Find, FromNothingOrANonObject)
 {
     EXPECT_EQ(Find(nullptr, "a"), nullptr);
-    const Value array = Read(R"([{"a":1}])");
-    EXPECT_EQ(Find(&array, "a"), nullptr);
-    const Value number = Read("5");
-    EXPECT_EQ(Find(&number, "a"), nullptr);
-    const Value nullValue = Read("null");
-    EXPECT_EQ(Find(&nullValue, "a"), nullptr);
+    const Document array = Read(R"([{"a":1}])");
+    EXPECT_EQ(Find(array.Root(), "a"), nullptr);
+    const Document number = Read("5");
+    EXPECT_EQ(Find(number.Root(), "a"), nullptr);
+    const Document nullValue = Read("null");
+    EXPECT_EQ(Find(nullValue.Root(), "a"), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,8 +212,8 @@ TEST(TextOf, EveryKindOfValue)
         {R"([ "x" , null , 1.5 , {"k":"Ж"} ])", QStringLiteral(R"(["x",null,1.5,{"k":"Ж"}])")},
     };
     for (const auto& c : cases) {
-        const Value value = Read(c.json);
-        EXPECT_EQ(TextOf(&value), c.text) << c.json;
+        const Document value = Read(c.json);
+        EXPECT_EQ(TextOf(value.Root()), c.text) << c.json;
     }
     EXPECT_EQ(TextOf(nullptr), "");
     EXPECT_TRUE(TextOf(nullptr).isEmpty());
@@ -236,8 +236,8 @@ TEST_P(IntegerOfTest, IntegerOfTheMember)
 {
     const IntegerCase& c = GetParam();
     const QString text = c.member ? QString("{\"total\":%1,\"limit\":20}").arg(c.member) : QString("{\"limit\":20}");
-    const Value document = Read(text);
-    EXPECT_EQ(IntegerOf(Find(&document, "total")), c.integer) << text.toStdString();
+    const Document document = Read(text);
+    EXPECT_EQ(IntegerOf(Find(document.Root(), "total")), c.integer) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,16 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IntegerOf, NothingAndValuesMadeInCode)
 {
     EXPECT_EQ(IntegerOf(nullptr), 0);
-    const Value nan = std::nan("");
-    EXPECT_EQ(IntegerOf(&nan), 0);
-    const Value inf = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(IntegerOf(&inf), kMax64);
-    const Value minusInf = -std::numeric_limits<double>::infinity();
-    EXPECT_EQ(IntegerOf(&minusInf), kMin64);
-    const Value justBelow2Pow63 = 9223372036854774784.0;  // the largest double below 2^63
-    EXPECT_EQ(IntegerOf(&justBelow2Pow63), 9223372036854774784);
-    const Value tiny = 4.9e-324;
-    EXPECT_EQ(IntegerOf(&tiny), 0);
+    const Tree nan = std::nan("");
+    EXPECT_EQ(IntegerOf(AsValue(nan)), 0);
+    const Tree inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(IntegerOf(AsValue(inf)), kMax64);
+    const Tree minusInf = -std::numeric_limits<double>::infinity();
+    EXPECT_EQ(IntegerOf(AsValue(minusInf)), kMin64);
+    const Tree justBelow2Pow63 = 9223372036854774784.0;  // the largest double below 2^63
+    EXPECT_EQ(IntegerOf(AsValue(justBelow2Pow63)), 9223372036854774784);
+    const Tree tiny = 4.9e-324;
+    EXPECT_EQ(IntegerOf(AsValue(tiny)), 0);
 }
 
 TEST(Low32, LowBitsAsSigned)
@@ -321,11 +321,11 @@ TEST(Low32, LowBitsAsSigned)
 
 TEST(IntegerOf, Low32OfValuesBeyond32Bits)
 {
-    const Value document = Read(R"({"a":4294967337,"b":"4294967337","c":2147483648.0,"d":-4294967295})");
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "a"))), 41);
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "b"))), 41);
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "c"))), -2147483647 - 1);
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "d"))), 1);
+    const Document document = Read(R"({"a":4294967337,"b":"4294967337","c":2147483648.0,"d":-4294967295})");
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "a"))), 41);
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "b"))), 41);
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "c"))), -2147483647 - 1);
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "d"))), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -333,20 +333,20 @@ TEST(IntegerOf, Low32OfValuesBeyond32Bits)
 
 TEST(Items, ObjectArrayScalar)
 {
-    const Value document = Read(R"({
+    const Document document = Read(R"({
         "obj": {"b": "second", "a": "first", "c": {"x": 1}},
         "arr": ["z", 1, null, {"k": true}],
         "emptyObj": {}, "emptyArr": [], "num": 5, "str": "text", "nul": null, "t": true
     })");
     // An object yields its member values (in the reader's order: by key), not its names.
-    const auto objItems = Items(Find(&document, "obj"));
+    const auto objItems = Items(Find(document.Root(), "obj"));
     ASSERT_EQ(objItems.size(), 3u);
     EXPECT_EQ(TextOf(objItems[0]), "first");
     EXPECT_EQ(TextOf(objItems[1]), "second");
     EXPECT_EQ(TextOf(objItems[2]), R"({"x":1})");
-    EXPECT_EQ(objItems[2], Find(&document, "obj.c"));  // the items are the document's own values
+    EXPECT_EQ(objItems[2], Find(document.Root(), "obj.c"));  // the items are the document's own values
     // An array yields its elements in order.
-    const auto arrItems = Items(Find(&document, "arr"));
+    const auto arrItems = Items(Find(document.Root(), "arr"));
     ASSERT_EQ(arrItems.size(), 4u);
     EXPECT_EQ(TextOf(arrItems[0]), "z");
     EXPECT_EQ(TextOf(arrItems[1]), "1");
@@ -354,14 +354,14 @@ TEST(Items, ObjectArrayScalar)
     EXPECT_EQ(TextOf(Find(arrItems[3], "k")), "true");
     // Nothing for the rest.
     for (const char* path : {"emptyObj", "emptyArr", "num", "str", "nul", "t", "missing"})
-        EXPECT_TRUE(Items(Find(&document, path)).empty()) << path;
+        EXPECT_TRUE(Items(Find(document.Root(), path)).empty()) << path;
     EXPECT_TRUE(Items(nullptr).empty());
 }
 
 TEST(Items, DuplicateMembersYieldOnce)
 {
-    const Value document = Read(R"({"e":{"501":{"id":"1"},"502":{"id":"2"},"501":{"id":"3"}}})");
-    const auto items = Items(Find(&document, "e"));
+    const Document document = Read(R"({"e":{"501":{"id":"1"},"502":{"id":"2"},"501":{"id":"3"}}})");
+    const auto items = Items(Find(document.Root(), "e"));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(TextOf(Find(items[0], "id")), "3");
     EXPECT_EQ(TextOf(Find(items[1], "id")), "2");
@@ -369,8 +369,8 @@ TEST(Items, DuplicateMembersYieldOnce)
 
 TEST(Array, LengthAndElement)
 {
-    const Value document = Read(R"({"data":[{"id":"7"},{"id":"8"},{}],"obj":{"0":1},"s":"abc","e":[]})");
-    const Value* data = Find(&document, "data");
+    const Document document = Read(R"({"data":[{"id":"7"},{"id":"8"},{}],"obj":{"0":1},"s":"abc","e":[]})");
+    const Value* data = Find(document.Root(), "data");
     EXPECT_EQ(ArrayLength(data), 3u);
     EXPECT_EQ(TextOf(Find(ArrayElement(data, 0), "id")), "7");
     EXPECT_EQ(TextOf(Find(ArrayElement(data, 1), "id")), "8");
@@ -378,11 +378,11 @@ TEST(Array, LengthAndElement)
     EXPECT_EQ(TextOf(Find(ArrayElement(data, 2), "id")), "");
     EXPECT_EQ(ArrayElement(data, 3), nullptr);
     EXPECT_EQ(ArrayElement(data, static_cast<std::size_t>(-1)), nullptr);
-    EXPECT_EQ(ArrayLength(Find(&document, "e")), 0u);
-    EXPECT_EQ(ArrayElement(Find(&document, "e"), 0), nullptr);
+    EXPECT_EQ(ArrayLength(Find(document.Root(), "e")), 0u);
+    EXPECT_EQ(ArrayElement(Find(document.Root(), "e"), 0), nullptr);
     for (const char* path : {"obj", "s", "missing"}) {
-        EXPECT_EQ(ArrayLength(Find(&document, path)), 0u) << path;
-        EXPECT_EQ(ArrayElement(Find(&document, path), 0), nullptr) << path;
+        EXPECT_EQ(ArrayLength(Find(document.Root(), path)), 0u) << path;
+        EXPECT_EQ(ArrayElement(Find(document.Root(), path), 0), nullptr) << path;
     }
     EXPECT_EQ(ArrayLength(nullptr), 0u);
     EXPECT_EQ(ArrayElement(nullptr, 0), nullptr);
@@ -394,9 +394,9 @@ TEST(Array, LengthAndElement)
 TEST(ReadPrefix, PageCountBlock)
 {
     // "{" + block + "}" where the block was cut at the first "},": the text after the object.
-    const Value document = Read(R"({"total":"41","limit":20.0,"items":[1,2]})");
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "total"))), 41);
-    EXPECT_EQ(Low32(IntegerOf(Find(&document, "limit"))), 20);
+    const Document document = Read(R"({"total":"41","limit":20.0,"items":[1,2]})");
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "total"))), 41);
+    EXPECT_EQ(Low32(IntegerOf(Find(document.Root(), "limit"))), 20);
     // A block cut inside a nested object ends before the outer value is complete: no document.
     EXPECT_FALSE(ReadPrefix(R"({"total":41,"filters":{"a":1})").has_value());
 }
@@ -422,14 +422,14 @@ TEST(ReadPrefix, KeepingSomePathsGivesTheSameValuesThere)
         const auto kept = kadrum::json::ReadPrefix(QString::fromUtf8(text), kKept);
         ASSERT_EQ(full.has_value(), kept.has_value()) << text;
         for (const std::string_view path : kKept) {
-            EXPECT_EQ(kadrum::json::TextOf(kadrum::json::Find(&*full, path)),
-                      kadrum::json::TextOf(kadrum::json::Find(&*kept, path)))
+            EXPECT_EQ(kadrum::json::TextOf(kadrum::json::Find(full->Root(), path)),
+                      kadrum::json::TextOf(kadrum::json::Find(kept->Root(), path)))
                 << text << " at " << path;
         }
     }
     const auto kept = kadrum::json::ReadPrefix(QString::fromUtf8(texts[0]), kKept);
-    EXPECT_EQ(kadrum::json::Find(&*kept, "entities.big"), nullptr) << "members off the kept paths are dropped";
-    EXPECT_EQ(kadrum::json::Find(&*kept, "pageInfo.other"), nullptr);
+    EXPECT_EQ(kadrum::json::Find(kept->Root(), "entities.big"), nullptr) << "members off the kept paths are dropped";
+    EXPECT_EQ(kadrum::json::Find(kept->Root(), "pageInfo.other"), nullptr);
 
     for (const char* broken :
          {R"({"entities":{"big":{"a":1,}},"pageInfo":{}})", R"({"pageInfo":{"routeParams":{"a":[1,2})"}) {

@@ -61,12 +61,12 @@ TEST(JsonString, ReadsBackAsTheSameTextWithBothReaders)
     for (const EscapeCase& c : kCases) {
         if (!c.text.isValidUtf16()) continue;
         const QString quoted = QuotedJsonString(c.text);
-        const std::optional<json::Value> reference = json::ReadPrefix(quoted);
+        const std::optional<json::Document> reference = json::ReadPrefix(quoted);
         ASSERT_TRUE(reference) << c.what << " " << Show(quoted);
-        EXPECT_EQ(json::TextOf(&*reference), c.text) << c.what;
+        EXPECT_EQ(json::TextOf(reference->Root()), c.text) << c.what;
 
         const std::string utf8 = quoted.toStdString();
-        const std::string padded = utf8 + std::string(simdjson::SIMDJSON_PADDING, ' ');
+        const std::string padded = utf8 + std::string(json::kFastReaderPadding, ' ');
         const std::optional<json::FastValue> fast = json::ReadPrefixFast(std::string_view(padded.data(), utf8.size()));
         ASSERT_TRUE(fast) << c.what << " " << Show(quoted);
         EXPECT_EQ(fast->Text(), c.text) << c.what;

@@ -43,9 +43,10 @@ TEST(SettingsChecksTest, TheSiteMustBeHttpsWithNothingAfterTheHost)
     for (const auto& c : cases) EXPECT_EQ(SiteAddressProblem(c.site), c.problem) << c.site.toStdString();
 }
 
-TEST(SettingsChecksTest, TheSearchAddressMustParseAndBeOnTheSite)
+TEST(SettingsChecksTest, TheSearchAddressMustParseAndBeOnTheSiteOverHttps)
 {
     const QString offSite = QStringLiteral("Адрес поиска не на сайте https://www.kadrum.ru: ");
+    const QString byScheme = QStringLiteral("Адрес поиска должен открываться по https://, а не так: ");
     const struct {
         QString field;
         QString problem;
@@ -55,7 +56,6 @@ TEST(SettingsChecksTest, TheSearchAddressMustParseAndBeOnTheSite)
         {QStringLiteral("  https://spb.kadrum.ru/vakansii/direktor.html\n"), {}},
         {QStringLiteral("https://kadrum.ru/vakansii/"), {}},
         {QStringLiteral("https://WWW.Kadrum.RU/vakansii/"), {}},
-        {QStringLiteral("http://www.kadrum.ru/vakansii/"), {}},
         {QStringLiteral("https://www.kadrum.ru/vakansii/директор.html"), {}},
         // No host to compare: MakeSearchAddress passes these on as they are.
         {QStringLiteral("/vakansii/direktor.html"), {}},
@@ -72,6 +72,13 @@ TEST(SettingsChecksTest, TheSearchAddressMustParseAndBeOnTheSite)
         // the host still decides.
         {QStringLiteral("https://example.org/?u=https://www.kadrum.ru/x"),
          offSite + QStringLiteral("https://example.org/?u=https://www.kadrum.ru/x&geo%5Bc%5D%5B0%5D=1")},
+        // On the site by another scheme than https: a typo, another protocol, plain http.
+        {QStringLiteral("htps://www.kadrum.ru/vakansii/"), byScheme + QStringLiteral("htps://www.kadrum.ru/vakansii/")},
+        {QStringLiteral("ftp://www.kadrum.ru/vakansii/"), byScheme + QStringLiteral("ftp://www.kadrum.ru/vakansii/")},
+        {QStringLiteral("http://www.kadrum.ru/vakansii/"), byScheme + QStringLiteral("http://www.kadrum.ru/vakansii/")},
+        {QStringLiteral("HTTP://kadrum.ru/vakansii/"), byScheme + QStringLiteral("HTTP://kadrum.ru/vakansii/")},
+        // Off the site and by another scheme: the site is named first.
+        {QStringLiteral("ftp://example.org/vakansii/"), offSite + QStringLiteral("ftp://example.org/vakansii/")},
         // What the URL parser refuses.
         {QStringLiteral("https://www.kadrum.ru/vakansii/a b.html"),
          QStringLiteral("Неверный адрес поиска: https://www.kadrum.ru/vakansii/a b.html?geo%5Bc%5D%5B0%5D=1")},

@@ -1,10 +1,10 @@
 // The history of collected vacancies: what it keeps of each card, across reopening, and the files
 // it refuses (named, and left byte for byte as they were).
 #include "files/vacancy_history.h"
-#include "text/scrape_error.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -16,6 +16,9 @@
 
 namespace kadrum {
 namespace {
+
+using test::FailureMessageOf;
+using test::ValueOf;
 
 const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0, 0));
 const QDateTime kTuesday(QDate(2026, 12, 15), QTime(9, 30, 0));
@@ -43,38 +46,148 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
     QTemporaryDir dir;
     const QString path = dir.filePath(kHistoryFileName.toString());
     {
-        VacancyHistory history(path);
-        EXPECT_FALSE(history.Contains(kStorekeeper.cardUrl)) << "a new file knows no card";
-        history.Record(kStorekeeper, kSearch, kMonday);
-        history.Record(kDriver, kSearch, kMonday);
+        const auto history = ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
+        EXPECT_FALSE(ValueOf(history->Contains(kStorekeeper.cardUrl))) << "a new file knows no card";
+        EXPECT_TRUE(history->Record(kStorekeeper, kSearch, kMonday));
+        EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
 
-        const std::optional<HistoryEntry> entry = history.Find(kStorekeeper.cardUrl);
+        const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->row, kStorekeeper);
         EXPECT_EQ(entry->firstSeen, kMonday);
         EXPECT_EQ(entry->lastSeen, kMonday);
         EXPECT_EQ(entry->searchAddress, kSearch);
-        EXPECT_EQ(history.CountFoundBy(kSearch), 2);
-        EXPECT_FALSE(history.Contains(QStringLiteral("https://b/v-3.html")));
+        EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 2);
+        EXPECT_FALSE(ValueOf(history->Contains(QStringLiteral("https://b/v-3.html"))));
     }
 
     // Reopened: a card seen again by another search takes its new values and time, and keeps the
     // first time and the search that found it.
-    VacancyHistory history(path);
+    const auto history = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
     VacancyRow changed = kStorekeeper;
     changed.salary = QStringLiteral("52000");
     changed.phone.clear();
-    history.Record(changed, kOtherSearch, kTuesday);
+    EXPECT_TRUE(history->Record(changed, kOtherSearch, kTuesday));
 
-    const std::optional<HistoryEntry> entry = history.Find(kStorekeeper.cardUrl);
+    const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->row, changed);
     EXPECT_EQ(entry->firstSeen, kMonday);
     EXPECT_EQ(entry->lastSeen, kTuesday);
     EXPECT_EQ(entry->searchAddress, kSearch);
-    EXPECT_EQ(history.Find(kDriver.cardUrl)->row, kDriver);
-    EXPECT_EQ(history.CountFoundBy(kSearch), 2);
-    EXPECT_EQ(history.CountFoundBy(kOtherSearch), 0);
+    const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->row, kDriver);
+    EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 2);
+    EXPECT_EQ(ValueOf(history->CountFoundBy(kOtherSearch)), 0);
+}
+
+// The first value SQLite gives for a query on the file, outside the history's own code.
+int IntegerOn(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* query = nullptr;
+    int value = -1;
+    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        value = sqlite3_column_int(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
+}
+
+// The table as the first version of the history made it, byte for byte as SQLite keeps it.
+constexpr const char* kFirstVersionTable =
+    "CREATE TABLE vacancies ( card_url TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL,"
+    " last_seen TEXT NOT NULL, search_address TEXT NOT NULL,"
+    " vac_name TEXT NOT NULL, firm_name TEXT NOT NULL, duty TEXT NOT NULL,"
+    " salary TEXT NOT NULL, fio TEXT NOT NULL, phone TEXT NOT NULL)";
+
+// A new file gets the table the first version made, to the byte: its text is part of the file.
+TEST(VacancyHistory, MakesTheTableOfTheFirstVersion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    ASSERT_TRUE(VacancyHistory::Open(path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'vacancies'", -1, &query, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), kFirstVersionTable);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+}
+
+// Files made by earlier versions open as they are: one with the table of the first version, and one
+// made before a results' column (here the phone) was added, which gains the column, empty for the
+// cards it held, and records it from then on.
+TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
+{
+    const std::string firstVersion =
+        std::string(kFirstVersionTable) + ";"
+        "CREATE INDEX vacancies_by_search ON vacancies (search_address);"
+        "INSERT INTO vacancies VALUES ('https://b/v-1.html', '2026-12-14T09:00:00Z', '2026-12-15T09:30:00Z',"
+        " 'https://b/vakansii/kladovshhik.html', 'Кладовщик', 'ООО \"Север\"', 'приёмка', '45000',"
+        " 'Ёлкина Анна', '+7 900 000-00-00');";
+    const std::string withoutPhone =
+        "CREATE TABLE vacancies ( card_url TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL,"
+        " last_seen TEXT NOT NULL, search_address TEXT NOT NULL,"
+        " vac_name TEXT NOT NULL, firm_name TEXT NOT NULL, duty TEXT NOT NULL,"
+        " salary TEXT NOT NULL, fio TEXT NOT NULL);"
+        "CREATE INDEX vacancies_by_search ON vacancies (search_address);"
+        "INSERT INTO vacancies VALUES ('https://b/v-1.html', '2026-12-14T09:00:00Z', '2026-12-15T09:30:00Z',"
+        " 'https://b/vakansii/kladovshhik.html', 'Кладовщик', 'ООО \"Север\"', 'приёмка', '45000',"
+        " 'Ёлкина Анна');";
+    const std::string ourMarks = "PRAGMA application_id = 1262768712; PRAGMA user_version = 1;";
+    VacancyRow recorded = {"https://b/v-1.html", "Кладовщик",       "ООО \"Север\"", "приёмка", "45000",
+                           "Ёлкина Анна",        "+7 900 000-00-00"};
+    VacancyRow beforeThePhone = recorded;
+    beforeThePhone.phone.clear();
+    const struct {
+        const char* what;
+        std::string sql;
+        VacancyRow row;
+    } cases[] = {
+        {"the first version's table", ourMarks + firstVersion, recorded},
+        {"a table without the phone", ourMarks + withoutPhone, beforeThePhone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kHistoryFileName.toString());
+        ExecuteOn(path, c.sql.c_str());
+        {
+            const auto history = ValueOf(VacancyHistory::Open(path));
+            ASSERT_TRUE(history);
+            const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->row, c.row);
+            EXPECT_EQ(entry->firstSeen, QDateTime::fromString(QStringLiteral("2026-12-14T09:00:00Z"), Qt::ISODate));
+            EXPECT_EQ(entry->lastSeen, QDateTime::fromString(QStringLiteral("2026-12-15T09:30:00Z"), Qt::ISODate));
+            EXPECT_EQ(entry->searchAddress, kSearch);
+            EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 1);
+            EXPECT_TRUE(history->Record(kStorekeeper, kOtherSearch, kTuesday));
+            EXPECT_TRUE(history->Record(kDriver, kOtherSearch, kTuesday));
+        }
+        EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM pragma_table_info('vacancies')"),
+                  int(kResultsColumns.size()) + 3)
+            << "the card's values, its two times and its search";
+        EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 1);
+        const auto history = ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
+        const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->row, kStorekeeper);
+        EXPECT_EQ(entry->lastSeen, kTuesday);
+        EXPECT_EQ(entry->searchAddress, kSearch);
+        const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
+        ASSERT_TRUE(driver);
+        EXPECT_EQ(driver->row, kDriver);
+    }
 }
 
 // The file says whose it is in SQLite's header: application_id (bytes 68-71) and the WAL journal
@@ -83,9 +196,7 @@ TEST(VacancyHistory, MarksTheFileAsOursWithAWriteAheadLog)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(kHistoryFileName.toString());
-    {
-        VacancyHistory history(path);
-    }
+    ASSERT_TRUE(VacancyHistory::Open(path));
     const QByteArray header = ReadAll(path).left(100);
     ASSERT_EQ(header.size(), 100);
     EXPECT_TRUE(header.startsWith("SQLite format 3"));
@@ -96,12 +207,13 @@ TEST(VacancyHistory, MarksTheFileAsOursWithAWriteAheadLog)
 // A history of some size, its table over many pages, closed.
 void MakeHistoryOfManyPages(const QString& path)
 {
-    VacancyHistory history(path);
+    const auto history = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
     for (int i = 0; i < 200; ++i) {
         VacancyRow row = kStorekeeper;
         row.cardUrl = QStringLiteral("https://b/v-%1.html").arg(i);
         row.duty = QString(300, u'д');
-        history.Record(row, kSearch, kMonday);
+        ASSERT_TRUE(history->Record(row, kSearch, kMonday));
     }
 }
 
@@ -123,9 +235,7 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
          "это база данных другой программы"},
         {"a history of a newer version",
          [](const QString& path) {
-             {
-                 VacancyHistory history(path);
-             }
+             ASSERT_TRUE(VacancyHistory::Open(path));
              ExecuteOn(path, "PRAGMA user_version = 2");
          },
          "он записан более новой версией программы"},
@@ -146,13 +256,13 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
         c.make(path);
         const QByteArray before = ReadAll(path);
         ASSERT_FALSE(before.isEmpty());
-        try {
-            VacancyHistory history(path);
-            ADD_FAILURE() << "opened";
-        } catch (const ScrapeError& failure) {
-            EXPECT_TRUE(failure.message().startsWith(
-                QStringLiteral("Файл истории %1 не подходит: %2").arg(QDir::toNativeSeparators(path), c.reason)))
-                << failure.message().toStdString();
+        const Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(path);
+        const QString message = FailureMessageOf(history);
+        EXPECT_TRUE(message.startsWith(
+            QStringLiteral("Файл истории %1 не подходит: %2").arg(QDir::toNativeSeparators(path), c.reason)))
+            << message.toStdString();
+        if (!history) {
+            EXPECT_EQ(history.Error().kind, FailureKind::File);
         }
         EXPECT_EQ(ReadAll(path), before) << "the file is left as it was";
     }
@@ -163,14 +273,10 @@ TEST(VacancyHistory, NamesAFileThatCannotBeMade)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing-folder/history.sqlite"));
-    try {
-        VacancyHistory history(path);
-        ADD_FAILURE() << "opened";
-    } catch (const ScrapeError& failure) {
-        EXPECT_TRUE(failure.message().startsWith(
-            QStringLiteral("Файл истории %1 не подходит: не удалось открыть (").arg(QDir::toNativeSeparators(path))))
-            << failure.message().toStdString();
-    }
+    const QString message = FailureMessageOf(VacancyHistory::Open(path));
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("Файл истории %1 не подходит: не удалось открыть (").arg(QDir::toNativeSeparators(path))))
+        << message.toStdString();
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -180,9 +286,10 @@ TEST(VacancyHistory, TakesAnEmptyFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("history.sqlite"));
     ASSERT_TRUE(WriteAll(path, {}));
-    VacancyHistory history(path);
-    history.Record(kDriver, kSearch, kMonday);
-    EXPECT_TRUE(history.Contains(kDriver.cardUrl));
+    const auto history = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
+    EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
+    EXPECT_TRUE(ValueOf(history->Contains(kDriver.cardUrl)));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The history shared with other processes: one killed while it records (kill -9) and two recording
 // into the same file at once. The writers are forked children that use the history alone.
 #include "files/vacancy_history.h"
-#include "text/scrape_error.h"
+#include "result_value.h"
 
 #include "qt_printers.h"
 
@@ -36,15 +36,16 @@ VacancyRow Card(int number)
 // each number to `reportTo` once it is committed (when given). Never returns.
 [[noreturn]] void RecordInChild(const QString& path, int first, int count, int reportTo = -1)
 {
-    try {
-        VacancyHistory history(path);
-        for (int number = first; count == 0 || number < first + count; ++number) {
-            history.Record(Card(number), kSearch, kSeen);
-            if (reportTo >= 0 && ::write(reportTo, &number, sizeof number) != sizeof number) ::_exit(3);
-        }
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "writer of card %d on: %s\n", first, failure.what());
+    const auto fail = [first](const Failure& failure) {
+        std::fprintf(stderr, "writer of card %d on: %s\n", first, failure.message.toUtf8().constData());
         ::_exit(1);
+    };
+    Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(path);
+    if (!history) fail(history.Error());
+    for (int number = first; count == 0 || number < first + count; ++number) {
+        if (const Result<void> recorded = (*history)->Record(Card(number), kSearch, kSeen); !recorded)
+            fail(recorded.Error());
+        if (reportTo >= 0 && ::write(reportTo, &number, sizeof number) != sizeof number) ::_exit(3);
     }
     ::_exit(0);
 }
@@ -95,14 +96,15 @@ TEST(VacancyHistoryProcesses, AWriterKilledWhileRecordingLosesNoCommittedCard)
         ASSERT_GE(lastCommitted + 1, killAfter);
 
         EXPECT_EQ(IntegrityOf(path), QStringLiteral("ok"));
-        VacancyHistory history(path);
+        const auto history = test::ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
         for (int committed = 0; committed <= lastCommitted; ++committed) {
-            const std::optional<HistoryEntry> entry = history.Find(Card(committed).cardUrl);
+            const std::optional<HistoryEntry> entry = test::ValueOf(history->Find(Card(committed).cardUrl));
             ASSERT_TRUE(entry) << "card " << committed << " of " << lastCommitted << " committed is lost";
             EXPECT_EQ(entry->row, Card(committed));
         }
-        history.Record(Card(-1), kSearch, kSeen);
-        EXPECT_TRUE(history.Contains(Card(-1).cardUrl));
+        EXPECT_TRUE(history->Record(Card(-1), kSearch, kSeen));
+        EXPECT_TRUE(test::ValueOf(history->Contains(Card(-1).cardUrl)));
     }
 }
 
@@ -137,10 +139,11 @@ TEST(VacancyHistoryProcesses, TwoWritersAtOnceBothRecordEveryCard)
     }
 
     EXPECT_EQ(IntegrityOf(path), QStringLiteral("ok"));
-    VacancyHistory history(path);
+    const auto history = test::ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
     for (int number = 0; number < kSecondFirst + kCards; ++number)
-        ASSERT_TRUE(history.Contains(Card(number).cardUrl)) << "card " << number << " is lost";
-    EXPECT_EQ(history.CountFoundBy(kSearch), kSecondFirst + kCards);
+        ASSERT_TRUE(test::ValueOf(history->Contains(Card(number).cardUrl))) << "card " << number << " is lost";
+    EXPECT_EQ(test::ValueOf(history->CountFoundBy(kSearch)), kSecondFirst + kCards);
 }
 
 }  // namespace

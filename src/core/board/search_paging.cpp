@@ -50,11 +50,11 @@ PageListResult BuildPageList(const QString& probePageText, const QString& search
     if (block.isEmpty()) return {.pages = {}, .missingResultBlock = true};
 
     // An unreadable block is no error: the search then simply has no pages.
-    const std::optional<json::Value> results = json::ReadPrefix(u'{' + block + u'}');
+    const std::optional<json::Document> results = json::ReadPrefix(u'{' + block + u'}');
     if (!results) return {};
 
-    const std::int32_t total = json::Low32(json::IntegerOf(json::Find(&*results, "total")));
-    const std::int32_t limit = json::Low32(json::IntegerOf(json::Find(&*results, "limit")));
+    const std::int32_t total = json::Low32(json::IntegerOf(json::Find(results->Root(), "total")));
+    const std::int32_t limit = json::Low32(json::IntegerOf(json::Find(results->Root(), "limit")));
     if (limit == 0) throw ScrapeError(QStringLiteral("Division by zero"));
 
     // One page more than total / limit, even when total is a multiple of limit. Worked out in

@@ -44,9 +44,15 @@ QString SearchAddressProblem(const QString& addressFieldText, const QString& sit
     // "https://" alone parses, but names no place at all.
     if (!url.isValid() || (!url.scheme().isEmpty() && url.host().isEmpty()))
         return QStringLiteral("Неверный адрес поиска: ") + address;
+    if (url.host().isEmpty()) return {};
     const QString siteHost = QUrl(siteBaseAddress).host();
-    if (url.host().isEmpty() || siteHost.isEmpty() || IsOnSite(url.host(), siteHost)) return {};
-    return QStringLiteral("Адрес поиска не на сайте %1: %2").arg(siteBaseAddress, address);
+    if (!siteHost.isEmpty() && !IsOnSite(url.host(), siteHost))
+        return QStringLiteral("Адрес поиска не на сайте %1: %2").arg(siteBaseAddress, address);
+    // The board is asked over TLS only. A typo ("htps"), another scheme or plain http is named here,
+    // before the run signs in, rather than at the search's first page.
+    if (url.scheme() != QLatin1String("https"))
+        return QStringLiteral("Адрес поиска должен открываться по https://, а не так: ") + address;
+    return {};
 }
 
 QString CaFileProblem(const QString& caFile)

@@ -12,8 +12,9 @@ QString SiteAddressProblem(const QString& siteBaseAddress);
 
 // The address field's text, as MakeSearchAddress makes it the search address: one the URL parser
 // refuses is named, and so is one on another host than the site's (the site's own host, its
-// domain without "www." and that domain's subdomains are the site). A relative address has no host
-// to compare and passes, as MakeSearchAddress passes it on unchanged.
+// domain without "www." and that domain's subdomains are the site), and so is one on the site by
+// another scheme than https. A relative address has no host to compare and passes, as
+// MakeSearchAddress passes it on unchanged.
 QString SearchAddressProblem(const QString& addressFieldText, const QString& siteBaseAddress);
 
 // A CA file given must be a file that can be read; empty means the system's roots.

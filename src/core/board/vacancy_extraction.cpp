@@ -29,8 +29,8 @@ class ReferenceValue {
 public:
     explicit ReferenceValue(const json::Value* value) : value_(value) {}
     explicit operator bool() const { return value_ != nullptr; }
-    bool IsObject() const { return value_ != nullptr && value_->is_object(); }
-    bool IsArray() const { return value_ != nullptr && value_->is_array(); }
+    bool IsObject() const { return json::IsObject(value_); }
+    bool IsArray() const { return json::IsArray(value_); }
     ReferenceValue Find(std::string_view dottedPath) const { return ReferenceValue(json::Find(value_, dottedPath)); }
     QString Text() const { return json::TextOf(value_); }
     std::vector<ReferenceValue> Items() const
@@ -138,8 +138,8 @@ void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds)
 
 void ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
 {
-    if (const std::optional<json::Value> state = json::ReadUtf8Prefix(stateText, kUsedParts))
-        ReadState(ReferenceValue(&*state), row, contactIds);
+    if (const std::optional<json::Document> state = json::ReadUtf8Prefix(stateText, kUsedParts))
+        ReadState(ReferenceValue(state->Root()), row, contactIds);
 }
 
 void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
@@ -172,8 +172,8 @@ VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStri
     row.cardUrl = cardUrl;
     contactIds.clear();
     const QString stateText = TextBetween(Utf16View(pageText), kStateStart, {}, kStateEnd);
-    if (const std::optional<json::Value> state = json::ReadPrefix(stateText, kUsedParts))
-        ReadState(ReferenceValue(&*state), row, contactIds);
+    if (const std::optional<json::Document> state = json::ReadPrefix(stateText, kUsedParts))
+        ReadState(ReferenceValue(state->Root()), row, contactIds);
     row.firmName = CompanyOfCard(pageText);
     return row;
 }

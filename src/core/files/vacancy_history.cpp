@@ -1,15 +1,15 @@
 #include "files/vacancy_history.h"
 
-#include "text/scrape_error.h"
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <sqlite3.h>
 
-#include <stdexcept>
+#include <utility>
+#include <variant>
 
 namespace kadrum {
 namespace {
@@ -21,26 +21,32 @@ constexpr int kBusyTimeoutMs = 30000;       // another run writing the same file
 using Connection = std::unique_ptr<sqlite3, CloseSqliteConnection>;
 
 // What SQLite said went wrong; turned into the user's message by the caller, which knows the step.
-class SqliteFailure : public std::runtime_error {
-public:
-    explicit SqliteFailure(sqlite3* db) : std::runtime_error(sqlite3_errmsg(db)), code_(sqlite3_errcode(db) & 0xff) {}
-    explicit SqliteFailure(const QString& text) : std::runtime_error(text.toStdString()) {}
+struct SqliteFailure {
+    QString text;
+    int code = SQLITE_ERROR;  // SQLite's primary result code
 
     // Whether SQLite found no database of its own in the file, or a damaged one.
-    bool NotADatabase() const { return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT; }
+    bool NotADatabase() const { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
     // Whether another connection held the lock needed.
-    bool Busy() const { return code_ == SQLITE_BUSY; }
-
-private:
-    int code_ = SQLITE_ERROR;
+    bool Busy() const { return code == SQLITE_BUSY; }
 };
 
-// One prepared statement of a connection, finalized with the object.
+SqliteFailure FailureOf(sqlite3* db) { return {QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db) & 0xff}; }
+
+// A step that gives nothing: nothing when it succeeded, else SQLite's failure.
+using SqliteStep = std::optional<SqliteFailure>;
+// A step that gives a value, or SQLite's failure.
+template <typename T>
+using SqliteAnswer = std::variant<T, SqliteFailure>;
+
+// One prepared statement of a connection, finalized with the object. Its first failure is kept:
+// the calls after it do nothing, and Failure() tells it once the caller is done.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) : db_(db)
+    Statement(sqlite3* db, const QByteArray& sql) : db_(db)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) throw SqliteFailure(db);
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement_, nullptr) != SQLITE_OK)
+            failure_ = FailureOf(db);
     }
     ~Statement() { sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
@@ -49,17 +55,19 @@ public:
     // Parameter `index` (from 1) is `text`.
     void Bind(int index, const QString& text)
     {
+        if (failure_) return;
         const QByteArray utf8 = text.toUtf8();
         if (sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            throw SqliteFailure(db_);
+            failure_ = FailureOf(db_);
     }
-    // True while a row comes; false once the statement is done.
+    // True while a row comes; false once the statement is done, or has failed.
     bool Step()
     {
+        if (failure_) return false;
         const int status = sqlite3_step(statement_);
         if (status == SQLITE_ROW) return true;
-        if (status == SQLITE_DONE) return false;
-        throw SqliteFailure(db_);
+        if (status != SQLITE_DONE) failure_ = FailureOf(db_);
+        return false;
     }
     QString Text(int column) const
     {
@@ -70,40 +78,108 @@ public:
     // Ready to run again with new parameters.
     void Reset() { sqlite3_reset(statement_); }
 
+    const SqliteStep& Failure() const { return failure_; }
+
 private:
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
+    SqliteStep failure_;
 };
 
 // The first value of a query's first row ("PRAGMA application_id").
-int IntegerOf(sqlite3* db, const char* sql)
+SqliteAnswer<int> IntegerOf(sqlite3* db, const char* sql)
 {
     Statement query(db, sql);
-    if (!query.Step()) throw SqliteFailure(db);
-    return query.Integer(0);
+    if (query.Step()) return query.Integer(0);
+    return query.Failure() ? *query.Failure() : FailureOf(db);
 }
 
 // The same as text ("PRAGMA quick_check": "ok" or the first problem).
-QString TextOf(sqlite3* db, const char* sql)
+SqliteAnswer<QString> TextOf(sqlite3* db, const char* sql)
 {
     Statement query(db, sql);
-    if (!query.Step()) throw SqliteFailure(db);
-    return query.Text(0);
+    if (query.Step()) return query.Text(0);
+    return query.Failure() ? *query.Failure() : FailureOf(db);
 }
 
-void Execute(sqlite3* db, const QByteArray& sql)
+SqliteStep Execute(sqlite3* db, const QByteArray& sql)
 {
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) throw SqliteFailure(db);
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return FailureOf(db);
+    return std::nullopt;
 }
 
-Connection Open(const QString& path, int flags)
+SqliteAnswer<Connection> OpenConnection(const QString& path, int flags)
 {
     sqlite3* raw = nullptr;
     const int status = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     Connection db(raw);  // closed even when the open failed
-    if (status != SQLITE_OK) throw raw ? SqliteFailure(raw) : SqliteFailure(QString::fromUtf8(sqlite3_errstr(status)));
+    if (status != SQLITE_OK)
+        return raw ? FailureOf(raw) : SqliteFailure{QString::fromUtf8(sqlite3_errstr(status)), status & 0xff};
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     return db;
+}
+
+QByteArray Name(const ResultsColumn& column) { return QByteArray(column.name.data(), qsizetype(column.name.size())); }
+
+const QByteArray& KeyName()
+{
+    static const QByteArray key = Name(kResultsColumns[0]);
+    return key;
+}
+
+QByteArray ValueColumnDefinition(const ResultsColumn& column) { return Name(column) + " TEXT NOT NULL"; }
+
+// The table: the card's address (the results' first column) as its key, when the card was first and
+// last seen and the search that found it first, then the card's other values.
+QByteArray CreateTableSql()
+{
+    QByteArray sql = "CREATE TABLE vacancies ( " + KeyName()
+                     + " TEXT PRIMARY KEY NOT NULL, first_seen TEXT NOT NULL, last_seen TEXT NOT NULL,"
+                       " search_address TEXT NOT NULL";
+    for (const ResultsColumn& column : std::span(kResultsColumns).subspan(1))
+        sql += ", " + ValueColumnDefinition(column);
+    return sql + ");CREATE INDEX vacancies_by_search ON vacancies (search_address);";
+}
+
+// ?1 is the time seen, ?2 the search, ?3 onwards the card's values in the order of kResultsColumns.
+QByteArray UpsertSql()
+{
+    QByteArray names = "first_seen, last_seen, search_address";
+    QByteArray values = "?1, ?1, ?2";
+    QByteArray updates = "last_seen = excluded.last_seen";
+    for (std::size_t i = 0; i < kResultsColumns.size(); ++i) {
+        const QByteArray name = Name(kResultsColumns[i]);
+        names += ", " + name;
+        values += ", ?" + QByteArray::number(qsizetype(i) + 3);
+        if (i > 0) updates += ", " + name + " = excluded." + name;
+    }
+    return "INSERT INTO vacancies (" + names + ") VALUES (" + values + ") ON CONFLICT (" + KeyName()
+           + ") DO UPDATE SET " + updates;
+}
+
+// Columns 0 to 2 are the times and the search, 3 onwards the card's values as in kResultsColumns.
+QByteArray FindSql()
+{
+    QByteArray names = "first_seen, last_seen, search_address";
+    for (const ResultsColumn& column : kResultsColumns) names += ", " + Name(column);
+    return "SELECT " + names + " FROM vacancies WHERE " + KeyName() + " = ?1";
+}
+
+// The columns of the results that a file made before they were added lacks, each with an empty
+// value for the cards it holds.
+SqliteStep AddMissingColumns(sqlite3* db)
+{
+    QSet<QByteArray> present;
+    Statement columns(db, "SELECT name FROM pragma_table_info('vacancies')");
+    while (columns.Step()) present.insert(columns.Text(0).toUtf8());
+    if (columns.Failure()) return columns.Failure();
+    for (const ResultsColumn& column : kResultsColumns) {
+        if (present.contains(Name(column))) continue;
+        if (SqliteStep added =
+                Execute(db, "ALTER TABLE vacancies ADD COLUMN " + ValueColumnDefinition(column) + " DEFAULT ''"))
+            return added;
+    }
+    return std::nullopt;
 }
 
 // Why an existing file will not do as our history, found by reading it only (a read-only
@@ -111,187 +187,184 @@ Connection Open(const QString& path, int flags)
 // make ours.
 QString ProblemOfExistingFile(const QString& path)
 {
-    Connection db;
-    try {
-        db = Open(path, SQLITE_OPEN_READONLY);
-    } catch (const SqliteFailure& failure) {
-        return QStringLiteral("не удалось открыть (%1)").arg(MessageOf(failure));
+    SqliteAnswer<Connection> opened = OpenConnection(path, SQLITE_OPEN_READONLY);
+    if (const auto* failure = std::get_if<SqliteFailure>(&opened))
+        return QStringLiteral("не удалось открыть (%1)").arg(failure->text);
+    sqlite3* const db = std::get<Connection>(opened).get();
+    const auto unreadable = [](const SqliteFailure& failure, const QString& damagedReason) {
+        if (failure.NotADatabase()) return damagedReason.arg(failure.text);
+        return QStringLiteral("не удалось прочитать (%1)").arg(failure.text);
+    };
+
+    // One read transaction for every question: another run making the file meanwhile would
+    // otherwise be seen half way, its table without its mark.
+    const SqliteStep begun = Execute(db, "BEGIN");
+    const SqliteAnswer<int> applicationId = begun ? SqliteAnswer<int>(*begun) : IntegerOf(db, "PRAGMA application_id");
+    if (const auto* failure = std::get_if<SqliteFailure>(&applicationId))
+        return unreadable(*failure, QStringLiteral("это не база SQLite или она повреждена (%1)"));
+
+    const QString damaged = QStringLiteral("файл повреждён (%1)");
+    const int id = std::get<int>(applicationId);
+    if (id == 0) {
+        const SqliteAnswer<int> tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master");
+        if (const auto* failure = std::get_if<SqliteFailure>(&tables)) return unreadable(*failure, damaged);
+        if (std::get<int>(tables) == 0) return {};
     }
-    int applicationId = 0;
-    try {
-        // One read transaction for every question: another run making the file meanwhile would
-        // otherwise be seen half way, its table without its mark.
-        Execute(db.get(), "BEGIN");
-        applicationId = IntegerOf(db.get(), "PRAGMA application_id");
-    } catch (const SqliteFailure& failure) {
-        if (failure.NotADatabase())
-            return QStringLiteral("это не база SQLite или она повреждена (%1)").arg(MessageOf(failure));
-        return QStringLiteral("не удалось прочитать (%1)").arg(MessageOf(failure));
-    }
-    try {
-        if (applicationId == 0 && IntegerOf(db.get(), "SELECT count(*) FROM sqlite_master") == 0) return {};
-        if (applicationId != kApplicationId) return QStringLiteral("это база данных другой программы");
-        if (IntegerOf(db.get(), "PRAGMA user_version") > kSchemaVersion)
-            return QStringLiteral("он записан более новой версией программы");
-        if (const QString check = TextOf(db.get(), "PRAGMA quick_check"); check != QStringLiteral("ok"))
-            return QStringLiteral("файл повреждён (%1)").arg(check);
-    } catch (const SqliteFailure& failure) {
-        if (failure.NotADatabase()) return QStringLiteral("файл повреждён (%1)").arg(MessageOf(failure));
-        return QStringLiteral("не удалось прочитать (%1)").arg(MessageOf(failure));
-    }
+    if (id != kApplicationId) return QStringLiteral("это база данных другой программы");
+    const SqliteAnswer<int> version = IntegerOf(db, "PRAGMA user_version");
+    if (const auto* failure = std::get_if<SqliteFailure>(&version)) return unreadable(*failure, damaged);
+    if (std::get<int>(version) > kSchemaVersion) return QStringLiteral("он записан более новой версией программы");
+    const SqliteAnswer<QString> check = TextOf(db, "PRAGMA quick_check");
+    if (const auto* failure = std::get_if<SqliteFailure>(&check)) return unreadable(*failure, damaged);
+    if (std::get<QString>(check) != QStringLiteral("ok")) return damaged.arg(std::get<QString>(check));
     return {};
 }
 
-// The table on a file that has none yet, inside the caller's transaction. Another run may have
-// made it since the file was looked at: the header is read again under the write lock.
-void MakeOurs(sqlite3* db)
+// The table on a file that has none yet, or the columns it lacks, inside the caller's transaction.
+// Another run may have made the table since the file was looked at: the header is read again
+// under the write lock.
+SqliteStep MakeOurs(sqlite3* db)
 {
-    const int applicationId = IntegerOf(db, "PRAGMA application_id");
-    if (applicationId == kApplicationId) return;
-    if (applicationId != 0) throw SqliteFailure(QStringLiteral("это база данных другой программы"));
-    Execute(db,
-            "CREATE TABLE vacancies ("
-            " card_url TEXT PRIMARY KEY NOT NULL,"
-            " first_seen TEXT NOT NULL,"
-            " last_seen TEXT NOT NULL,"
-            " search_address TEXT NOT NULL,"
-            " vac_name TEXT NOT NULL, firm_name TEXT NOT NULL, duty TEXT NOT NULL,"
-            " salary TEXT NOT NULL, fio TEXT NOT NULL, phone TEXT NOT NULL);"
-            "CREATE INDEX vacancies_by_search ON vacancies (search_address);");
-    Execute(db, "PRAGMA application_id = " + QByteArray::number(kApplicationId));
-    Execute(db, "PRAGMA user_version = " + QByteArray::number(kSchemaVersion));
+    const SqliteAnswer<int> applicationId = IntegerOf(db, "PRAGMA application_id");
+    if (const auto* failure = std::get_if<SqliteFailure>(&applicationId)) return *failure;
+    if (std::get<int>(applicationId) == kApplicationId) return AddMissingColumns(db);
+    if (std::get<int>(applicationId) != 0)
+        return SqliteFailure{QStringLiteral("это база данных другой программы"), SQLITE_ERROR};
+    if (SqliteStep made = Execute(db, CreateTableSql())) return made;
+    if (SqliteStep marked = Execute(db, "PRAGMA application_id = " + QByteArray::number(kApplicationId))) return marked;
+    return Execute(db, "PRAGMA user_version = " + QByteArray::number(kSchemaVersion));
+}
+
+// Runs `steps` in one write transaction: committed when they succeed, rolled back when one fails.
+template <typename Steps>
+SqliteStep InWriteTransaction(sqlite3* db, Steps steps)
+{
+    if (SqliteStep begun = Execute(db, "BEGIN IMMEDIATE")) return begun;
+    SqliteStep failure = steps();
+    if (!failure) failure = Execute(db, "COMMIT");
+    if (failure) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return failure;
 }
 
 // The journal and the table, once the file is open for writing.
-void PrepareForRecording(sqlite3* db)
+SqliteStep PrepareForRecording(sqlite3* db)
 {
     // WAL: a card committed survives a killed program, and readers never wait for a writer.
-    if (TextOf(db, "PRAGMA journal_mode = WAL") != QStringLiteral("wal"))
-        throw SqliteFailure(QStringLiteral("журнал WAL недоступен"));
-    Execute(db, "PRAGMA synchronous = NORMAL");
-    Execute(db, "BEGIN IMMEDIATE");
-    try {
-        MakeOurs(db);
-        Execute(db, "COMMIT");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    const SqliteAnswer<QString> journal = TextOf(db, "PRAGMA journal_mode = WAL");
+    if (const auto* failure = std::get_if<SqliteFailure>(&journal)) return *failure;
+    if (std::get<QString>(journal) != QStringLiteral("wal"))
+        return SqliteFailure{QStringLiteral("журнал WAL недоступен"), SQLITE_ERROR};
+    if (SqliteStep synchronous = Execute(db, "PRAGMA synchronous = NORMAL")) return synchronous;
+    return InWriteTransaction(db, [db] { return MakeOurs(db); });
 }
 
 // A time as the file keeps it: ISO 8601 with its offset from UTC.
 QString TimeText(const QDateTime& time) { return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate); }
 
+Failure FileFailureOf(QString message) { return Failure::Of(FailureKind::File, std::move(message)); }
+
 }  // namespace
 
 void CloseSqliteConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-VacancyHistory::VacancyHistory(const QString& path)
-    : shownPath_(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+VacancyHistory::VacancyHistory(QString shownPath, Connection db) : shownPath_(std::move(shownPath)), db_(std::move(db))
 {
-    const auto unfit = [this](const QString& reason) {
-        return FileFailure(QStringLiteral("Файл истории %1 не подходит: %2").arg(shownPath_, reason));
+}
+
+Result<std::unique_ptr<VacancyHistory>> VacancyHistory::Open(const QString& path)
+{
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto unfit = [&shownPath](const QString& reason) {
+        return FileFailureOf(QStringLiteral("Файл истории %1 не подходит: %2").arg(shownPath, reason));
     };
     if (QFileInfo::exists(path)) {
-        if (const QString problem = ProblemOfExistingFile(path); !problem.isEmpty()) throw unfit(problem);
+        if (const QString problem = ProblemOfExistingFile(path); !problem.isEmpty()) return unfit(problem);
     }
-    try {
-        db_ = Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    } catch (const SqliteFailure& failure) {
-        throw unfit(QStringLiteral("не удалось открыть (%1)").arg(MessageOf(failure)));
-    }
-    if (sqlite3_db_readonly(db_.get(), "main") == 1) throw unfit(QStringLiteral("файл недоступен для записи"));
+    SqliteAnswer<Connection> opened = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (const auto* failure = std::get_if<SqliteFailure>(&opened))
+        return unfit(QStringLiteral("не удалось открыть (%1)").arg(failure->text));
+    Connection db = std::get<Connection>(std::move(opened));
+    if (sqlite3_db_readonly(db.get(), "main") == 1) return unfit(QStringLiteral("файл недоступен для записи"));
     // Two runs making the same new file at once can each hold the read lock the other's switch to
     // WAL waits for; SQLite then answers "busy" at once rather than wait, so the set-up is tried
     // again until the busy time is over.
     const QDeadlineTimer deadline(kBusyTimeoutMs);
     for (;;) {
-        try {
-            PrepareForRecording(db_.get());
-            return;
-        } catch (const SqliteFailure& failure) {
-            if (!failure.Busy() || deadline.hasExpired()) throw unfit(MessageOf(failure));
-        }
+        const SqliteStep failure = PrepareForRecording(db.get());
+        if (!failure) break;
+        if (!failure->Busy() || deadline.hasExpired()) return unfit(failure->text);
         QThread::msleep(10);
     }
+    return std::unique_ptr<VacancyHistory>(new VacancyHistory(shownPath, std::move(db)));
 }
 
 VacancyHistory::~VacancyHistory() = default;
 
-void VacancyHistory::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
+Result<void> VacancyHistory::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
 {
     const SeenCard card{row, searchAddress, seenAt};
-    Record(std::span(&card, 1));
+    return Record(std::span(&card, 1));
 }
 
-void VacancyHistory::Record(std::span<const SeenCard> cards)
+Result<void> VacancyHistory::Record(std::span<const SeenCard> cards)
 {
-    try {
-        // One transaction for the cards: SQLite's work for a transaction outweighs a card's own.
-        Execute(db_.get(), "BEGIN IMMEDIATE");
-        try {
-            Statement upsert(db_.get(),
-                             "INSERT INTO vacancies (card_url, first_seen, last_seen, search_address,"
-                             " vac_name, firm_name, duty, salary, fio, phone)"
-                             " VALUES (?1, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"
-                             " ON CONFLICT (card_url) DO UPDATE SET last_seen = excluded.last_seen,"
-                             " vac_name = excluded.vac_name, firm_name = excluded.firm_name, duty = excluded.duty,"
-                             " salary = excluded.salary, fio = excluded.fio, phone = excluded.phone");
-            for (const SeenCard& card : cards) {
-                upsert.Bind(1, card.row.cardUrl);
-                upsert.Bind(2, TimeText(card.seenAt));
-                upsert.Bind(3, card.searchAddress);
-                upsert.Bind(4, card.row.vacName);
-                upsert.Bind(5, card.row.firmName);
-                upsert.Bind(6, card.row.duty);
-                upsert.Bind(7, card.row.salary);
-                upsert.Bind(8, card.row.fio);
-                upsert.Bind(9, card.row.phone);
-                upsert.Step();
-                upsert.Reset();
-            }
-            Execute(db_.get(), "COMMIT");
-        } catch (...) {
-            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
+    static const QByteArray upsertSql = UpsertSql();
+    // One transaction for the cards: SQLite's work for a transaction outweighs a card's own.
+    const SqliteStep failure = InWriteTransaction(db_.get(), [this, cards] {
+        Statement upsert(db_.get(), upsertSql);
+        for (const SeenCard& card : cards) {
+            upsert.Bind(1, TimeText(card.seenAt));
+            upsert.Bind(2, card.searchAddress);
+            for (std::size_t i = 0; i < kResultsColumns.size(); ++i)
+                upsert.Bind(int(i) + 3, card.row.*kResultsColumns[i].member);
+            upsert.Step();
+            if (upsert.Failure()) break;
+            upsert.Reset();
         }
-    } catch (const SqliteFailure& failure) {
-        throw FileFailure(
-            QStringLiteral("Не удалось записать вакансию в файл истории %1: %2").arg(shownPath_, MessageOf(failure)));
-    }
+        return upsert.Failure();
+    });
+    if (failure)
+        return FileFailureOf(
+            QStringLiteral("Не удалось записать вакансию в файл истории %1: %2").arg(shownPath_, failure->text));
+    return {};
 }
 
-std::optional<HistoryEntry> VacancyHistory::Find(const QString& cardUrl) const
+Result<std::optional<HistoryEntry>> VacancyHistory::Find(const QString& cardUrl) const
 {
-    try {
-        Statement query(db_.get(),
-                        "SELECT first_seen, last_seen, search_address, vac_name, firm_name, duty, salary, fio, phone"
-                        " FROM vacancies WHERE card_url = ?1");
-        query.Bind(1, cardUrl);
-        if (!query.Step()) return std::nullopt;
-        return HistoryEntry{
-            QDateTime::fromString(query.Text(0), Qt::ISODate),
-            QDateTime::fromString(query.Text(1), Qt::ISODate),
-            query.Text(2),
-            {cardUrl, query.Text(3), query.Text(4), query.Text(5), query.Text(6), query.Text(7), query.Text(8)},
-        };
-    } catch (const SqliteFailure& failure) {
-        throw FileFailure(
-            QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath_, MessageOf(failure)));
+    static const QByteArray findSql = FindSql();
+    Statement query(db_.get(), findSql);
+    query.Bind(1, cardUrl);
+    if (!query.Step()) {
+        if (query.Failure())
+            return FileFailureOf(
+                QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath_, query.Failure()->text));
+        return std::optional<HistoryEntry>();
     }
+    HistoryEntry entry{QDateTime::fromString(query.Text(0), Qt::ISODate),
+                       QDateTime::fromString(query.Text(1), Qt::ISODate),
+                       query.Text(2),
+                       {}};
+    for (std::size_t i = 0; i < kResultsColumns.size(); ++i)
+        entry.row.*kResultsColumns[i].member = query.Text(int(i) + 3);
+    return std::optional<HistoryEntry>(std::move(entry));
 }
 
-int VacancyHistory::CountFoundBy(const QString& searchAddress) const
+Result<bool> VacancyHistory::Contains(const QString& cardUrl) const
 {
-    try {
-        Statement query(db_.get(), "SELECT count(*) FROM vacancies WHERE search_address = ?1");
-        query.Bind(1, searchAddress);
-        query.Step();
-        return query.Integer(0);
-    } catch (const SqliteFailure& failure) {
-        throw FileFailure(
-            QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath_, MessageOf(failure)));
-    }
+    Result<std::optional<HistoryEntry>> entry = Find(cardUrl);
+    if (!entry) return std::move(entry).Error();
+    return entry->has_value();
+}
+
+Result<int> VacancyHistory::CountFoundBy(const QString& searchAddress) const
+{
+    Statement query(db_.get(), "SELECT count(*) FROM vacancies WHERE search_address = ?1");
+    query.Bind(1, searchAddress);
+    query.Step();
+    if (query.Failure())
+        return FileFailureOf(
+            QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath_, query.Failure()->text));
+    return query.Integer(0);
 }
 
 }  // namespace kadrum

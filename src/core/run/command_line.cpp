@@ -5,7 +5,6 @@
 #include "files/vacancy_history.h"
 #include "run/command_line_options.h"
 #include "run/search_list.h"
-#include "text/scrape_error.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -139,11 +138,8 @@ std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOpti
 
 std::optional<CommandLineParse> CheckHistoryFile(Program program, const RunOptions& run)
 {
-    try {
-        VacancyHistory history(run.HistoryPath());
-    } catch (const std::exception& failure) {
-        return UsageError(program, MessageOf(failure));
-    }
+    if (const auto history = VacancyHistory::Open(run.HistoryPath()); !history)
+        return UsageError(program, history.Error().message);
     return std::nullopt;
 }
 

@@ -33,39 +33,41 @@ HistoryRecorder::~HistoryRecorder()
     thread_.join();
 }
 
-void HistoryRecorder::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
+Result<void> HistoryRecorder::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
 {
     std::size_t queued = 0;
     {
         std::lock_guard lock(mutex_);
-        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        if (failure_) return *std::exchange(failure_, std::nullopt);
         queue_.push_back({row, searchAddress, seenAt});
         queued = queue_.size();
     }
     // The recorder wakes for the first card of a batch and for the last; the cards between cost
     // the worker no wake-up of another thread.
     if (queued == 1 || queued == kBatchCards) changed_.notify_all();
+    return {};
 }
 
-void HistoryRecorder::Finish()
+Result<void> HistoryRecorder::Finish()
 {
     std::unique_lock lock(mutex_);
     ++waiting_;
     changed_.notify_all();
     changed_.wait(lock, [this] { return queue_.empty() && !recording_; });
     --waiting_;
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (failure_) return *std::exchange(failure_, std::nullopt);
+    return {};
 }
 
-bool HistoryRecorder::Contains(const QString& cardUrl)
+Result<bool> HistoryRecorder::Contains(const QString& cardUrl)
 {
-    Finish();
+    if (Result<void> finished = Finish(); !finished) return std::move(finished).Error();
     return history_->Contains(cardUrl);
 }
 
-int HistoryRecorder::CountFoundBy(const QString& searchAddress)
+Result<int> HistoryRecorder::CountFoundBy(const QString& searchAddress)
 {
-    Finish();
+    if (Result<void> finished = Finish(); !finished) return std::move(finished).Error();
     return history_->CountFoundBy(searchAddress);
 }
 
@@ -81,18 +83,13 @@ void HistoryRecorder::RecordQueuedCards()
         queue_.clear();
         recording_ = true;
         lock.unlock();
-        std::exception_ptr failure;
-        try {
-            history_->Record(batch);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        Result<void> recorded = history_->Record(batch);
         lock.lock();
         recording_ = false;
-        if (failure) {
+        if (!recorded) {
             // The file failed: none of the batch is recorded, the cards after it are not tried,
             // and the worker hears of it.
-            failure_ = failure;
+            failure_ = std::move(recorded).Error();
             queue_.clear();
         }
         changed_.notify_all();

@@ -7,9 +7,9 @@
 
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kadrum {
@@ -26,15 +26,16 @@ public:
     HistoryRecorder(const HistoryRecorder&) = delete;
     HistoryRecorder& operator=(const HistoryRecorder&) = delete;
 
-    // Queues the card to be recorded as VacancyHistory::Record records it. Throws the failure of a
-    // card queued before, if one failed: the cards queued after that one are not recorded.
-    void Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
-    // Waits until every card queued is recorded; throws the failure of one that was not.
-    void Finish();
+    // Queues the card to be recorded as VacancyHistory::Record records it. Gives the failure of a
+    // card queued before, if one failed (and then queues nothing): the cards queued after that one
+    // are not recorded. A failure is given once.
+    Result<void> Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
+    // Waits until every card queued is recorded; gives the failure of one that was not.
+    Result<void> Finish();
 
     // As VacancyHistory's, once the cards queued are recorded (Finish first).
-    bool Contains(const QString& cardUrl);
-    int CountFoundBy(const QString& searchAddress);
+    Result<bool> Contains(const QString& cardUrl);
+    Result<int> CountFoundBy(const QString& searchAddress);
 
 private:
     void RecordQueuedCards();
@@ -43,9 +44,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<SeenCard> queue_;
-    bool recording_ = false;  // cards taken from the queue are being recorded
-    int waiting_ = 0;         // the worker waits in Finish: the cards queued go without delay
-    std::exception_ptr failure_;
+    bool recording_ = false;          // cards taken from the queue are being recorded
+    int waiting_ = 0;                 // the worker waits in Finish: the cards queued go without delay
+    std::optional<Failure> failure_;  // a batch that failed, not yet told to the worker
     bool ending_ = false;
     std::thread thread_;  // last: started once the members it uses exist
 };

@@ -1,48 +1,46 @@
 #include "run/run_history.h"
 
-#include "text/scrape_error.h"
-
 namespace kadrum {
 namespace {
 
-void GoOnWithout(RunContext& run, const std::exception& failure)
+void GoOnWithout(RunContext& run, const Failure& failure)
 {
     run.history.reset();
-    run.channel.Log(MessageOf(failure) + QStringLiteral("; сбор идёт без истории"));
+    run.channel.Log(failure.message + QStringLiteral("; сбор идёт без истории"));
 }
 
 }  // namespace
 
 void OpenHistory(RunContext& run)
 {
-    try {
-        run.history = std::make_unique<HistoryRecorder>(std::make_unique<VacancyHistory>(run.options.HistoryPath()));
-    } catch (const std::exception& failure) {
-        GoOnWithout(run, failure);
-    }
+    Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(run.options.HistoryPath());
+    if (!history) return GoOnWithout(run, history.Error());
+    run.history = std::make_unique<HistoryRecorder>(std::move(history).Value());
 }
 
 void ReportKnownCards(RunContext& run)
 {
     if (!run.options.onlyNew || !run.history) return;
-    try {
-        run.channel.Log(QStringLiteral("Уже известных вакансий: %1").arg(run.history->CountFoundBy(run.searchAddress)));
-    } catch (const std::exception& failure) {
-        GoOnWithout(run, failure);
-    }
+    const Result<int> known = run.history->CountFoundBy(run.searchAddress);
+    if (!known) return GoOnWithout(run, known.Error());
+    run.channel.Log(QStringLiteral("Уже известных вакансий: %1").arg(*known));
 }
 
 QStringList CardsToWalk(RunContext& run, const QStringList& links)
 {
     if (!run.options.onlyNew || !run.history) return links;
     QStringList unknown;
-    try {
-        for (const QString& link : links) {
-            if (run.collectedCards.contains(link) || !run.history->Contains(link)) unknown.append(link);
+    for (const QString& link : links) {
+        if (run.collectedCards.contains(link)) {
+            unknown.append(link);
+            continue;
         }
-    } catch (const std::exception& failure) {
-        GoOnWithout(run, failure);
-        return links;
+        const Result<bool> known = run.history->Contains(link);
+        if (!known) {
+            GoOnWithout(run, known.Error());
+            return links;
+        }
+        if (!*known) unknown.append(link);
     }
     return unknown;
 }
@@ -50,21 +48,14 @@ QStringList CardsToWalk(RunContext& run, const QStringList& links)
 void RecordInHistory(RunContext& run, const VacancyRow& row)
 {
     if (!run.history) return;
-    try {
-        run.history->Record(row, run.searchAddress, run.options.localClock());
-    } catch (const std::exception& failure) {
-        GoOnWithout(run, failure);
-    }
+    if (const Result<void> recorded = run.history->Record(row, run.searchAddress, run.options.localClock()); !recorded)
+        GoOnWithout(run, recorded.Error());
 }
 
 void FinishHistory(RunContext& run)
 {
     if (!run.history) return;
-    try {
-        run.history->Finish();
-    } catch (const std::exception& failure) {
-        GoOnWithout(run, failure);
-    }
+    if (const Result<void> finished = run.history->Finish(); !finished) GoOnWithout(run, finished.Error());
 }
 
 }  // namespace kadrum

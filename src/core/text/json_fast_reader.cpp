@@ -2,11 +2,33 @@
 
 #include "text/json_reader.h"
 
+#include <simdjson.h>
+
 #include <algorithm>
+#include <bit>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace kadrum::json {
+
+static_assert(kFastReaderPadding >= simdjson::SIMDJSON_PADDING);
+
+struct FastValue::Access {
+    using Element = simdjson::dom::element;
+    static_assert(sizeof(Element) == sizeof(FastValue::element_) && alignof(Element) <= alignof(FastValue));
+    static_assert(std::is_trivially_copyable_v<Element>);
+
+    static FastValue Of(Element element)
+    {
+        FastValue value;
+        value.element_ = std::bit_cast<decltype(value.element_)>(element);
+        value.present_ = true;
+        return value;
+    }
+    static Element ElementOf(const FastValue& value) { return std::bit_cast<Element>(value.element_); }
+};
+
 namespace {
 
 // Larger texts go to the reference reader, which keeps only the parts looked up: simdjson's
@@ -36,10 +58,13 @@ simdjson::dom::parser* ThreadParser()
 
 void ReleaseThreadParser() { delete std::exchange(threadParser, nullptr); }
 
+bool FastValue::IsObject() const { return present_ && Access::ElementOf(*this).is_object(); }
+bool FastValue::IsArray() const { return present_ && Access::ElementOf(*this).is_array(); }
+
 FastValue FastValue::Find(std::string_view dottedPath) const
 {
     if (!present_) return {};
-    simdjson::dom::element current = element_;
+    simdjson::dom::element current = Access::ElementOf(*this);
     while (true) {
         if (!current.is_object()) return {};
         const std::size_t dot = dottedPath.find('.');
@@ -52,7 +77,7 @@ FastValue FastValue::Find(std::string_view dottedPath) const
             }
         }
         if (!found) return {};
-        if (dot == std::string_view::npos) return FastValue(current);
+        if (dot == std::string_view::npos) return Access::Of(current);
         dottedPath.remove_prefix(dot + 1);
     }
 }
@@ -60,16 +85,17 @@ FastValue FastValue::Find(std::string_view dottedPath) const
 QString FastValue::Text() const
 {
     if (!present_) return {};
-    switch (element_.type()) {
+    const simdjson::dom::element element = Access::ElementOf(*this);
+    switch (element.type()) {
     case simdjson::dom::element_type::STRING: {
-        const std::string_view s = element_.get_string().value_unsafe();
+        const std::string_view s = element.get_string().value_unsafe();
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
     }
-    case simdjson::dom::element_type::INT64: return QString::number(element_.get_int64().value_unsafe());
-    case simdjson::dom::element_type::UINT64: return QString::number(element_.get_uint64().value_unsafe());
-    case simdjson::dom::element_type::DOUBLE: return TextOfDouble(element_.get_double().value_unsafe());
+    case simdjson::dom::element_type::INT64: return QString::number(element.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64: return QString::number(element.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE: return TextOfDouble(element.get_double().value_unsafe());
     case simdjson::dom::element_type::BOOL:
-        return element_.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+        return element.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
     case simdjson::dom::element_type::NULL_VALUE: return QStringLiteral("null");
     case simdjson::dom::element_type::ARRAY:
     case simdjson::dom::element_type::OBJECT: break;
@@ -80,17 +106,19 @@ QString FastValue::Text() const
 std::vector<FastValue> FastValue::Items() const
 {
     std::vector<FastValue> items;
-    if (IsArray()) {
-        for (const simdjson::dom::element element : simdjson::dom::array(element_)) items.emplace_back(element);
-    } else if (IsObject()) {
+    if (!present_) return items;
+    const simdjson::dom::element element = Access::ElementOf(*this);
+    if (element.is_array()) {
+        for (const simdjson::dom::element item : simdjson::dom::array(element)) items.push_back(Access::Of(item));
+    } else if (element.is_object()) {
         std::vector<simdjson::dom::key_value_pair> members;
-        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element_)) members.push_back(member);
+        for (const simdjson::dom::key_value_pair member : simdjson::dom::object(element)) members.push_back(member);
         // By name as std::map orders them (bytewise, unsigned), a name's later member last.
         std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         items.reserve(members.size());
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
-            items.emplace_back(members[i].value);
+            items.push_back(Access::Of(members[i].value));
         }
     }
     return items;
@@ -111,7 +139,7 @@ std::optional<FastValue> ReadPrefixFast(std::string_view utf8)
     if (!(first != stream.end())) return std::nullopt;
     simdjson::dom::element root;
     if ((*first).get(root)) return std::nullopt;
-    return FastValue(root);
+    return FastValue::Access::Of(root);
 }
 
 }  // namespace kadrum::json

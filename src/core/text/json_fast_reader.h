@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include <simdjson.h>
-
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,11 +24,10 @@ struct NeedsReferenceReader {};
 class FastValue {
 public:
     FastValue() = default;
-    explicit FastValue(simdjson::dom::element element) : element_(element), present_(true) {}
 
     explicit operator bool() const { return present_; }
-    bool IsObject() const { return present_ && element_.is_object(); }
-    bool IsArray() const { return present_ && element_.is_array(); }
+    bool IsObject() const;
+    bool IsArray() const;
 
     // As json::Find: the value at a dotted path; where an object names a member twice, the later
     // one counts.
@@ -39,14 +38,22 @@ public:
     // array's elements in order.
     std::vector<FastValue> Items() const;
 
+    // The reader's way between a FastValue and simdjson's element, complete inside the reader only.
+    struct Access;
+
 private:
-    simdjson::dom::element element_;
+    // simdjson's element (its document and a place on the document's tape) kept as its bytes, so
+    // that simdjson's header stays inside text/.
+    alignas(8) std::array<std::byte, 16> element_{};
     bool present_ = false;
 };
 
+// The readable bytes ReadPrefixFast needs after the end of its text.
+inline constexpr std::size_t kFastReaderPadding = 64;
+
 // The first JSON value at the start of `utf8`, ignoring what follows it, read as ReadUtf8Prefix
 // reads it; nothing when simdjson cannot tell, which includes every text ReadUtf8Prefix cannot read.
-// `utf8` is valid UTF-8 followed by at least simdjson::SIMDJSON_PADDING readable bytes.
+// `utf8` is valid UTF-8 followed by at least kFastReaderPadding readable bytes.
 // The value lives until the next call on the same thread: each thread keeps one parser, so its
 // memory is reused from page to page.
 std::optional<FastValue> ReadPrefixFast(std::string_view utf8);

@@ -1,4 +1,4 @@
-#include "text/json_reader.h"
+#include "text/json_tree.h"
 
 #include <QByteArray>
 
@@ -18,6 +18,7 @@
 //
 // Choices of this reader:
 // - Objects are plain nlohmann::json objects (std::map): members are visited in key order.
+// - A Value is a node of the tree, seen through a pointer of another type (text/json_tree.h).
 // - Nesting deeper than kMaxDepth gives no document (keeps later recursive walks of the value,
 //   such as copying or TextOf's compact JSON, safe on any thread's stack; real states are < 20).
 // - Text of a non-integer number: the shortest text that reads back to the same double
@@ -38,30 +39,30 @@ namespace {
 // Builds the document from nlohmann's SAX events.
 class DomBuilder {
 public:
-    using number_integer_t = Value::number_integer_t;
-    using number_unsigned_t = Value::number_unsigned_t;
-    using number_float_t = Value::number_float_t;
-    using string_t = Value::string_t;
-    using binary_t = Value::binary_t;
+    using number_integer_t = Tree::number_integer_t;
+    using number_unsigned_t = Tree::number_unsigned_t;
+    using number_float_t = Tree::number_float_t;
+    using string_t = Tree::string_t;
+    using binary_t = Tree::binary_t;
 
-    explicit DomBuilder(Value& root, std::span<const std::string_view> keptPaths = {})
+    explicit DomBuilder(Tree& root, std::span<const std::string_view> keptPaths = {})
         : root_(root), keptPaths_(keptPaths), pruning_(!keptPaths.empty())
     {
     }
 
-    bool null() { return Put(Value(nullptr)) != nullptr; }
-    bool boolean(bool value) { return Put(Value(value)) != nullptr; }
-    bool number_integer(number_integer_t value) { return Put(Value(value)) != nullptr; }
-    bool number_unsigned(number_unsigned_t value) { return Put(Value(value)) != nullptr; }
-    bool number_float(number_float_t value, const string_t& /*text*/) { return Put(Value(value)) != nullptr; }
+    bool null() { return Put(Tree(nullptr)) != nullptr; }
+    bool boolean(bool value) { return Put(Tree(value)) != nullptr; }
+    bool number_integer(number_integer_t value) { return Put(Tree(value)) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) { return Put(Tree(value)) != nullptr; }
+    bool number_float(number_float_t value, const string_t& /*text*/) { return Put(Tree(value)) != nullptr; }
     // Strings and keys are copied, not moved: they are the lexer's token buffer, and taking it
     // would make the lexer grow a new one character by character for every string (measured:
     // moving costs about a third more in parse and destroy time, from the scattered heap).
-    bool string(string_t& value) { return Put(Value(value)) != nullptr; }
-    bool binary(binary_t& value) { return Put(Value::binary(std::move(value))) != nullptr; }
+    bool string(string_t& value) { return Put(Tree(value)) != nullptr; }
+    bool binary(binary_t& value) { return Put(Tree::binary(std::move(value))) != nullptr; }
 
-    bool start_object(std::size_t /*size*/) { return Open(Value::value_t::object); }
-    bool start_array(std::size_t /*size*/) { return Open(Value::value_t::array); }
+    bool start_object(std::size_t /*size*/) { return Open(Tree::value_t::object); }
+    bool start_array(std::size_t /*size*/) { return Open(Tree::value_t::array); }
     bool key(string_t& name)
     {
         key_ = name;  // reuses key_'s capacity
@@ -78,7 +79,7 @@ public:
 
 private:
     // Puts a value where the parser is, unless it is dropped. Returns where it now lives.
-    Value* Put(Value&& value)
+    Tree* Put(Tree&& value)
     {
         if (skippedDepth_ > 0 || !Kept()) return &dropped_;
         return Place(std::move(value));
@@ -86,25 +87,25 @@ private:
 
     // Places a value: the root, the next array element, or the member named by the last key
     // (replacing an earlier member of that name).
-    Value* Place(Value&& value)
+    Tree* Place(Tree&& value)
     {
         if (stack_.empty()) {
             root_ = std::move(value);
             return &root_;
         }
-        Value& parent = *stack_.back();
+        Tree& parent = *stack_.back();
         if (parent.is_array()) {
-            auto& array = parent.get_ref<Value::array_t&>();
+            auto& array = parent.get_ref<Tree::array_t&>();
             array.push_back(std::move(value));
             return &array.back();
         }
-        auto& object = parent.get_ref<Value::object_t&>();
+        auto& object = parent.get_ref<Tree::object_t&>();
         auto [it, inserted] = object.insert_or_assign(key_, std::move(value));
         (void)inserted;
         return &it->second;
     }
 
-    bool Open(Value::value_t kind)
+    bool Open(Tree::value_t kind)
     {
         if (stack_.size() + skippedDepth_ >= kMaxDepth) return false;
         if (skippedDepth_ > 0 || !Kept()) {
@@ -112,7 +113,7 @@ private:
             return true;
         }
         std::string path = pruning_ ? candidatePath_ : std::string();
-        stack_.push_back(Place(Value(kind)));
+        stack_.push_back(Place(Tree(kind)));
         paths_.push_back(std::move(path));
         return true;
     }
@@ -162,16 +163,16 @@ private:
         return false;
     }
 
-    Value& root_;
+    Tree& root_;
     const std::span<const std::string_view> keptPaths_;
     const bool pruning_;
     std::size_t skippedDepth_ = 0;    // open containers inside a dropped value
-    Value dropped_;                   // where dropped scalars go
+    Tree dropped_;                    // where dropped scalars go
     std::vector<std::string> paths_;  // the dotted path of each open container (the root's is empty)
     std::string candidatePath_;
     // Open containers, innermost last. An element pointer stays valid while it is on the stack:
     // its parent array only grows again after it is closed.
-    std::vector<Value*> stack_;
+    std::vector<Tree*> stack_;
     string_t key_;
 };
 
@@ -226,9 +227,20 @@ QString TextOfDouble(double value)
     return QString::fromLatin1(buffer, stop - buffer);
 }
 
-std::optional<Value> ReadPrefix(const QString& text) { return ReadPrefix(text, {}); }
+struct Document::Storage {
+    Tree root;
+};
 
-std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths)
+Document::Document(std::unique_ptr<Storage> storage) : storage_(std::move(storage)) {}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+const Value* Document::Root() const { return AsValue(storage_->root); }
+
+std::optional<Document> ReadPrefix(const QString& text) { return ReadPrefix(text, {}); }
+
+std::optional<Document> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths)
 {
     try {
         const QByteArray utf8 = text.toUtf8();
@@ -238,17 +250,17 @@ std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string
     }
 }
 
-std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths)
+std::optional<Document> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths)
 {
     try {
         const char* const begin = utf8.data();
         const char* const end = begin + utf8.size();
-        Value root;
-        DomBuilder builder(root, keptPaths);
-        const bool complete = Value::sax_parse(begin, end, &builder, nlohmann::json::input_format_t::json,
-                                               /*strict=*/false, /*ignore_comments=*/false);
+        auto storage = std::make_unique<Document::Storage>();
+        DomBuilder builder(storage->root, keptPaths);
+        const bool complete = Tree::sax_parse(begin, end, &builder, nlohmann::json::input_format_t::json,
+                                              /*strict=*/false, /*ignore_comments=*/false);
         if (!complete) return std::nullopt;
-        return root;
+        return Document(std::move(storage));
     } catch (...) {
         // Out of memory or anything unforeseen inside the parser: no document.
         return std::nullopt;
@@ -257,55 +269,57 @@ std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::
 
 const Value* Find(const Value* from, std::string_view dottedPath)
 {
-    const Value* current = from;
+    const Tree* current = TreeOf(from);
     while (true) {
         if (current == nullptr || !current->is_object()) return nullptr;
         const std::size_t dot = dottedPath.find('.');
         const std::string_view name = dottedPath.substr(0, dot);
-        const auto& object = current->get_ref<const Value::object_t&>();
+        const auto& object = current->get_ref<const Tree::object_t&>();
         const auto it = object.find(name);
         if (it == object.end()) return nullptr;
         current = &it->second;
-        if (dot == std::string_view::npos) return current;
+        if (dot == std::string_view::npos) return AsValue(*current);
         dottedPath.remove_prefix(dot + 1);
     }
 }
 
-QString TextOf(const Value* value)
+QString TextOf(const Value* of)
 {
+    const Tree* value = TreeOf(of);
     if (value == nullptr) return {};
     switch (value->type()) {
-    case Value::value_t::string: {
-        const auto& s = value->get_ref<const Value::string_t&>();
+    case Tree::value_t::string: {
+        const auto& s = value->get_ref<const Tree::string_t&>();
         return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
     }
-    case Value::value_t::number_integer: return QString::number(value->get<Value::number_integer_t>());
-    case Value::value_t::number_unsigned: return QString::number(value->get<Value::number_unsigned_t>());
-    case Value::value_t::number_float: return TextOfDouble(value->get<double>());
-    case Value::value_t::boolean: return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Value::value_t::null: return QStringLiteral("null");
+    case Tree::value_t::number_integer: return QString::number(value->get<Tree::number_integer_t>());
+    case Tree::value_t::number_unsigned: return QString::number(value->get<Tree::number_unsigned_t>());
+    case Tree::value_t::number_float: return TextOfDouble(value->get<double>());
+    case Tree::value_t::boolean: return value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Tree::value_t::null: return QStringLiteral("null");
     default: {
         // Objects and arrays (and binary values, which JSON text never makes): compact JSON.
         // Invalid UTF-8 cannot come from ReadPrefix; for values made elsewhere it is replaced.
-        const std::string dumped = value->dump(-1, ' ', false, Value::error_handler_t::replace);
+        const std::string dumped = value->dump(-1, ' ', false, Tree::error_handler_t::replace);
         return QString::fromUtf8(dumped.data(), static_cast<qsizetype>(dumped.size()));
     }
     }
 }
 
-std::int64_t IntegerOf(const Value* value)
+std::int64_t IntegerOf(const Value* of)
 {
+    const Tree* value = TreeOf(of);
     if (value == nullptr) return 0;
     switch (value->type()) {
-    case Value::value_t::number_integer: return value->get<Value::number_integer_t>();
-    case Value::value_t::number_unsigned: {
-        const auto u = value->get<Value::number_unsigned_t>();
+    case Tree::value_t::number_integer: return value->get<Tree::number_integer_t>();
+    case Tree::value_t::number_unsigned: {
+        const auto u = value->get<Tree::number_unsigned_t>();
         constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         return u > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(u);
     }
-    case Value::value_t::number_float: return RoundToInt64(value->get<double>());
-    case Value::value_t::string: return SpelledInteger(value->get_ref<const Value::string_t&>());
-    case Value::value_t::boolean: return value->get<bool>() ? 1 : 0;
+    case Tree::value_t::number_float: return RoundToInt64(value->get<double>());
+    case Tree::value_t::string: return SpelledInteger(value->get_ref<const Tree::string_t&>());
+    case Tree::value_t::boolean: return value->get<bool>() ? 1 : 0;
     default: return 0;
     }
 }
@@ -315,33 +329,39 @@ std::int32_t Low32(std::int64_t value)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
-std::vector<const Value*> Items(const Value* value)
+std::vector<const Value*> Items(const Value* of)
 {
     std::vector<const Value*> items;
+    const Tree* value = TreeOf(of);
     if (value == nullptr) return items;
     if (value->is_object()) {
-        const auto& object = value->get_ref<const Value::object_t&>();
+        const auto& object = value->get_ref<const Tree::object_t&>();
         items.reserve(object.size());
-        for (const auto& member : object) items.push_back(&member.second);
+        for (const auto& member : object) items.push_back(AsValue(member.second));
     } else if (value->is_array()) {
-        const auto& array = value->get_ref<const Value::array_t&>();
+        const auto& array = value->get_ref<const Tree::array_t&>();
         items.reserve(array.size());
-        for (const auto& element : array) items.push_back(&element);
+        for (const auto& element : array) items.push_back(AsValue(element));
     }
     return items;
 }
 
-std::size_t ArrayLength(const Value* value)
+bool IsObject(const Value* value) { return value != nullptr && TreeOf(value)->is_object(); }
+bool IsArray(const Value* value) { return value != nullptr && TreeOf(value)->is_array(); }
+
+std::size_t ArrayLength(const Value* of)
 {
+    const Tree* value = TreeOf(of);
     if (value == nullptr || !value->is_array()) return 0;
     return value->size();
 }
 
-const Value* ArrayElement(const Value* value, std::size_t index)
+const Value* ArrayElement(const Value* of, std::size_t index)
 {
+    const Tree* value = TreeOf(of);
     if (value == nullptr || !value->is_array()) return nullptr;
-    const auto& array = value->get_ref<const Value::array_t&>();
-    return index < array.size() ? &array[index] : nullptr;
+    const auto& array = value->get_ref<const Tree::array_t&>();
+    return index < array.size() ? AsValue(array[index]) : nullptr;
 }
 
 }  // namespace kadrum::json

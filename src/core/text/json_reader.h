@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -13,7 +13,24 @@
 // by dotted member paths and turned into text or integers the way the page readers expect.
 namespace kadrum::json {
 
-using Value = nlohmann::json;
+// A value of a document read below, seen only through the functions of this file: what it is
+// made of stays with the reader (text/json_tree.h).
+class Value;
+
+// A document read below; it owns its values, which live as long as it does.
+class Document {
+public:
+    struct Storage;  // the reader's own
+    explicit Document(std::unique_ptr<Storage> storage);
+    Document(Document&&) noexcept;
+    Document& operator=(Document&&) noexcept;
+    ~Document();
+
+    const Value* Root() const;
+
+private:
+    std::unique_ptr<Storage> storage_;
+};
 
 // The deepest nesting of objects and arrays a text may have and still be read.
 inline constexpr std::size_t kMaxDepth = 1000;
@@ -23,15 +40,15 @@ inline constexpr std::size_t kMaxDepth = 1000;
 // When an object names a member twice, the later value counts.
 // Strict JSON only (no comments, single quotes or bare words); nesting deeper than 1000 levels
 // gives nothing. Never throws.
-std::optional<Value> ReadPrefix(const QString& text);
+std::optional<Document> ReadPrefix(const QString& text);
 
 // The same reading (the whole value is still checked), keeping only the members on or under the
 // given dotted paths: the rest is read and dropped, which spares building what nobody looks up.
 // Find on a kept path gives what it gives on the full document.
-std::optional<Value> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths);
+std::optional<Document> ReadPrefix(const QString& text, std::span<const std::string_view> keptPaths);
 
 // The same reading of UTF-8 bytes (valid UTF-8: what a QString gives).
-std::optional<Value> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths = {});
+std::optional<Document> ReadUtf8Prefix(std::string_view utf8, std::span<const std::string_view> keptPaths = {});
 
 // The value at a dotted path ("pageInfo.routeParams") under `from`; nullptr when `from` is null or
 // not an object, a member is missing, or a member on the way is not an object.
@@ -60,6 +77,10 @@ std::int32_t Low32(std::int64_t value);
 // elements of an array (in order);
 // nothing for any other kind of value or nullptr.
 std::vector<const Value*> Items(const Value* value);
+
+// Whether a value is an object, an array; false for nullptr.
+bool IsObject(const Value* value);
+bool IsArray(const Value* value);
 
 // Array length and element by position; 0 / nullptr for anything that is not an array or out of range.
 std::size_t ArrayLength(const Value* value);
