@@ -47,7 +47,8 @@ std::string FailureOf(const Result<T>& result)
 inline std::string ProblemOf(const Result<HttpAnswer>& answer)
 {
     if (!answer) return answer.Error().message.toStdString();
-    return answer->IsSuccess() || answer->redirectsCutOff ? std::string("(no failure)") : answer->statusLine.toStdString();
+    return answer->IsSuccess() || answer->redirectsCutOff ? std::string("(no failure)")
+                                                          : answer->statusLine.toStdString();
 }
 
 // The sign-in call as the board takes it, to `url` with `body`.

@@ -62,7 +62,8 @@ TEST_F(BoardClientTest, AnErrorStatusIsAFailureWithItsStatusLineAndLeavesThePage
     } cases[] = {
         {demo::StatusAnswer(404), "HTTP/1.1 404 Not Found", 404, "Not Found", std::nullopt},
         {demo::StatusAnswer(500), "HTTP/1.1 500 Internal Server Error", 500, "Internal Server Error", std::nullopt},
-        {WithRetryAfter(429, "120"), "HTTP/1.1 429 Too Many Requests", 429, "Too Many Requests", std::chrono::seconds(120)},
+        {WithRetryAfter(429, "120"), "HTTP/1.1 429 Too Many Requests", 429, "Too Many Requests",
+         std::chrono::seconds(120)},
         {demo::StatusAnswer(401), "HTTP/1.1 401 Unauthorized", 401, "Unauthorized", std::nullopt},  // not signed in
     };
     for (const auto& c : cases) {
@@ -109,7 +110,9 @@ TEST_F(BoardClientTest, OnlyASignedInSessionCanBeSignedOut)
         const std::string card = board.Site().Catalogue().first().path.toStdString();
         board.Script().Set(card, {c.answer}, RepeatLast);
         PageBytes page;
-        const auto kindOf = [&](const Result<void>& read) { return read ? std::nullopt : std::optional(read.Error().kind); };
+        const auto kindOf = [&](const Result<void>& read) {
+            return read ? std::nullopt : std::optional(read.Error().kind);
+        };
 
         EXPECT_EQ(kindOf(client.ReadPage(Url(card), page)), c.beforeSignIn);
         const Result<SignInReply> signIn = SignIn();

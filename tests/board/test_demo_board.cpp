@@ -19,11 +19,11 @@ using demo::DemoBoard;
 using demo::SignInOutcome;
 using pages::DemoVacancy;
 using testing::FailureOf;
-using testing::ProblemOf;
-using testing::TextOf;
 using ::testing::HasSubstr;
+using testing::ProblemOf;
 using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TextOf;
 using testing::TrustingBoard;
 
 constexpr const char* kNoFailure = "(no failure)";

@@ -15,11 +15,11 @@ using demo::BoardReply;
 using demo::BoardRequest;
 using demo::BoardScript;
 using testing::FailureOf;
-using testing::PostOf;
-using testing::TextOf;
 using ::testing::HasSubstr;
+using testing::PostOf;
 using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TextOf;
 using testing::TrustingBoard;
 using Strings = std::vector<std::string>;
 
@@ -79,7 +79,8 @@ TEST_F(HttpSessionTest, AnErrorStatusIsAnAnswerWithItsStatusLineAsReceived)
         {demo::StatusAnswer(404), 404, "HTTP/1.1 404 Not Found", "Not Found"},
         {demo::StatusAnswer(500), 500, "HTTP/1.1 500 Internal Server Error", "Internal Server Error"},
         {demo::StatusAnswer(403), 403, "HTTP/1.1 403 Forbidden", "Forbidden"},
-        {withReason(404, "Vacancy Not Found Here"), 404, "HTTP/1.1 404 Vacancy Not Found Here", "Vacancy Not Found Here"},
+        {withReason(404, "Vacancy Not Found Here"), 404, "HTTP/1.1 404 Vacancy Not Found Here",
+         "Vacancy Not Found Here"},
         {withReason(503, ""), 503, "HTTP/1.1 503 Service Unavailable", "Service Unavailable"},
         {demo::StatusAnswer(301), 301, "HTTP/1.1 301 Moved Permanently", "Moved Permanently"},  // no Location to follow
         {demo::RedirectAnswer("/status/gone"), 404, "HTTP/1.1 404 Not Found", "Not Found"},  // the last answer counts
@@ -355,8 +356,7 @@ TEST_F(HttpSessionTest, TheReadTimeOutEndsAStalledAnswerButNotASlowOne)
                        }});
 
     auto start = std::chrono::steady_clock::now();
-    EXPECT_THAT(FailureOf(impatient.Get(Url("/stalled"))),
-                StartsWith("Истекло время ожидания ответа сервера: "));
+    EXPECT_THAT(FailureOf(impatient.Get(Url("/stalled"))), StartsWith("Истекло время ожидания ответа сервера: "));
     EXPECT_LT(SecondsSince(start), 5.0);
 
     start = std::chrono::steady_clock::now();

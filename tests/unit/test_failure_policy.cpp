@@ -20,8 +20,8 @@ Failure Of(FailureKind kind, const char* message, bool heals = true)
 // An error status: its status line is the message.
 Failure Status(int statusCode, const char* reasonPhrase, std::optional<std::chrono::seconds> retryAfter = {})
 {
-    Failure failure = Failure::Of(FailureKind::HttpStatus,
-                                  QStringLiteral("HTTP/1.1 %1 %2").arg(statusCode).arg(QString::fromUtf8(reasonPhrase)));
+    Failure failure = Failure::Of(
+        FailureKind::HttpStatus, QStringLiteral("HTTP/1.1 %1 %2").arg(statusCode).arg(QString::fromUtf8(reasonPhrase)));
     failure.statusCode = statusCode;
     failure.reasonPhrase = QString::fromUtf8(reasonPhrase);
     failure.retryAfter = retryAfter;
@@ -49,7 +49,7 @@ TEST(FailurePolicy, EachFailureIsDecidedByWhatItCanBecome)
         {Status(404, "Nicht gefunden"), pauseSetting},  // the text decides
         {Status(503, "Service Unavailable", 120s), {FailureAction::PauseThenRetry, 120s}},
         {Status(429, "Too Many Requests", 31s), {FailureAction::PauseThenRetry, 31s}},
-        {Status(429, "Too Many Requests", 5s), pauseSetting},                          // shorter
+        {Status(429, "Too Many Requests", 5s), pauseSetting},                               // shorter
         {Status(503, "Service Unavailable", 24h), {FailureAction::PauseThenRetry, 10min}},  // at most ten minutes
         {Status(500, "Internal Server Error", 120s), pauseSetting},
         {Of(FailureKind::Transport, "Не удалось соединиться с сайтом: Connection refused"), pauseSetting},
@@ -79,9 +79,8 @@ TEST(FailurePolicy, RetryAfterIsTheLongerOfTheTwo)
         std::chrono::seconds asked;
         std::chrono::milliseconds pause;
     } cases[] = {
-        {0ms, 2s, 2000ms},          {1000ms, 2s, 2000ms},     {2500ms, 2s, 2500ms},
-        {900s, 60s, 900s},          {900s, 11min, 900s},      {900s, 24h, 900s},
-        {30s, 11min, 10min},
+        {0ms, 2s, 2000ms},   {1000ms, 2s, 2000ms}, {2500ms, 2s, 2500ms}, {900s, 60s, 900s},
+        {900s, 11min, 900s}, {900s, 24h, 900s},    {30s, 11min, 10min},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecideOnFailure(Status(429, "Too Many Requests", c.asked), c.setting).pause, c.pause)

@@ -36,9 +36,9 @@ private:
 
     HttpSession& http_;
     const QString base_;
-    bool signedIn_ = false;     // the board took the sign-in: a 401 or 403 now means a lost session
-    QString signInPageText_;    // the sign-in page last read: what is decided on when the call gets no answer
-    QByteArray referer_;        // set by the first sign-in call, on every request after it
+    bool signedIn_ = false;   // the board took the sign-in: a 401 or 403 now means a lost session
+    QString signInPageText_;  // the sign-in page last read: what is decided on when the call gets no answer
+    QByteArray referer_;      // set by the first sign-in call, on every request after it
     // The lines of sign-in calls that the board did not answer with their own page stay on every
     // later request (one more for each such call), until a call is answered: the board has always
     // seen them so.

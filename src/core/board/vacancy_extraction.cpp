@@ -187,7 +187,8 @@ Result<VacancyRow> ExtractVacancy(const QString& pageText, const QString& cardUr
     contactIds.clear();
     const QString stateText = TextBetween(Utf16View(pageText), kStateStart, {}, kStateEnd);
     if (const std::optional<json::Value> state = json::ReadPrefix(stateText, kUsedParts)) {
-        if (Result<void> read = ReadState(ReferenceValue(&*state), row, contactIds); !read) return std::move(read).Error();
+        if (Result<void> read = ReadState(ReferenceValue(&*state), row, contactIds); !read)
+            return std::move(read).Error();
     }
     row.firmName = CompanyOfCard(pageText);
     return row;

@@ -13,10 +13,10 @@ struct HttpRequest {
 
     QString url{};
     Method method = Method::Get;
-    QByteArray body{};             // Post: sent as it is
-    QByteArray referer{};          // empty: none goes out
-    QByteArray contentType{};      // empty: none goes out, not even the form type a POST would get
-    QList<QByteArray> headerLines{};// each goes out as given, in order; a line given twice goes out twice
+    QByteArray body{};                // Post: sent as it is
+    QByteArray referer{};             // empty: none goes out
+    QByteArray contentType{};         // empty: none goes out, not even the form type a POST would get
+    QList<QByteArray> headerLines{};  // each goes out as given, in order; a line given twice goes out twice
     bool followRedirects = true;
     // HTTP/1.0 on a newly opened connection (the open one is closed first), not kept afterwards;
     // the next request opens another.

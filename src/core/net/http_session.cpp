@@ -142,7 +142,8 @@ struct HttpSession::Impl {
         InitCurlOnce();
         share.reset(curl_share_init());
         if (!share) {
-            setupFailure = Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать хранилище cookie"));
+            setupFailure =
+                Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать хранилище cookie"));
             return;
         }
         curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -162,7 +163,8 @@ struct HttpSession::Impl {
             multi.reset(curl_multi_init());
         }
         handle.reset(curl_easy_init());
-        if (!multi || !handle) return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать HTTP-клиент"));
+        if (!multi || !handle)
+            return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать HTTP-клиент"));
         CURL* h = handle.get();
         curl_easy_setopt(h, CURLOPT_SHARE, share.get());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
@@ -215,12 +217,14 @@ struct HttpSession::Impl {
         bool built = append(kAcceptLine);
         built = built && append("Expect:");  // a POST goes out at once, without waiting for "100 Continue"
         // libcurl would name a form type for a POST on its own; without ours none goes out.
-        built = built && append(request.contentType.isEmpty() ? QByteArray("Content-Type:")
-                                                              : "Content-Type: " + request.contentType);
+        built = built
+                && append(request.contentType.isEmpty() ? QByteArray("Content-Type:")
+                                                        : "Content-Type: " + request.contentType);
         for (const QByteArray& line : request.headerLines) built = built && append(line);
         headerList.reset(list);
         if (!built)
-            return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Недостаточно памяти для заголовков запроса"));
+            return Failure::Of(FailureKind::UnreadablePage,
+                               QStringLiteral("Недостаточно памяти для заголовков запроса"));
         return {};
     }
 
@@ -398,9 +402,9 @@ struct HttpSession::Impl {
 
     const HttpSettings settings;
     std::optional<Failure> setupFailure;  // the session could not be made: every request fails with it
-    curl::SharePtr share;   // the cookie store; declared before the handle that uses it
-    std::mutex multiMutex;  // guards replacing `multi` against WakeUp from another thread
-    curl::MultiPtr multi;   // drives the handle's transfers and keeps its connection; before the handle
+    curl::SharePtr share;                 // the cookie store; declared before the handle that uses it
+    std::mutex multiMutex;                // guards replacing `multi` against WakeUp from another thread
+    curl::MultiPtr multi;                 // drives the handle's transfers and keeps its connection; before the handle
     curl::EasyPtr handle;
     bool transferBegun = false;         // the handle is in `multi`
     std::optional<CURLcode> endResult;  // of the transfer begun, once it has ended

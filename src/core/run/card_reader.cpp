@@ -30,7 +30,7 @@ CardReader::~CardReader()
 }
 
 Result<VacancyRow> CardReader::Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
-                            CardReadAhead& readAhead)
+                                    CardReadAhead& readAhead)
 {
     if (!readAhead.UnderWay()) return ExtractVacancy(page, cardUrl, contactIds);
     std::unique_lock lock(mutex_);

@@ -28,7 +28,8 @@ public:
 
     // ExtractVacancy(page, cardUrl, contactIds). While a card is read ahead, the row is read on the
     // reader's thread and `readAhead` receives meanwhile; otherwise it is read here.
-    Result<VacancyRow> Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds, CardReadAhead& readAhead);
+    Result<VacancyRow> Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
+                            CardReadAhead& readAhead);
 
 private:
     struct Job {

@@ -12,7 +12,8 @@ std::optional<QStringList> ReadPageList(RunContext& run)
         if (run.channel.ShouldStop()) return std::nullopt;
         const Result<PageListResult> pageList = BuildPageList(run.probePageText, run.searchAddress);
         if (pageList) {
-            if (pageList->missingResultBlock) run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
+            if (pageList->missingResultBlock)
+                run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
             run.expectedVacancies = pageList->total;
             return pageList->pages;
         }
