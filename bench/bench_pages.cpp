@@ -46,9 +46,9 @@ void BM_ExtractVacancy(benchmark::State& state)
     const QString page = kadrum::pages::CardPage(vacancy, options);
     QStringList contactIds;
     for (auto _ : state) {
-        kadrum::VacancyRow row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
+        kadrum::Result<kadrum::VacancyRow> row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
         benchmark::DoNotOptimize(row);
-        if (row.phone.isEmpty()) state.SkipWithError("no phone extracted");
+        if (!row || row->phone.isEmpty()) state.SkipWithError("no phone extracted");
     }
     const qsizetype bytes = page.toUtf8().size();
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -73,9 +73,9 @@ void BM_ExtractVacancyFromBytes(benchmark::State& state)
         transfer.resize(answer.size());
         std::memcpy(transfer.data(), answer.constData(), static_cast<std::size_t>(answer.size()));
         page.Take(transfer, "text/html; charset=utf-8");
-        kadrum::VacancyRow row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
+        kadrum::Result<kadrum::VacancyRow> row = kadrum::ExtractVacancy(page, vacancy.path, contactIds);
         benchmark::DoNotOptimize(row);
-        if (row.phone.isEmpty()) state.SkipWithError("no phone extracted");
+        if (!row || row->phone.isEmpty()) state.SkipWithError("no phone extracted");
     }
     state.SetBytesProcessed(state.iterations() * answer.size());
     state.counters["page_KB"] = double(answer.size()) / 1024;

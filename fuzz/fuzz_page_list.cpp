@@ -2,9 +2,6 @@
 // page. Input: "address field \x01 probe page text" in UTF-8.
 #include "board/search_paging.h"
 #include "fuzz_input.h"
-#include "text/scrape_error.h"
-
-#include <exception>
 
 using namespace kadrum;
 using kadrum::fuzz::Require;
@@ -18,15 +15,10 @@ bool TrimmedAtBothEnds(const QString& text)
 
 void CheckPageList(const QString& probePage, const QString& searchAddress)
 {
-    PageListResult list;
-    try {
-        list = BuildPageList(probePage, searchAddress);
-    } catch (const ScrapeError&) {
-        return;  // division by zero, or more pages than any search has: reported to the user
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "unexpected exception: %s\n", e.what());
-        Require(false, "BuildPageList fails only with ScrapeError");
-    }
+    const Result<PageListResult> built = BuildPageList(probePage, searchAddress);
+    // Division by zero, or more pages than any search has: reported to the user.
+    if (!built) return;
+    const PageListResult& list = *built;
     if (list.missingResultBlock) Require(list.pages.isEmpty(), "no result block gives no pages");
     for (qsizetype i = 0; i < list.pages.size(); ++i) {
         const QString& page = list.pages[i];

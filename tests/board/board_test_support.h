@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -33,28 +35,46 @@ inline QString UrlOf(const demo::DemoBoard& board, const std::string& pathAndQue
     return QString::fromStdString(board.BaseUrl() + pathAndQuery);
 }
 
-// The message of what `call` throws; "(no failure)" when it returns.
-template <typename Call>
-std::string FailureOf(Call&& call)
+// The message of the failure `result` holds; "(no failure)" when it holds a value.
+template <typename T>
+std::string FailureOf(const Result<T>& result)
 {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no failure)";
+    return result ? std::string("(no failure)") : result.Error().message.toStdString();
 }
 
-// The ScrapeError `call` throws; nothing when it returns (another exception fails the test).
-template <typename Call>
-std::optional<ScrapeError> ScrapeFailureOf(Call&& call)
+// What the user would read of a request: the status line of an answer with an error status, the
+// message of a failure; "(no failure)" for a page.
+inline std::string ProblemOf(const Result<HttpAnswer>& answer)
 {
-    try {
-        call();
-    } catch (const ScrapeError& error) {
-        return error;
-    }
-    return std::nullopt;
+    if (!answer) return answer.Error().message.toStdString();
+    return answer->IsSuccess() || answer->redirectsCutOff ? std::string("(no failure)")
+                                                          : answer->statusLine.toStdString();
+}
+
+// The sign-in call as the board takes it, to `url` with `body`.
+inline HttpRequest SignInCallOf(const QString& url, const QByteArray& body)
+{
+    return {.url = url,
+            .method = HttpRequest::Method::Post,
+            .body = body,
+            .contentType = "application/json",
+            .headerLines = {"X-Requested-With: XMLHttpRequest"},
+            .followRedirects = false,
+            .http10OnNewConnection = true};
+}
+
+// The page text of an answer; a failure instead fails the test.
+inline QString TextOf(const Result<HttpAnswer>& answer)
+{
+    if (answer) return answer->text;
+    ADD_FAILURE() << "failed: " << answer.Error().message.toStdString();
+    return {};
+}
+
+// A POST of `body` to `url`, as plain as a POST goes.
+inline HttpRequest PostOf(const QString& url, const QByteArray& body)
+{
+    return {.url = url, .method = HttpRequest::Method::Post, .body = body};
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start)

@@ -20,8 +20,10 @@ using demo::SignInOutcome;
 using pages::DemoVacancy;
 using testing::FailureOf;
 using ::testing::HasSubstr;
+using testing::ProblemOf;
 using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TextOf;
 using testing::TrustingBoard;
 
 constexpr const char* kNoFailure = "(no failure)";
@@ -38,19 +40,12 @@ class DemoBoardTest : public ::testing::Test {
 protected:
     QString Url(const std::string& pathAndQuery) const { return testing::UrlOf(board, pathAndQuery); }
 
-    // The sign-in call the way the scraper makes it; the session follows redirects again after.
-    QString CallSignIn(HttpSession& session, const QByteArray& body, std::string& failure)
+    // The sign-in call the way the scraper makes it.
+    Result<HttpAnswer> CallSignIn(HttpSession& session, const QByteArray& body)
     {
-        session.SetFollowRedirects(false);
-        session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-        session.SetReferer(Url("/auth/login/?returnUrl=%2F"));
-        session.SetContentType(QStringLiteral("application/json"));
-        QString answer;
-        failure = FailureOf([&] { answer = session.PostHttp10OnNewConnection(Url(demo::kSignInPath), body); });
-        session.SetFollowRedirects(true);
-        session.SetContentType(QString());
-        session.RemoveAddedHeaderLines();
-        return answer;
+        HttpRequest call = testing::SignInCallOf(Url(demo::kSignInPath), body);
+        call.referer = Url("/auth/login/?returnUrl=%2F").toUtf8();
+        return session.Send(call);
     }
 
     DemoBoard board;
@@ -75,21 +70,22 @@ TEST_F(DemoBoardTest, TheSignInOutcomeDecidesWhatTheAnswerHoldsAndWhetherCardsSh
         SCOPED_TRACE(int(c.outcome));
         board.Site().SetSignInOutcome(c.outcome);
         HttpSession seeker(TrustingBoard(board));
-        seeker.Get(Url(demo::kLoginPath));
-        EXPECT_EQ(seeker.Get(Url(card.path.toStdString())), pages::CardPage(card, false));
+        ASSERT_TRUE(seeker.Get(Url(demo::kLoginPath)));
+        EXPECT_EQ(TextOf(seeker.Get(Url(card.path.toStdString()))), pages::CardPage(card, false));
 
-        std::string failure;
-        QString answer = CallSignIn(seeker, SignInBody("demo@example.org", "demo"), failure);
+        const Result<HttpAnswer> call = CallSignIn(seeker, SignInBody("demo@example.org", "demo"));
+        ASSERT_TRUE(call) << call.Error().message.toStdString();
+        QString answer = call->text;
         if (c.redirected) {
-            EXPECT_EQ(failure, "HTTP/1.1 302 Found");
-            EXPECT_EQ(seeker.LastLocation(), QString::fromLatin1(demo::kSignedInPath));
-            answer = seeker.Get(Url(seeker.LastLocation().toStdString()));
+            EXPECT_EQ(call->statusLine, QStringLiteral("HTTP/1.1 302 Found"));
+            EXPECT_EQ(call->location, QString::fromLatin1(demo::kSignedInPath));
+            answer = TextOf(seeker.Get(Url(call->location.toStdString())));
         } else {
-            EXPECT_EQ(failure, kNoFailure);
+            EXPECT_EQ(ProblemOf(call), kNoFailure);
         }
         EXPECT_EQ(answer.contains(kSignedInMarker), c.signedIn);
         EXPECT_EQ(answer.contains(kHrMarker), c.hr);
-        EXPECT_EQ(seeker.Get(Url(card.path.toStdString())), pages::CardPage(card, c.signedIn));
+        EXPECT_EQ(TextOf(seeker.Get(Url(card.path.toStdString()))), pages::CardPage(card, c.signedIn));
     }
 }
 
@@ -98,7 +94,7 @@ TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected)
     const struct {
         const char* name;
         QByteArray body;
-        QString contentType;
+        QByteArray contentType;
         bool withRequestedWith;
         const char* failure;
     } cases[] = {
@@ -117,11 +113,11 @@ TEST_F(DemoBoardTest, ASignInCallThatIsNotTheBoardsOwnIsRejected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HttpSession caller(TrustingBoard(board));
-        if (c.withRequestedWith) caller.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-        caller.SetContentType(c.contentType);
-        EXPECT_EQ(FailureOf([&] { caller.PostHttp10OnNewConnection(Url(demo::kSignInPath), c.body); }), c.failure);
-        caller.SetContentType(QString());
-        EXPECT_FALSE(caller.Get(Url(demo::kSignedInPath)).contains(kSignedInMarker));
+        HttpRequest call = testing::SignInCallOf(Url(demo::kSignInPath), c.body);
+        if (!c.withRequestedWith) call.headerLines.clear();
+        call.contentType = c.contentType;
+        EXPECT_EQ(ProblemOf(caller.Send(call)), c.failure);
+        EXPECT_FALSE(TextOf(caller.Get(Url(demo::kSignedInPath))).contains(kSignedInMarker));
     }
 }
 
@@ -138,18 +134,15 @@ TEST(DemoBoardAccountTest, TheBoardTakesTheAccountItIsGiven)
     } cases[] = {{SignInBody("demo@example.org", "demo"), "HTTP/1.1 403 Forbidden"}, {rightBody, kNoFailure}};
     for (const auto& c : cases) {
         HttpSession session(TrustingBoard(board));
-        session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-        session.SetContentType(QStringLiteral("application/json"));
-        EXPECT_EQ(
-            FailureOf([&] { session.PostHttp10OnNewConnection(testing::UrlOf(board, demo::kSignInPath), c.body); }),
-            c.failure);
+        EXPECT_EQ(ProblemOf(session.Send(testing::SignInCallOf(testing::UrlOf(board, demo::kSignInPath), c.body))),
+                  c.failure);
     }
 }
 
 TEST_F(DemoBoardTest, TheLoginPageIsTheBuildersAndSetsAGuestCookie)
 {
-    EXPECT_EQ(session.Get(Url(demo::kLoginPath)), pages::LoginPage());
-    session.Get(Url(demo::kLoginPath));
+    EXPECT_EQ(TextOf(session.Get(Url(demo::kLoginPath))), pages::LoginPage());
+    ASSERT_TRUE(session.Get(Url(demo::kLoginPath)));
     EXPECT_EQ(board.Requests().at(1).Header("Cookie"), "kd_guest=1");
 }
 
@@ -176,7 +169,7 @@ TEST(DemoBoardSearchTest, AnySearchAddressGivesTheResultPageItAsksFor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(session.Get(testing::UrlOf(board, c.address)),
+        EXPECT_EQ(TextOf(session.Get(testing::UrlOf(board, c.address))),
                   pages::SearchPage(catalogue.mid(c.first, c.count), 45, 20));
     }
 }
@@ -205,8 +198,9 @@ TEST_F(DemoBoardTest, ScriptedStatusesComeInOrderAndThenAsTheScriptEnds)
         board.Script().Set("/vakansii/a.html", c.steps, c.whenUsedUp);
         std::vector<int> statuses;
         for (std::size_t i = 0; i < c.statuses.size(); ++i) {
-            FailureOf([&] { session.Get(Url("/vakansii/a.html")); });
-            statuses.push_back(session.LastStatusCode());
+            const Result<HttpAnswer> answer = session.Get(Url("/vakansii/a.html"));
+            ASSERT_TRUE(answer) << answer.Error().message.toStdString();
+            statuses.push_back(answer->statusCode);
         }
         EXPECT_EQ(statuses, c.statuses);
     }
@@ -228,9 +222,8 @@ TEST_F(DemoBoardTest, ScriptedFaultsFailTheRequestAndTheNextOneWorks)
         SCOPED_TRACE(c.name);
         // libcurl asks once more when a kept connection ends before an answer: fail that too.
         board.Script().Set("/fault", {c.step}, BoardScript::WhenUsedUp::RepeatLast);
-        EXPECT_THAT(FailureOf([&] { session.Get(Url("/fault")); }), StartsWith(c.failureStart));
-        EXPECT_EQ(session.LastStatusCode(), 0);
-        EXPECT_EQ(session.Get(Url(demo::kLoginPath)), pages::LoginPage());
+        EXPECT_THAT(FailureOf(session.Get(Url("/fault"))), StartsWith(c.failureStart));
+        EXPECT_EQ(TextOf(session.Get(Url(demo::kLoginPath))), pages::LoginPage());
     }
 }
 
@@ -238,17 +231,16 @@ TEST_F(DemoBoardTest, ASlowAnswerComesLateButWhole)
 {
     board.Script().Set(demo::kLoginPath, {demo::SlowAnswer(std::chrono::milliseconds(400))});
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(session.Get(Url(demo::kLoginPath)), pages::LoginPage());
+    EXPECT_EQ(TextOf(session.Get(Url(demo::kLoginPath))), pages::LoginPage());
     EXPECT_GE(SecondsSince(start), 0.4);
 }
 
 TEST_F(DemoBoardTest, EveryRequestIsRecordedAsItCameOverTheWire)
 {
-    session.AddHeaderLine(QStringLiteral("X-Order: first"));
-    session.AddHeaderLine(QStringLiteral("X-Trace:   padded  "));
-    session.AddHeaderLine(QStringLiteral("X-Order: second"));
-    session.SetReferer(Url("/auth/login/?returnUrl=%2F"));
-    session.Post(Url("/vakansii/a.html?x=%41&y=+1"), "the body");
+    HttpRequest post = testing::PostOf(Url("/vakansii/a.html?x=%41&y=+1"), "the body");
+    post.headerLines = {"X-Order: first", "X-Trace:   padded  ", "X-Order: second"};
+    post.referer = Url("/auth/login/?returnUrl=%2F").toUtf8();
+    ASSERT_TRUE(session.Send(post));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -270,12 +262,12 @@ TEST_F(DemoBoardTest, EveryRequestIsRecordedAsItCameOverTheWire)
 
 TEST_F(DemoBoardTest, StopCutsKeptConnectionsAndStalledAnswersAtOnce)
 {
-    session.Get(Url(demo::kLoginPath));  // its connection stays open
+    ASSERT_TRUE(session.Get(Url(demo::kLoginPath)));  // its connection stays open
     board.Script().Set("/stalled", {demo::StalledAnswer()});
     std::string stalledFailure;
     std::thread stalled([&] {
         HttpSession waiting(TrustingBoard(board));
-        stalledFailure = FailureOf([&] { waiting.Get(Url("/stalled")); });
+        stalledFailure = FailureOf(waiting.Get(Url("/stalled")));
     });
     const auto waitStart = std::chrono::steady_clock::now();
     while (board.Requests().size() < 2 && SecondsSince(waitStart) < 10)
@@ -305,7 +297,7 @@ TEST(DemoBoardStartTest, AChosenPortIsUsedAndBadOptionsAreRefused)
     EXPECT_EQ(board.Port(), freePort);
     EXPECT_EQ(board.BaseUrl(), "https://127.0.0.1:" + std::to_string(freePort));
     HttpSession session(TrustingBoard(board));
-    EXPECT_EQ(session.Get(QString::fromStdString(board.BaseUrl() + demo::kLoginPath)), pages::LoginPage());
+    EXPECT_EQ(TextOf(session.Get(QString::fromStdString(board.BaseUrl() + demo::kLoginPath))), pages::LoginPage());
 
     auto options = [](auto change) {
         BoardOptions o;

@@ -16,8 +16,10 @@ using demo::BoardRequest;
 using demo::BoardScript;
 using testing::FailureOf;
 using ::testing::HasSubstr;
+using testing::PostOf;
 using testing::SecondsSince;
 using ::testing::StartsWith;
+using testing::TextOf;
 using testing::TrustingBoard;
 using Strings = std::vector<std::string>;
 
@@ -34,9 +36,9 @@ protected:
 
 TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnection)
 {
-    session.Get(Url("/vakansii/direktor.html?page=1"));
-    session.Get(Url("/vakansii/direktor.html?page=2"));
-    session.Get(Url("/user/login/"));
+    ASSERT_TRUE(session.Get(Url("/vakansii/direktor.html?page=1")));
+    ASSERT_TRUE(session.Get(Url("/vakansii/direktor.html?page=2")));
+    ASSERT_TRUE(session.Get(Url("/user/login/")));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -59,7 +61,7 @@ TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnectio
     EXPECT_EQ(board.ConnectionsAccepted(), 1);
 }
 
-TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived)
+TEST_F(HttpSessionTest, AnErrorStatusIsAnAnswerWithItsStatusLineAsReceived)
 {
     const auto withReason = [](int status, std::string reason) {
         return [status, reason](const BoardRequest& request, const demo::OwnAnswer& own) {
@@ -72,22 +74,29 @@ TEST_F(HttpSessionTest, AnErrorStatusFailsWithItsStatusLineAsReceived)
         demo::ScriptStep answer;
         int status;
         const char* statusLine;
+        const char* reason;
     } cases[] = {
-        {demo::StatusAnswer(404), 404, "HTTP/1.1 404 Not Found"},
-        {demo::StatusAnswer(500), 500, "HTTP/1.1 500 Internal Server Error"},
-        {demo::StatusAnswer(403), 403, "HTTP/1.1 403 Forbidden"},
-        {withReason(404, "Vacancy Not Found Here"), 404, "HTTP/1.1 404 Vacancy Not Found Here"},
-        {withReason(503, ""), 503, "HTTP/1.1 503 Service Unavailable"},
-        {demo::StatusAnswer(301), 301, "HTTP/1.1 301 Moved Permanently"},       // no Location to follow
-        {demo::RedirectAnswer("/status/gone"), 404, "HTTP/1.1 404 Not Found"},  // the last answer counts
+        {demo::StatusAnswer(404), 404, "HTTP/1.1 404 Not Found", "Not Found"},
+        {demo::StatusAnswer(500), 500, "HTTP/1.1 500 Internal Server Error", "Internal Server Error"},
+        {demo::StatusAnswer(403), 403, "HTTP/1.1 403 Forbidden", "Forbidden"},
+        {withReason(404, "Vacancy Not Found Here"), 404, "HTTP/1.1 404 Vacancy Not Found Here",
+         "Vacancy Not Found Here"},
+        {withReason(503, ""), 503, "HTTP/1.1 503 Service Unavailable", "Service Unavailable"},
+        {demo::StatusAnswer(301), 301, "HTTP/1.1 301 Moved Permanently", "Moved Permanently"},  // no Location to follow
+        {demo::RedirectAnswer("/status/gone"), 404, "HTTP/1.1 404 Not Found", "Not Found"},  // the last answer counts
     };
     board.Script().Set("/status/gone", {demo::StatusAnswer(404)}, RepeatLast);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statusLine);
         board.Script().Set("/status", {c.answer}, RepeatLast);
-        EXPECT_EQ(FailureOf([&] { session.Get(Url("/status")); }), c.statusLine);
-        EXPECT_EQ(session.LastStatusCode(), c.status);
-        EXPECT_EQ(session.LastLocation(), QString());
+        const Result<HttpAnswer> answer = session.Get(Url("/status"));
+        ASSERT_TRUE(answer) << answer.Error().message.toStdString();
+        EXPECT_FALSE(answer->IsSuccess());
+        EXPECT_EQ(answer->statusLine, QString::fromUtf8(c.statusLine));
+        EXPECT_EQ(answer->statusCode, c.status);
+        EXPECT_EQ(answer->ReasonPhrase(), QString::fromUtf8(c.reason));
+        EXPECT_EQ(answer->location, QString());
+        EXPECT_EQ(answer->retryAfter, std::nullopt);
     }
 }
 
@@ -106,9 +115,10 @@ TEST_F(HttpSessionTest, FourteenRedirectsAreFollowedAndAFifteenthEndsWithAnEmpty
         SCOPED_TRACE(c.redirects);
         board.Script().SetRedirectChain("/chain", c.redirects, "/final");
         board.ClearRequests();
-        QString text = QStringLiteral("(not set)");
-        EXPECT_NO_THROW(text = session.Get(Url("/chain")));
-        EXPECT_EQ(text, c.pageText);
+        const Result<HttpAnswer> answer = session.Get(Url("/chain"));
+        ASSERT_TRUE(answer) << answer.Error().message.toStdString();
+        EXPECT_EQ(answer->text, c.pageText);
+        EXPECT_EQ(answer->redirectsCutOff, c.redirects == 15);
         const auto requests = board.Requests();
         ASSERT_EQ(requests.size(), 15u);
         EXPECT_EQ(requests.back().path, c.lastPathAsked);
@@ -118,9 +128,9 @@ TEST_F(HttpSessionTest, FourteenRedirectsAreFollowedAndAFifteenthEndsWithAnEmpty
 TEST_F(HttpSessionTest, CookiesOfEveryAnswerRedirectsIncludedGoBack)
 {
     board.Script().Set("/start", {demo::RedirectAnswer("/landing", 302, {{"Set-Cookie", "hop=1; Path=/"}})});
-    session.Get(Url("/user/login/"));  // sets the guest cookie
-    session.Get(Url("/start"));
-    session.Get(Url("/later"));
+    ASSERT_TRUE(session.Get(Url("/user/login/")));  // sets the guest cookie
+    ASSERT_TRUE(session.Get(Url("/start")));
+    ASSERT_TRUE(session.Get(Url("/later")));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -147,15 +157,14 @@ TEST_F(HttpSessionTest, TheHttp10PostClosesTheOpenConnectionAndLaterRequestsReus
     const QByteArray body =
         R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"demo@example.org","password":"demo"}}})";
 
-    session.Get(Url("/user/login/"));
-    session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-    session.SetContentType(QStringLiteral("application/json"));
-    EXPECT_THAT(session.PostHttp10OnNewConnection(Url(demo::kSignInPath), body).toStdString(),
-                HasSubstr(R"("hasLogin":true)"));
-    session.RemoveAddedHeaderLines();
-    session.SetContentType(QString());
-    session.Get(Url("/vakansii/direktor.html?page=1"));
-    session.Get(Url("/vakansii/direktor.html?page=2"));
+    ASSERT_TRUE(session.Get(Url("/user/login/")));
+    HttpRequest signIn = PostOf(Url(demo::kSignInPath), body);
+    signIn.headerLines = {"X-Requested-With: XMLHttpRequest"};
+    signIn.contentType = "application/json";
+    signIn.http10OnNewConnection = true;
+    EXPECT_THAT(TextOf(session.Send(signIn)).toStdString(), HasSubstr(R"("hasLogin":true)"));
+    ASSERT_TRUE(session.Get(Url("/vakansii/direktor.html?page=1")));
+    ASSERT_TRUE(session.Get(Url("/vakansii/direktor.html?page=2")));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -185,9 +194,9 @@ TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn)
     // an Expect header below shows it went out at once (timing it says nothing under Wine, whose
     // sockets take about that long for 2 MB).
     const QByteArray large(2 * 1024 * 1024, 'x');
-    session.Post(Url("/echo"), body);
-    session.Post(Url("/echo"), QByteArray());
-    session.Post(Url("/echo"), large);
+    ASSERT_TRUE(session.Send(PostOf(Url("/echo"), body)));
+    ASSERT_TRUE(session.Send(PostOf(Url("/echo"), QByteArray())));
+    ASSERT_TRUE(session.Send(PostOf(Url("/echo"), large)));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -201,26 +210,30 @@ TEST_F(HttpSessionTest, APostSendsItsBodyBytesUnchangedAndNoTypeOfItsOwn)
     EXPECT_FALSE(requests[2].HasHeader("Expect"));
 }
 
-TEST_F(HttpSessionTest, AddedHeaderLinesAndTheRefererStayUntilChanged)
+TEST_F(HttpSessionTest, EachRequestCarriesTheLinesRefererAndTypeItNames)
 {
     const QString referer = Url("/auth/login/?returnUrl=%2F");
-    session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-    session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-    session.SetReferer(referer);
-    session.Get(Url("/a"));
-    session.Post(Url("/b"), "{}");
-    session.RemoveAddedHeaderLines();
-    session.Get(Url("/c"));
-    session.SetContentType(QStringLiteral("application/json"));
-    session.Get(Url("/d"));
-    session.SetContentType(QString());
-    session.Get(Url("/e"));
+    const QList<QByteArray> twice{"X-Requested-With: XMLHttpRequest", "X-Requested-With: XMLHttpRequest"};
+    const HttpRequest withReferer{.url = Url("/c"), .referer = referer.toUtf8()};
+    HttpRequest post = PostOf(Url("/b"), "{}");
+    post.referer = referer.toUtf8();
+    post.headerLines = twice;
+    HttpRequest typed = withReferer;
+    typed.url = Url("/d");
+    typed.contentType = "application/json";
+    HttpRequest plain = withReferer;
+    plain.url = Url("/e");
+    ASSERT_TRUE(session.Send({.url = Url("/a"), .referer = referer.toUtf8(), .headerLines = twice}));
+    ASSERT_TRUE(session.Send(post));
+    ASSERT_TRUE(session.Send(withReferer));
+    ASSERT_TRUE(session.Send(typed));
+    ASSERT_TRUE(session.Send(plain));
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    const Strings twice{"XMLHttpRequest", "XMLHttpRequest"};
-    EXPECT_EQ(requests[0].HeaderValues("X-Requested-With"), twice);
-    EXPECT_EQ(requests[1].HeaderValues("X-Requested-With"), twice);
+    const Strings twiceSent{"XMLHttpRequest", "XMLHttpRequest"};
+    EXPECT_EQ(requests[0].HeaderValues("X-Requested-With"), twiceSent);
+    EXPECT_EQ(requests[1].HeaderValues("X-Requested-With"), twiceSent);
     for (std::size_t i = 2; i < requests.size(); ++i) EXPECT_FALSE(requests[i].HasHeader("X-Requested-With")) << i;
     for (const BoardRequest& request : requests)
         EXPECT_EQ(request.HeaderValues("Referer"), Strings{referer.toStdString()});
@@ -230,33 +243,48 @@ TEST_F(HttpSessionTest, AddedHeaderLinesAndTheRefererStayUntilChanged)
 
 TEST_F(HttpSessionTest, AHeaderValueWithALineBreakIsRefused)
 {
-    const QString smuggling = QStringLiteral("a\r\nX-Other: b");
-    EXPECT_THROW(session.AddHeaderLine(QStringLiteral("X-Test: ") + smuggling), ScrapeError);
-    EXPECT_THROW(session.SetReferer(smuggling), ScrapeError);
-    EXPECT_THROW(session.SetContentType(smuggling), ScrapeError);
-    session.Get(Url("/a"));
+    const QByteArray smuggling = "a\r\nX-Other: b";
+    const struct {
+        HttpRequest request;
+        const char* message;
+    } cases[] = {
+        {{.url = Url("/a"), .headerLines = {"X-Test: " + smuggling}},
+         "Строка заголовка не может содержать перевод строки"},
+        {{.url = Url("/a"), .referer = smuggling}, "Referer не может содержать перевод строки"},
+        {{.url = Url("/a"), .contentType = smuggling}, "Content-Type не может содержать перевод строки"},
+    };
+    for (const auto& c : cases) {
+        const Result<HttpAnswer> answer = session.Send(c.request);
+        EXPECT_EQ(FailureOf(answer), c.message);
+        if (!answer) {
+            EXPECT_FALSE(answer.Error().healsWithTime) << c.message;
+        }
+    }
+    EXPECT_TRUE(board.Requests().empty());
+    ASSERT_TRUE(session.Get(Url("/a")));
     EXPECT_FALSE(board.Requests().at(0).HasHeader("X-Other"));
 }
 
-TEST_F(HttpSessionTest, WithFollowingOffARedirectFailsAndLeavesItsStatusAndLocation)
+TEST_F(HttpSessionTest, WithFollowingOffARedirectIsTheAnswerWithItsStatusAndLocation)
 {
     board.Script().Set("/moved", {demo::RedirectAnswer("/elsewhere/?a=1")}, RepeatLast);
     // libcurl tries a request once more when a kept connection ends before an answer.
     board.Script().Set("/dropped", {demo::DroppedConnection()}, RepeatLast);
-    session.SetFollowRedirects(false);
-
-    EXPECT_EQ(FailureOf([&] { session.Get(Url("/moved")); }), "HTTP/1.1 302 Found");
-    EXPECT_EQ(session.LastStatusCode(), 302);
-    EXPECT_EQ(session.LastLocation(), QStringLiteral("/elsewhere/?a=1"));
+    const Result<HttpAnswer> moved = session.Send({.url = Url("/moved"), .followRedirects = false});
+    ASSERT_TRUE(moved) << moved.Error().message.toStdString();
+    EXPECT_EQ(moved->statusLine, QStringLiteral("HTTP/1.1 302 Found"));
+    EXPECT_EQ(moved->statusCode, 302);
+    EXPECT_EQ(moved->location, QStringLiteral("/elsewhere/?a=1"));
     EXPECT_EQ(board.Requests().size(), 1u);
 
-    // A failure without an answer has neither.
-    EXPECT_THAT(FailureOf([&] { session.Get(Url("/dropped")); }), StartsWith("Ошибка связи с сервером: "));
-    EXPECT_EQ(session.LastStatusCode(), 0);
-    EXPECT_EQ(session.LastLocation(), QString());
+    // A failure without an answer is only the failure.
+    EXPECT_THAT(FailureOf(session.Send({.url = Url("/dropped"), .followRedirects = false})),
+                StartsWith("Ошибка связи с сервером: "));
 
-    session.SetFollowRedirects(true);
-    EXPECT_NO_THROW(session.Get(Url("/moved")));
+    const Result<HttpAnswer> followed = session.Get(Url("/moved"));
+    ASSERT_TRUE(followed);
+    EXPECT_TRUE(followed->IsSuccess());
+    EXPECT_EQ(followed->address, Url("/elsewhere/?a=1"));
     EXPECT_EQ(board.Requests().back().target, "/elsewhere/?a=1");
 }
 
@@ -290,7 +318,7 @@ TEST_F(HttpSessionTest, PageTextIsDecodedByTheCharsetTheAnswerNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         board.Script().Set("/page", {demo::PageAnswer(c.body.toStdString(), c.contentType)});
-        EXPECT_EQ(session.Get(Url("/page")), c.text);
+        EXPECT_EQ(TextOf(session.Get(Url("/page"))), c.text);
     }
 }
 
@@ -309,7 +337,7 @@ TEST_F(HttpSessionTest, OnlyWebAddressesAreFetched)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
-        EXPECT_THAT(FailureOf([&] { session.Get(c.url); }), StartsWith(c.messageStart));
+        EXPECT_THAT(FailureOf(session.Get(c.url)), StartsWith(c.messageStart));
     }
 }
 
@@ -328,12 +356,11 @@ TEST_F(HttpSessionTest, TheReadTimeOutEndsAStalledAnswerButNotASlowOne)
                        }});
 
     auto start = std::chrono::steady_clock::now();
-    EXPECT_THAT(FailureOf([&] { impatient.Get(Url("/stalled")); }),
-                StartsWith("Истекло время ожидания ответа сервера: "));
+    EXPECT_THAT(FailureOf(impatient.Get(Url("/stalled"))), StartsWith("Истекло время ожидания ответа сервера: "));
     EXPECT_LT(SecondsSince(start), 5.0);
 
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(impatient.Get(Url("/trickling")), QStringLiteral("0123456789"));
+    EXPECT_EQ(TextOf(impatient.Get(Url("/trickling"))), QStringLiteral("0123456789"));
     EXPECT_GT(SecondsSince(start), 2.0);
 }
 
@@ -347,15 +374,21 @@ TEST_F(HttpSessionTest, AbortFromAnotherThreadEndsAStalledRequestAndEveryLaterOn
         session.Abort();
     });
     const auto start = std::chrono::steady_clock::now();
-    const std::string message = FailureOf([&] { session.Get(Url("/stalled")); });
+    const Result<HttpAnswer> stalled = session.Get(Url("/stalled"));
+    const std::string message = FailureOf(stalled);
     const double seconds = SecondsSince(start);
     aborter.join();
 
     EXPECT_EQ(message, "Запрос прерван: программа завершает работу");
+    if (!stalled) {
+        EXPECT_EQ(stalled.Error().kind, FailureKind::Stopped);
+    }
     EXPECT_LT(seconds, 3.0);
     const int connections = board.ConnectionsAccepted();
-    EXPECT_EQ(FailureOf([&] { session.Get(Url("/user/login/")); }), message);
-    EXPECT_EQ(FailureOf([&] { session.PostHttp10OnNewConnection(Url(demo::kSignInPath), "{}"); }), message);
+    EXPECT_EQ(FailureOf(session.Get(Url("/user/login/"))), message);
+    HttpRequest signIn = PostOf(Url(demo::kSignInPath), "{}");
+    signIn.http10OnNewConnection = true;
+    EXPECT_EQ(FailureOf(session.Send(signIn)), message);
     EXPECT_EQ(board.Requests().size(), 1u);
     EXPECT_EQ(board.ConnectionsAccepted(), connections);  // nothing even connects
 }
@@ -364,7 +397,7 @@ TEST_F(HttpSessionTest, ABoardThatIsGoneFailsWithAClearMessage)
 {
     const QString url = Url("/user/login/");
     board.Stop();
-    EXPECT_THAT(FailureOf([&] { session.Get(url); }), StartsWith("Не удалось подключиться к серверу: "));
+    EXPECT_THAT(FailureOf(session.Get(url)), StartsWith("Не удалось подключиться к серверу: "));
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ protected:
     VacancyRow RowOf(const pages::DemoVacancy& card)
     {
         PageBytes page;
-        session.GetPage(Url(card.path), page);
+        EXPECT_TRUE(session.Receive({.url = Url(card.path)}, page));
         QStringList contactIds;
-        return ExtractVacancy(page, Url(card.path), contactIds);
+        Result<VacancyRow> row = ExtractVacancy(page, Url(card.path), contactIds);
+        EXPECT_TRUE(row) << row.Error().message.toStdString();
+        return row ? std::move(row).Value() : VacancyRow();
     }
 
     demo::DemoBoard board;
@@ -35,7 +37,7 @@ TEST_F(HttpSessionCompressionTest, ACompressedCardGivesTheRowAndTextOfThePlainOn
     const pages::DemoVacancy card = board.Site().Catalogue().first();
     const VacancyRow plain = RowOf(card);
     ASSERT_FALSE(plain.vacName.isEmpty());
-    const QString plainText = session.Get(Url(card.path));
+    const QString plainText = testing::TextOf(session.Get(Url(card.path)));
 
     const struct {
         const char* name;
@@ -53,7 +55,7 @@ TEST_F(HttpSessionCompressionTest, ACompressedCardGivesTheRowAndTextOfThePlainOn
                            demo::BoardScript::WhenUsedUp::RepeatLast);
         board.ClearRequests();
         EXPECT_EQ(RowOf(card), plain);
-        EXPECT_EQ(session.Get(Url(card.path)), plainText);
+        EXPECT_EQ(testing::TextOf(session.Get(Url(card.path))), plainText);
         // Asked: the board compressed because the request named the coding.
         EXPECT_TRUE(demo::AcceptsCoding(board.Requests().at(0).Header("Accept-Encoding"), c.coding));
     }
@@ -63,13 +65,14 @@ TEST_F(HttpSessionCompressionTest, ACompressedCardGivesTheRowAndTextOfThePlainOn
 TEST_F(HttpSessionCompressionTest, ACompressedSignInAnswerIsRead)
 {
     board.Script().Set(demo::kSignInPath, {demo::CompressedAnswer(ContentCoding::Gzip, WhenCompressed::Always)});
-    session.Get(Url(QString::fromLatin1(demo::kLoginPath)));
-    session.AddHeaderLine(QStringLiteral("X-Requested-With: XMLHttpRequest"));
-    session.SetContentType(QStringLiteral("application/json"));
+    ASSERT_TRUE(session.Get(Url(QString::fromLatin1(demo::kLoginPath))));
     const QByteArray body =
         R"({"data":{"id":"","type":"nodejsauth","attributes":{"login":"demo@example.org","password":"demo"}}})";
-    EXPECT_THAT(session.PostHttp10OnNewConnection(Url(QString::fromLatin1(demo::kSignInPath)), body).toStdString(),
-                ::testing::HasSubstr(R"("hasLogin":true)"));
+    HttpRequest signIn = testing::PostOf(Url(QString::fromLatin1(demo::kSignInPath)), body);
+    signIn.headerLines = {"X-Requested-With: XMLHttpRequest"};
+    signIn.contentType = "application/json";
+    signIn.http10OnNewConnection = true;
+    EXPECT_THAT(testing::TextOf(session.Send(signIn)).toStdString(), ::testing::HasSubstr(R"("hasLogin":true)"));
 }
 
 }  // namespace

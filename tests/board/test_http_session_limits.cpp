@@ -17,7 +17,7 @@ namespace {
 
 using demo::BoardReply;
 using demo::BoardRequest;
-using testing::ScrapeFailureOf;
+using testing::FailureOf;
 using testing::SecondsSince;
 using ::testing::StartsWith;
 using testing::TrustingBoard;
@@ -65,20 +65,20 @@ TEST_F(HttpSessionLimitsTest, AnAnswerOverTheSizeLimitIsCutWithASizeFailure)
         board.Script().Set("/answer", {c.answer});
         const auto start = Clock::now();
         PageBytes page;
-        const auto failure = ScrapeFailureOf([&] { session.GetPage(Url("/answer"), page); });
+        const Result<HttpAnswer> answer = session.Receive({.url = Url("/answer")}, page);
         EXPECT_LT(SecondsSince(start), 10.0);
         if (c.fits) {
-            EXPECT_FALSE(failure.has_value());
+            EXPECT_TRUE(answer);
             EXPECT_EQ(page.Bytes().size(), kLimit);
             continue;
         }
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->message(), QStringLiteral("Ответ сервера больше 1 МБ"));
-        EXPECT_EQ(failure->kind(), FailureKind::Transport);
-        EXPECT_TRUE(failure->details().healsWithTime);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.Error().message, QStringLiteral("Ответ сервера больше 1 МБ"));
+        EXPECT_EQ(answer.Error().kind, FailureKind::Transport);
+        EXPECT_TRUE(answer.Error().healsWithTime);
         EXPECT_TRUE(page.Bytes().isEmpty());
         // The session goes on with the next request.
-        EXPECT_FALSE(session.Get(Url(demo::kLoginPath)).isEmpty());
+        EXPECT_FALSE(testing::TextOf(session.Get(Url(demo::kLoginPath))).isEmpty());
     }
 }
 
@@ -91,11 +91,11 @@ TEST_F(HttpSessionLimitsTest, AWholeRequestLimitEndsATricklingAnswerThatTheReadT
     board.Script().Set("/trickling", {&Trickling});
 
     const auto start = Clock::now();
-    const auto failure = ScrapeFailureOf([&] { session.Get(Url("/trickling")); });
+    const Result<HttpAnswer> answer = session.Get(Url("/trickling"));
     const double seconds = SecondsSince(start);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_THAT(failure->message().toStdString(), StartsWith("Истекло время ожидания ответа сервера: "));
-    EXPECT_EQ(failure->kind(), FailureKind::TimedOut);
+    ASSERT_FALSE(answer);
+    EXPECT_THAT(FailureOf(answer), StartsWith("Истекло время ожидания ответа сервера: "));
+    EXPECT_EQ(answer.Error().kind, FailureKind::TimedOut);
     EXPECT_GT(seconds, 1.9);
     EXPECT_LT(seconds, 5.0);
 }
@@ -132,13 +132,13 @@ TEST_F(HttpSessionLimitsTest, AbortEndsAnyTransferWithinASecond)
             abortedAt = Clock::now();
             session.Abort();
         });
-        const auto failure = ScrapeFailureOf([&] { session.Get(Url("/answer")); });
+        const Result<HttpAnswer> answer = session.Get(Url("/answer"));
         const auto endedAt = Clock::now();
         aborter.join();
 
-        ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->kind(), FailureKind::Stopped);
-        EXPECT_EQ(failure->message(), QStringLiteral("Запрос прерван: программа завершает работу"));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.Error().kind, FailureKind::Stopped);
+        EXPECT_EQ(answer.Error().message, QStringLiteral("Запрос прерван: программа завершает работу"));
         EXPECT_LT(std::chrono::duration<double>(endedAt - abortedAt).count(), 1.0);
     }
 }
@@ -181,15 +181,13 @@ TEST_F(HttpSessionLimitsTest, ARefusalCarriesItsRetryAfterAsSecondsFromNow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header.value_or("(none)"));
         board.Script().Set("/busy", {refusal(c.status, c.header)});
-        const auto failure = ScrapeFailureOf([&] { session.Get(Url("/busy")); });
-        ASSERT_TRUE(failure.has_value());
-        const FailureDetails& details = failure->details();
-        EXPECT_EQ(details.kind, FailureKind::HttpStatus);
-        EXPECT_EQ(details.statusCode, c.status);
-        EXPECT_EQ(details.retryAfter.has_value(), c.least.has_value());
-        if (!details.retryAfter || !c.least) continue;
-        EXPECT_GE(*details.retryAfter, *c.least);
-        EXPECT_LE(*details.retryAfter, *c.most);
+        const Result<HttpAnswer> answer = session.Get(Url("/busy"));
+        ASSERT_TRUE(answer) << answer.Error().message.toStdString();
+        EXPECT_EQ(answer->statusCode, c.status);
+        EXPECT_EQ(answer->retryAfter.has_value(), c.least.has_value());
+        if (!answer->retryAfter || !c.least) continue;
+        EXPECT_GE(*answer->retryAfter, *c.least);
+        EXPECT_LE(*answer->retryAfter, *c.most);
     }
 }
 

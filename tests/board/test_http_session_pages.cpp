@@ -1,5 +1,5 @@
-// GetPage against the demo board over real TLS: the page as received, with the same failures as
-// Get, and one page buffer reused from answer to answer without anything of one page in the next.
+// Receive against the demo board over real TLS: the page as received, with the same failures as
+// Send, and one page buffer reused from answer to answer without anything of one page in the next.
 #include "board_test_support.h"
 #include "page_builder.h"
 #include "text/byte_text.h"
@@ -15,6 +15,7 @@ namespace kadrum {
 namespace {
 
 using testing::FailureOf;
+using testing::TextOf;
 using testing::TrustingBoard;
 constexpr auto RepeatLast = demo::BoardScript::WhenUsedUp::RepeatLast;
 
@@ -40,26 +41,30 @@ TEST_F(HttpSessionPagesTest, PagesOneAfterAnotherInOnePageObject)
     for (const std::string& path : {card.path.toStdString(), std::string("/cp1251"), std::string("/short"),
                                     std::string("/vakansii/?page=1"), card.path.toStdString()}) {
         SCOPED_TRACE(path);
-        session.GetPage(Url(path), page);
+        ASSERT_TRUE(session.Receive({.url = Url(path)}, page));
         ASSERT_TRUE(page.HasUtf8());
-        EXPECT_EQ(TextOfUtf8(page.Utf8()), session.Get(Url(path)));
+        EXPECT_EQ(TextOfUtf8(page.Utf8()), TextOf(session.Get(Url(path))));
     }
     EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
     EXPECT_EQ(page.Charset(), "utf-8");
 }
 
-TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithGetsMessage)
+TEST_F(HttpSessionPagesTest, AFailureLeavesThePageEmptyWithSendsMessage)
 {
-    PageBytes page;
-    session.GetPage(Url(demo::kLoginPath), page);
-    ASSERT_FALSE(page.Utf8().empty());
+    // libcurl tries a request once more when a kept connection ends before an answer.
+    board.Script().Set("/dropped", {demo::DroppedConnection()}, RepeatLast);
+    for (const QString& url : {Url("/dropped"), QStringLiteral("file:///etc/passwd")}) {
+        SCOPED_TRACE(url.toStdString());
+        PageBytes page;
+        ASSERT_TRUE(session.Receive({.url = Url(demo::kLoginPath)}, page));
+        ASSERT_FALSE(page.Utf8().empty());
 
-    board.Script().Set("/gone", {demo::StatusAnswer(404)}, RepeatLast);
-    EXPECT_EQ(FailureOf([&] { session.GetPage(Url("/gone"), page); }), "HTTP/1.1 404 Not Found");
-    EXPECT_TRUE(page.Utf8().empty());
-    EXPECT_TRUE(page.Bytes().isEmpty());
-    EXPECT_EQ(FailureOf([&] { session.GetPage(QStringLiteral("file:///etc/passwd"), page); }),
-              FailureOf([&] { session.Get(QStringLiteral("file:///etc/passwd")); }));
+        const Result<HttpAnswer> answer = session.Receive({.url = url}, page);
+        EXPECT_FALSE(answer);
+        EXPECT_TRUE(page.Utf8().empty());
+        EXPECT_TRUE(page.Bytes().isEmpty());
+        EXPECT_EQ(FailureOf(answer), FailureOf(session.Get(url)));
+    }
 }
 
 TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage)
@@ -67,28 +72,32 @@ TEST_F(HttpSessionPagesTest, ARedirectChainCutOffGivesAnEmptyPage)
     board.Script().Set("/final", {demo::PageAnswer("the final page", "text/html")}, RepeatLast);
     board.Script().SetRedirectChain("/chain", 15, "/final");
     PageBytes page;
-    session.GetPage(Url(demo::kLoginPath), page);
-    EXPECT_NO_THROW(session.GetPage(Url("/chain"), page));
+    ASSERT_TRUE(session.Receive({.url = Url(demo::kLoginPath)}, page));
+    const Result<HttpAnswer> answer = session.Receive({.url = Url("/chain")}, page);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->redirectsCutOff);
     EXPECT_TRUE(page.Utf8().empty());
 }
 
 // A GET in two halves, as the card loop asks for the next card: the request goes out, the answer
-// is read later, exactly as GetPage reads it, over the same kept connection.
-TEST_F(HttpSessionPagesTest, APageBegunIsReadLaterAsGetPageReadsIt)
+// is read later, exactly as Receive reads it, over the same kept connection.
+TEST_F(HttpSessionPagesTest, APageBegunIsReadLaterAsReceiveReadsIt)
 {
     const pages::DemoVacancy card = board.Site().Catalogue().first();
     board.Script().Set("/gone", {demo::StatusAnswer(404)}, RepeatLast);
     PageBytes page;
-    session.GetPage(Url(demo::kLoginPath), page);
+    ASSERT_TRUE(session.Receive({.url = Url(demo::kLoginPath)}, page));
 
-    session.BeginGetPage(Url(card.path.toStdString()));
-    session.FinishGetPage(page);
+    ASSERT_TRUE(session.Begin({.url = Url(card.path.toStdString())}));
+    ASSERT_TRUE(session.Finish(page));
     EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
 
-    session.BeginGetPage(Url("/gone"));
-    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "HTTP/1.1 404 Not Found");
+    ASSERT_TRUE(session.Begin({.url = Url("/gone")}));
+    const Result<HttpAnswer> gone = session.Finish(page);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->statusLine, QStringLiteral("HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(FailureOf(session.Finish(page)), "Запрос не был начат");
     EXPECT_TRUE(page.Bytes().isEmpty());
-    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "Запрос не был начат");
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -101,13 +110,13 @@ TEST_F(HttpSessionPagesTest, APageBegunIsReadLaterAsGetPageReadsIt)
 TEST_F(HttpSessionPagesTest, ARequestBegunAndLeftIsDroppedByTheNextOne)
 {
     board.Script().Set("/stalled", {demo::StalledAnswer()});
-    EXPECT_FALSE(session.Get(Url(demo::kLoginPath)).isEmpty());
-    session.BeginGetPage(Url("/stalled"));  // on the kept connection: the request goes out at once
+    EXPECT_FALSE(TextOf(session.Get(Url(demo::kLoginPath))).isEmpty());
+    ASSERT_TRUE(session.Begin({.url = Url("/stalled")}));  // on the kept connection: the request goes out at once
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(session.Get(Url(demo::kLoginPath)).isEmpty());
+    EXPECT_FALSE(TextOf(session.Get(Url(demo::kLoginPath))).isEmpty());
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
     PageBytes page;
-    EXPECT_EQ(FailureOf([&] { session.FinishGetPage(page); }), "Запрос не был начат");
+    EXPECT_EQ(FailureOf(session.Finish(page)), "Запрос не был начат");
 
     const auto requests = board.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -123,22 +132,22 @@ TEST_F(HttpSessionPagesTest, APageBegunIsReceivedInStepsThatAnotherThreadCanEnd)
     const pages::DemoVacancy card = board.Site().Catalogue().first();
     board.Script().Set("/stalled", {demo::StalledAnswer()});
     PageBytes page;
-    EXPECT_TRUE(session.ReceiveBegunPage(std::chrono::seconds(10)));  // nothing begun: nothing to wait for
-    session.GetPage(Url(demo::kLoginPath), page);
+    EXPECT_TRUE(session.ReceiveBegun(std::chrono::seconds(10)));  // nothing begun: nothing to wait for
+    ASSERT_TRUE(session.Receive({.url = Url(demo::kLoginPath)}, page));
 
-    session.BeginGetPage(Url(card.path.toStdString()));
+    ASSERT_TRUE(session.Begin({.url = Url(card.path.toStdString())}));
     const auto start = std::chrono::steady_clock::now();
-    while (!session.ReceiveBegunPage(std::chrono::milliseconds(100))) ASSERT_LT(testing::SecondsSince(start), 10.0);
-    session.FinishGetPage(page);
+    while (!session.ReceiveBegun(std::chrono::milliseconds(100))) ASSERT_LT(testing::SecondsSince(start), 10.0);
+    ASSERT_TRUE(session.Finish(page));
     EXPECT_EQ(TextOfUtf8(page.Utf8()), pages::CardPage(card, false));
 
-    session.BeginGetPage(Url("/stalled"));
+    ASSERT_TRUE(session.Begin({.url = Url("/stalled")}));
     std::thread waker([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         session.WakeUp();
     });
     const auto waitStart = std::chrono::steady_clock::now();
-    EXPECT_FALSE(session.ReceiveBegunPage(std::chrono::seconds(20)));
+    EXPECT_FALSE(session.ReceiveBegun(std::chrono::seconds(20)));
     EXPECT_LT(testing::SecondsSince(waitStart), 10.0);
     waker.join();
 }

@@ -65,7 +65,7 @@ TEST(HttpSessionTlsTest, ABoardWhoseCaIsNotTrustedIsRefusedBeforeAnyRequest)
         HttpSettings settings;
         settings.caFile = c.caFile;
         HttpSession session(settings);
-        EXPECT_THAT(FailureOf([&] { session.Get(testing::UrlOf(board, "/user/login/")); }), StartsWith(kTlsFailure));
+        EXPECT_THAT(FailureOf(session.Get(testing::UrlOf(board, "/user/login/"))), StartsWith(kTlsFailure));
         EXPECT_EQ(board.ConnectionsAccepted(), ++connections);  // it got as far as the handshake
     }
     EXPECT_TRUE(board.Requests().empty());
@@ -77,7 +77,7 @@ TEST(HttpSessionTlsTest, ACertificateForAnotherHostIsRefusedBeforeAnyRequest)
     options.certificate = BoardOptions::Certificate::ForOtherHost;
     DemoBoard board(options);
     HttpSession session(TrustingBoard(board));
-    EXPECT_THAT(FailureOf([&] { session.Get(testing::UrlOf(board, "/user/login/")); }), StartsWith(kTlsFailure));
+    EXPECT_THAT(FailureOf(session.Get(testing::UrlOf(board, "/user/login/"))), StartsWith(kTlsFailure));
     EXPECT_EQ(board.ConnectionsAccepted(), 1);
     EXPECT_TRUE(board.Requests().empty());
 }
@@ -89,7 +89,8 @@ TEST(HttpSessionTlsTest, TheBoardIsReachedUnderEveryNameItsCertificateCarries)
     const std::string port = std::to_string(board.Port());
     for (const std::string host : {"127.0.0.1", "localhost"}) {
         SCOPED_TRACE(host);
-        EXPECT_NO_THROW(session.Get(QString::fromStdString("https://" + host + ":" + port + "/user/login/")));
+        EXPECT_EQ(FailureOf(session.Get(QString::fromStdString("https://" + host + ":" + port + "/user/login/"))),
+                  "(no failure)");
     }
     EXPECT_EQ(board.Requests().size(), 2u);
 }
@@ -109,7 +110,7 @@ TEST(HttpSessionTlsTest, TheHighestVersionBothSidesSpeakIsUsedFromTls12Up)
         options.tlsVersions = c.board;
         DemoBoard board(options);
         HttpSession session(TrustingBoard(board));
-        session.Get(testing::UrlOf(board, "/user/login/"));
+        ASSERT_TRUE(session.Get(testing::UrlOf(board, "/user/login/")));
         ASSERT_EQ(board.Requests().size(), 1u);
         EXPECT_EQ(board.Requests()[0].tlsVersion, c.negotiated);
     }
@@ -123,7 +124,7 @@ TEST(HttpSessionTlsTest, AServerOfferingOnlyTls11IsRefused)
     if (!CanHandshakeWithTls11(board.Port())) GTEST_SKIP() << "this OpenSSL cannot make a TLS 1.1 connection";
 
     HttpSession session(TrustingBoard(board));
-    const std::string failure = FailureOf([&] { session.Get(testing::UrlOf(board, "/user/login/")); });
+    const std::string failure = FailureOf(session.Get(testing::UrlOf(board, "/user/login/")));
     EXPECT_THAT(failure, StartsWith(kTlsFailure));
     // The session never offers TLS 1.1, so the board gives up on the version. (OpenSSL 3 at its
     // default security level would refuse a TLS 1.1 handshake too, but later and in other words.)

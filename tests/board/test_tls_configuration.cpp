@@ -51,13 +51,10 @@ TEST(TlsConfigurationDeathTest, IsReadOnlyWhereItIsTheSystems)
             PrepareTlsLibrary();
             demo::DemoBoard board;
             HttpSession session(testing::TrustingBoard(board));
-            try {
-                session.Get(testing::UrlOf(board, "/vakansii/direktor.html"));
-                std::exit(0);
-            } catch (const ScrapeError& failure) {
-                std::fprintf(stderr, "%s\n", failure.what());
-                std::exit(1);
-            }
+            const Result<HttpAnswer> answer = session.Get(testing::UrlOf(board, "/vakansii/direktor.html"));
+            if (answer) std::exit(0);
+            std::fprintf(stderr, "%s\n", answer.Error().message.toUtf8().constData());
+            std::exit(1);
         },
         ::testing::ExitedWithCode(windows ? 0 : 1), windows ? "" : "\\(TLS\\)")
         << (windows ? "the configuration file was read" : "the configuration file was not read");

@@ -7,7 +7,7 @@
 #include "page_builder.h"
 
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

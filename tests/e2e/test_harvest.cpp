@@ -605,3 +605,43 @@ TEST(Harvest, ALostSessionSignsInAgain)
         }
     }
 }
+
+// Signing in again costs the card none of its five attempts, and the lost sessions that end the
+// run are counted only in a row: each card read starts the count again. Each case ends the session
+// once at the cards named (by index), answering with the board's sign-in page, and may then fail
+// the card with more answers.
+TEST(Harvest, ALostSessionCostsTheCardNoAttemptAndCountsOnlyInARow)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> cardsThatEndTheSession;
+        int serverErrorsAfter;  // 500 answers for the same card after the session is lost
+    } cases[] = {
+        {"a lost session, then four server errors for the card", {2}, 4},
+        {"a session lost at the second, third and fourth card", {1, 2, 3}, 0},
+    };
+    const QString lostLine = QStringLiteral("Сессия на сайте закончилась, входим заново");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardOptions options;
+        options.vacancies = 5;
+        DemoBoard board(options);
+        const kadrum::demo::ScriptStep endSession = [&board](const auto& request, const auto& own) {
+            board.Site().EndSessions();
+            return kadrum::demo::RedirectAnswer(kadrum::demo::kLoginPath)(request, own);
+        };
+        for (const int card : c.cardsThatEndTheSession) {
+            std::vector<kadrum::demo::ScriptStep> steps{endSession};
+            steps.insert(steps.end(), c.serverErrorsAfter, kadrum::demo::StatusAnswer(500));
+            board.Script().Set(board.Site().Catalogue().at(card).path.toStdString(), steps);
+        }
+        HarvestRun run(board);
+        ASSERT_EQ(run.Run(), kadrum::kExitOk) << run.LogLines().join(u'\n').toStdString();
+        const QStringList log = run.LogLines();
+        EXPECT_EQ(CountLines(log, lostLine), qsizetype(c.cardsThatEndTheSession.size()));
+        EXPECT_EQ(CountLines(log, QStringLiteral("Ошибка: ERROR_HTTP/1.1 500 Internal Server Error")),
+                  c.serverErrorsAfter);
+        EXPECT_EQ(run.ReadFile(run.Files(QStringLiteral("results-*.csv")).value(0)),
+                  ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    }
+}

@@ -1,5 +1,6 @@
 // The run's phases driven on the test's own thread against the demo board, through a channel that
 // records what they report instead of handing it to a main thread.
+#include "board/http_board_client.h"
 #include "demo_board.h"
 #include "files/results_file.h"
 #include "harvest_fixture.h"
@@ -109,7 +110,8 @@ protected:
     {
         run_.reset();
         http_ = std::make_unique<HttpSession>(options_.http);
-        run_.emplace(channel_, *http_, options_);
+        client_ = std::make_unique<HttpBoardClient>(*http_, options_.siteBaseAddress);
+        run_.emplace(channel_, *client_, options_);
         EXPECT_EQ(ChooseSearches(*run_), PhaseEnd::Done);
         EXPECT_EQ(SignInPhase(*run_), PhaseEnd::Done) << channel_.lines.join(u'\n').toStdString();
         const std::optional<QStringList> pages = PageCountPhase(*run_);
@@ -132,6 +134,7 @@ protected:
     QTemporaryDir folder_;
     RunOptions options_;
     std::unique_ptr<HttpSession> http_;
+    std::unique_ptr<HttpBoardClient> client_;
     RecordingChannel channel_;
     std::optional<RunContext> run_;
 };

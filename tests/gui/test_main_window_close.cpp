@@ -5,7 +5,7 @@
 #include "gui_test_support.h"
 #include "log_texts.h"
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "gui_test_support.h"
 #include "interrupted_harvest.h"
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 #include "startup_checks.h"
 #include "text/cp1251.h"
 #include "window_command_line.h"

@@ -3,6 +3,7 @@
 #include "board/search_paging.h"
 #include "board/vacancy_extraction.h"
 #include "page_builder.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ const QString kBase = QStringLiteral("https://127.0.0.1:8443");
 QStringList ExtractedValues(const QString& page, const QString& url)
 {
     QStringList contactIds;
-    return ResultsFields(ExtractVacancy(page, url, contactIds));
+    return ResultsFields(test::ValueOf(ExtractVacancy(page, url, contactIds)));
 }
 
 // 36 vacancies cover every combination the catalogue varies (duties field, salary, contacts).
@@ -123,7 +124,7 @@ TEST(SearchRoundTripTest, ResultPageGivesItsCardLinksAndPageCount)
     EXPECT_EQ(CutVacancyLinks(page, kBase), expectedLinks);
 
     const QString search = kBase + "/vakansii/?keywords=x";
-    const PageListResult list = BuildPageList(page, search);
+    const PageListResult list = test::ValueOf(BuildPageList(page, search));
     EXPECT_FALSE(list.missingResultBlock);
     EXPECT_EQ(list.pages, QStringList({search + "&page=1", search + "&page=2", search + "&page=3"}));
 }
@@ -132,7 +133,7 @@ TEST(SearchRoundTripTest, EmptySearchGivesNoLinksAndOnePage)
 {
     const QString page = pages::SearchPage({}, 0, 20);
     EXPECT_TRUE(CutVacancyLinks(page, kBase).isEmpty());
-    EXPECT_EQ(BuildPageList(page, kBase + "/vakansii/").pages.size(), 1);
+    EXPECT_EQ(test::ValueOf(BuildPageList(page, kBase + "/vakansii/")).pages.size(), 1);
 }
 
 TEST(LoginPageTest, DoesNotClaimASignedInUser)

@@ -11,7 +11,6 @@
 #include "text/json_tree.h"
 #include "text/page_bytes.h"
 #include "text/page_text_decoding.h"
-#include "text/scrape_error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,11 +35,11 @@ CardReading ReadCard(const Page& page, const QString& cardUrl)
     CardReading reading;
     // Left over from the card before, as in a run: both paths must start from an empty list.
     reading.contactIds = {QStringLiteral("stale id")};
-    try {
-        const VacancyRow row = ExtractVacancy(page, cardUrl, reading.contactIds);
-        reading.row = ResultsFields(row);
-    } catch (const ScrapeError& failure) {
-        reading.failure = failure.message();
+    const Result<VacancyRow> row = ExtractVacancy(page, cardUrl, reading.contactIds);
+    if (row) {
+        reading.row = ResultsFields(*row);
+    } else {
+        reading.failure = row.Error().message;
         reading.contactIds.clear();  // a failed card's list is not used
     }
     return reading;

@@ -3,6 +3,7 @@
 #include "system/failure.h"
 
 #include <gtest/gtest.h>
+#include <QString>
 
 #include <utility>
 
@@ -26,6 +27,13 @@ QString FailureMessageOf(const Result<T>& result)
     if (!result) return result.Error().message;
     ADD_FAILURE() << "succeeded where a failure was expected";
     return {};
+}
+
+// The failure's message, empty when the call was done: for a test that compares either as text.
+template <typename T>
+QString FailureMessage(const Result<T>& result)
+{
+    return result ? QString() : result.Error().message;
 }
 
 }  // namespace kadrum::test

@@ -1,12 +1,10 @@
 // The one rule a run decides its failures by.
 #include "run/failure_policy.h"
-#include "text/scrape_error.h"
 
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <utility>
 
 namespace kadrum {
@@ -14,82 +12,89 @@ namespace {
 
 using namespace std::chrono_literals;
 
-FailureDetails StatusDetails(int statusCode, const char* reasonPhrase)
+Failure Of(FailureKind kind, const char* message, bool heals = true)
 {
-    FailureDetails details(FailureKind::HttpStatus);
-    details.statusCode = statusCode;
-    details.reasonPhrase = QString::fromUtf8(reasonPhrase);
-    return details;
+    return Failure::Of(kind, QString::fromUtf8(message), heals);
 }
 
-FailureDetails AskingToWait(int statusCode, const char* reasonPhrase, std::chrono::seconds retryAfter)
+// An error status: its status line is the message.
+Failure Status(int statusCode, const char* reasonPhrase, std::optional<std::chrono::seconds> retryAfter = {})
 {
-    FailureDetails details = StatusDetails(statusCode, reasonPhrase);
-    details.retryAfter = retryAfter;
-    return details;
+    Failure failure = Failure::Of(
+        FailureKind::HttpStatus, QStringLiteral("HTTP/1.1 %1 %2").arg(statusCode).arg(QString::fromUtf8(reasonPhrase)));
+    failure.statusCode = statusCode;
+    failure.reasonPhrase = QString::fromUtf8(reasonPhrase);
+    failure.retryAfter = retryAfter;
+    return failure;
 }
 
 // With a pause setting of 30 s: a missing page is asked for again at once, a busy board's
-// Retry-After may lengthen the pause, what waiting cannot heal is given up, стоп ends the run.
+// Retry-After may lengthen the pause, what waiting cannot heal is given up, стоп ends the run, a
+// session the board ended is signed in again.
 TEST(FailurePolicy, EachFailureIsDecidedByWhatItCanBecome)
 {
     const FailureDecision pauseSetting{FailureAction::PauseThenRetry, 30s};
+    Failure http10NotFound = Status(404, "Not Found");
+    http10NotFound.message = QStringLiteral("HTTP/1.0 404 Not Found");
+    Failure notFoundThatCannotHeal = Status(404, "Not Found");
+    notFoundThatCannotHeal.healsWithTime = false;
     const struct {
-        const char* message;
-        FailureDetails details;
+        Failure failure;
         FailureDecision decision;
     } cases[] = {
-        {"HTTP/1.1 404 Not Found", StatusDetails(404, "Not Found"), {FailureAction::RetryAtOnce, 0ms}},
-        {"HTTP/1.0 404 Not Found", StatusDetails(404, "Not Found"), {FailureAction::RetryAtOnce, 0ms}},
-        {"HTTP/1.1 500 Internal Server Error", StatusDetails(500, "Internal Server Error"), pauseSetting},
-        {"HTTP/1.1 404 not found", StatusDetails(404, "not found"), pauseSetting},  // the board's own spelling only
-        {"HTTP/1.1 404 Nicht gefunden", StatusDetails(404, "Nicht gefunden"), pauseSetting},  // the text decides
-        {"HTTP/1.1 503 Service Unavailable",
-         AskingToWait(503, "Service Unavailable", 120s),
-         {FailureAction::PauseThenRetry, 120s}},
-        {"HTTP/1.1 429 Too Many Requests",
-         AskingToWait(429, "Too Many Requests", 31s),
-         {FailureAction::PauseThenRetry, 31s}},
-        {"HTTP/1.1 429 Too Many Requests", AskingToWait(429, "Too Many Requests", 5s), pauseSetting},  // shorter
-        {"HTTP/1.1 503 Service Unavailable",
-         AskingToWait(503, "Service Unavailable", 24h),
-         {FailureAction::PauseThenRetry, 10min}},  // at most ten minutes
-        {"HTTP/1.1 500 Internal Server Error", AskingToWait(500, "Internal Server Error", 120s), pauseSetting},
-        {"Не удалось соединиться с сайтом: Connection refused", FailureDetails(FailureKind::Transport), pauseSetting},
-        {"Адрес не поддерживается", FailureDetails(FailureKind::UnreadablePage, false), {FailureAction::GiveUp, 0ms}},
-        {"HTTP/1.1 404 Not Found", FailureDetails(FailureKind::HttpStatus, false), {FailureAction::GiveUp, 0ms}},
-        {"Запрос прерван: программа завершает работу",
-         FailureDetails(FailureKind::Stopped),
-         {FailureAction::Stop, 0ms}},
-        {"Division by zero", FailureDetails(), pauseSetting},
+        {Status(404, "Not Found"), {FailureAction::RetryAtOnce, 0ms}},
+        {http10NotFound, {FailureAction::RetryAtOnce, 0ms}},
+        {Status(500, "Internal Server Error"), pauseSetting},
+        {Status(404, "not found"), pauseSetting},       // the board's own spelling only
+        {Status(404, "Nicht gefunden"), pauseSetting},  // the text decides
+        {Status(503, "Service Unavailable", 120s), {FailureAction::PauseThenRetry, 120s}},
+        {Status(429, "Too Many Requests", 31s), {FailureAction::PauseThenRetry, 31s}},
+        {Status(429, "Too Many Requests", 5s), pauseSetting},                               // shorter
+        {Status(503, "Service Unavailable", 24h), {FailureAction::PauseThenRetry, 10min}},  // at most ten minutes
+        {Status(500, "Internal Server Error", 120s), pauseSetting},
+        {Of(FailureKind::Transport, "Не удалось соединиться с сайтом: Connection refused"), pauseSetting},
+        {Of(FailureKind::TimedOut, "Истекло время ожидания ответа сервера: timeout"), pauseSetting},
+        {Of(FailureKind::File, "Ошибка записи в файл"), pauseSetting},
+        {Of(FailureKind::UnreadablePage, "Адрес не поддерживается", false), {FailureAction::GiveUp, 0ms}},
+        {notFoundThatCannotHeal, {FailureAction::GiveUp, 0ms}},
+        {Of(FailureKind::Stopped, "Запрос прерван: программа завершает работу"), {FailureAction::Stop, 0ms}},
+        {Of(FailureKind::SignedOut, "Сайт прислал страницу входа: https://b/user/login/"),
+         {FailureAction::SignInAgain, 0ms}},
+        {Of(FailureKind::UnreadablePage, "Division by zero"), pauseSetting},
+        {Of(FailureKind::UnreadablePage, "HTTP/1.1 404 Not Found"), {FailureAction::RetryAtOnce, 0ms}},  // any kind
     };
     for (const auto& c : cases) {
-        const FailureDecision decision = DecideOnFailure(ScrapeError(QString::fromUtf8(c.message), c.details), 30s);
-        EXPECT_EQ(decision.action, c.decision.action) << c.message;
-        EXPECT_EQ(decision.pause, c.decision.pause) << c.message;
+        const FailureDecision decision = DecideOnFailure(c.failure, 30s);
+        EXPECT_EQ(decision.action, c.decision.action) << c.failure.message.toStdString();
+        EXPECT_EQ(decision.pause, c.decision.pause) << c.failure.message.toStdString();
     }
 }
 
-// A Retry-After longer than the pause setting is the pause, whatever the setting.
+// The pause is the longer of the setting and the Retry-After asked, the ask cut to ten minutes
+// first: a setting longer than ten minutes stays what it is.
 TEST(FailurePolicy, RetryAfterIsTheLongerOfTheTwo)
 {
-    const ScrapeError busy(QStringLiteral("HTTP/1.1 429 Too Many Requests"),
-                           AskingToWait(429, "Too Many Requests", 2s));
-    const std::pair<std::chrono::milliseconds, std::chrono::milliseconds> settingAndPause[] = {
-        {0ms, 2000ms}, {1000ms, 2000ms}, {2500ms, 2500ms}};
-    for (const auto& [setting, pause] : settingAndPause)
-        EXPECT_EQ(DecideOnFailure(busy, setting).pause, pause) << setting.count();
+    const struct {
+        std::chrono::milliseconds setting;
+        std::chrono::seconds asked;
+        std::chrono::milliseconds pause;
+    } cases[] = {
+        {0ms, 2s, 2000ms},   {1000ms, 2s, 2000ms}, {2500ms, 2s, 2500ms}, {900s, 60s, 900s},
+        {900s, 11min, 900s}, {900s, 24h, 900s},    {30s, 11min, 10min},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecideOnFailure(Status(429, "Too Many Requests", c.asked), c.setting).pause, c.pause)
+            << c.setting.count() << " ms, asked " << c.asked.count() << " s";
+    }
 }
 
-// Any exception, not only ours, is decided on by its message; the pause is the setting given.
+// Whatever failed, the pause is the setting given.
 TEST(FailurePolicy, AnyFailurePausesForThePauseSetting)
 {
     for (const std::chrono::milliseconds setting : {0ms, 1500ms, 30000ms}) {
-        const FailureDecision other = DecideOnFailure(std::runtime_error("bad_alloc"), setting);
+        const FailureDecision other = DecideOnFailure(Of(FailureKind::UnreadablePage, "bad_alloc"), setting);
         EXPECT_EQ(other.action, FailureAction::PauseThenRetry);
         EXPECT_EQ(other.pause, setting);
-        EXPECT_EQ(DecideOnFailure(std::runtime_error("HTTP/1.1 404 Not Found"), setting).action,
-                  FailureAction::RetryAtOnce);
     }
 }
 

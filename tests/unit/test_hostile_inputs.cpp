@@ -1,7 +1,7 @@
 // Address field texts that no user means to give: huge, broken, odd. Each case says what the
 // program does with them; none may crash or hang. (Odd account files: test_account_file.cpp.)
 #include "board/search_paging.h"
-#include "text/scrape_error.h"
+#include "result_value.h"
 
 #include "qt_printers.h"
 
@@ -66,7 +66,7 @@ TEST(HostileAddressField, SpacesQuotesAndNonAsciiAreKeptInsideAndTrimmedOnlyAtTh
         const QString search = kadrum::MakeSearchAddress(c.field, kBase);
         EXPECT_EQ(search, c.search) << c.what;
         EXPECT_EQ(kadrum::MakeProbeAddress(search), c.probe) << c.what;
-        const QStringList pages = kadrum::BuildPageList(ProbePage(41, 20), search).pages;
+        const QStringList pages = kadrum::test::ValueOf(kadrum::BuildPageList(ProbePage(41, 20), search)).pages;
         ASSERT_EQ(pages.size(), 3) << c.what;
         EXPECT_EQ(pages[2], c.thirdPage) << c.what;
     }
@@ -79,7 +79,7 @@ TEST(HostileAddressField, A100KilobyteAddressWorksLikeAShortOne)
     EXPECT_EQ(search, path + u'&' + kGeo);
     EXPECT_EQ(kadrum::MakeProbeAddress(search), search + QStringLiteral("&page=1000"));
 
-    const QStringList pages = kadrum::BuildPageList(ProbePage(41, 20), search).pages;
+    const QStringList pages = kadrum::test::ValueOf(kadrum::BuildPageList(ProbePage(41, 20), search)).pages;
     ASSERT_EQ(pages.size(), 3);
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(pages[n - 1] == search + QStringLiteral("&page=%1").arg(n)) << n;
 }
@@ -88,12 +88,9 @@ TEST(HostileAddressField, APageListTooLargeForMemoryFailsWithAMessage)
 {
     // 99,999 pages is within what the board may claim, but not of a 100 KB address: 20 GB of text.
     const QString search = kBase + QStringLiteral("/vakansii/?keywords=") + QString(100 * 1024, u'a');
-    try {
-        const auto list = kadrum::BuildPageList(ProbePage(99998 * 20, 20), search);
-        FAIL() << "built " << list.pages.size() << " pages";
-    } catch (const kadrum::ScrapeError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("99999"))) << e.what();
-    }
+    const auto list = kadrum::BuildPageList(ProbePage(99998 * 20, 20), search);
+    ASSERT_FALSE(list) << "built " << list->pages.size() << " pages";
+    EXPECT_TRUE(list.Error().message.contains(QStringLiteral("99999"))) << list.Error().message.toStdString();
 }
 
 }  // namespace

@@ -97,11 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FastValueTest, TextOfAnObjectOrArrayIsLeftToTheReferenceReader)
 {
-    const std::optional<json::FastValue> root = ReadFast(R"({"o":{"a":1},"l":[1]})");
-    ASSERT_TRUE(root);
-    EXPECT_THROW(root->Find("o").Text(), json::NeedsReferenceReader);
-    EXPECT_THROW(root->Find("l").Text(), json::NeedsReferenceReader);
-    EXPECT_THROW(root->Text(), json::NeedsReferenceReader);
+    for (const char* path : {"o", "l", ""}) {
+        SCOPED_TRACE(path);
+        const std::optional<json::FastValue> root = ReadFast(R"({"o":{"a":1},"l":[1],"s":"t"})");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->Find("s").Text(), "t");
+        EXPECT_FALSE(json::ReferenceReaderNeeded()) << "a scalar's text is simdjson's own";
+        const json::FastValue value = *path ? root->Find(path) : *root;
+        EXPECT_EQ(value.Text(), QString());
+        EXPECT_TRUE(json::ReferenceReaderNeeded());
+    }
 }
 
 TEST(FastValueTest, FindFollowsObjectsOnly)

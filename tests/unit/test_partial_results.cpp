@@ -6,7 +6,7 @@
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>

@@ -7,7 +7,7 @@
 #include "text/cp1251.h"
 
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>

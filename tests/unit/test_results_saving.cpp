@@ -4,7 +4,7 @@
 
 #include "file_bytes.h"
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

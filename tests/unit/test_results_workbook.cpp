@@ -2,7 +2,7 @@
 #include "text/scrape_error.h"
 
 #include "qt_printers.h"
-#include "result_of.h"
+#include "result_value.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The search address, the probe address, the result page list and the cutting of vacancy links.
 #include "board/search_paging.h"
-#include "text/scrape_error.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ class PageCountTest : public testing::TestWithParam<PageCountCase> {};
 TEST_P(PageCountTest, ListsTotalDivLimitPlusOnePages)
 {
     const PageCountCase& c = GetParam();
-    const PageListResult result = BuildPageList(ProbePage(c.resultMembers), "https://b/x.html");
+    const PageListResult result = test::ValueOf(BuildPageList(ProbePage(c.resultMembers), "https://b/x.html"));
     EXPECT_FALSE(result.missingResultBlock);
     EXPECT_EQ(result.pages.size(), c.expectedPages);
     EXPECT_EQ(result.total, c.expectedTotal);
@@ -127,9 +127,9 @@ TEST(PageListTest, AddressesFollowTheSearchAddressInPageOrder)
 {
     const QString probe = ProbePage(R"("total":41,"limit":20)");
     const QString search = kBase + "/vakansii/direktor.html?" + kGeo;
-    EXPECT_EQ(BuildPageList(probe, search).pages,
+    EXPECT_EQ(test::ValueOf(BuildPageList(probe, search)).pages,
               QStringList({search + "&page=1", search + "&page=2", search + "&page=3"}));
-    EXPECT_EQ(BuildPageList(probe, "https://other.example/vakansii/").pages,
+    EXPECT_EQ(test::ValueOf(BuildPageList(probe, "https://other.example/vakansii/")).pages,
               QStringList({"https://other.example/vakansii/?page=1", "https://other.example/vakansii/?page=2",
                            "https://other.example/vakansii/?page=3"}));
 }
@@ -140,7 +140,7 @@ TEST(PageListTest, MissingOrEmptyResultBlockIsReported)
          {QStringLiteral("<html>Ничего не найдено</html>"),
           QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{},"x":1})"),
           QStringLiteral(R"(window.APP_STATE={"VACANCY_SEARCH_RESULT":{"total":4})"), QString()}) {
-        const PageListResult result = BuildPageList(probe, "https://b/x.html");
+        const PageListResult result = test::ValueOf(BuildPageList(probe, "https://b/x.html"));
         EXPECT_TRUE(result.missingResultBlock) << probe.toStdString();
         EXPECT_TRUE(result.pages.isEmpty()) << probe.toStdString();
     }
@@ -151,7 +151,7 @@ TEST(PageListTest, UnreadableBlockGivesNoPagesSilently)
     // The second case is cut at the "}," of its nested object, so its JSON ends too early.
     for (const QString& members :
          {QStringLiteral(R"("total":40,"limit":)"), QStringLiteral(R"("query":{"k":1},"total":40,"limit":20)")}) {
-        const PageListResult result = BuildPageList(ProbePage(members), "https://b/x.html");
+        const PageListResult result = test::ValueOf(BuildPageList(ProbePage(members), "https://b/x.html"));
         EXPECT_FALSE(result.missingResultBlock) << members.toStdString();
         EXPECT_TRUE(result.pages.isEmpty()) << members.toStdString();
     }
@@ -163,12 +163,9 @@ TEST(PageListTest, ZeroLimitFailsWithDivisionByZero)
          {QStringLiteral(R"("total":40,"limit":0)"), QStringLiteral(R"("total":40)"),
           QStringLiteral(R"("total":40,"limit":"двадцать")"), QStringLiteral(R"("total":40,"limit":null)"),
           QStringLiteral(R"("total":40,"limit":4294967296)")}) {
-        try {
-            BuildPageList(ProbePage(members), "https://b/x.html");
-            ADD_FAILURE() << "no failure for " << members.toStdString();
-        } catch (const ScrapeError& e) {
-            EXPECT_EQ(e.message(), "Division by zero") << members.toStdString();
-        }
+        const Result<PageListResult> list = BuildPageList(ProbePage(members), "https://b/x.html");
+        ASSERT_FALSE(list) << members.toStdString();
+        EXPECT_EQ(list.Error().message, "Division by zero") << members.toStdString();
     }
 }
 
@@ -176,7 +173,10 @@ TEST(PageListTest, AbsurdPageCountFailsInsteadOfExhaustingMemory)
 {
     for (const QString& members :
          {QStringLiteral(R"("total":2147483647,"limit":1)"), QStringLiteral(R"("total":-2147483648,"limit":-1)")}) {
-        EXPECT_THROW(BuildPageList(ProbePage(members), "https://b/x.html"), ScrapeError) << members.toStdString();
+        const Result<PageListResult> list = BuildPageList(ProbePage(members), "https://b/x.html");
+        ASSERT_FALSE(list) << members.toStdString();
+        EXPECT_TRUE(list.Error().message.startsWith(QStringLiteral("Слишком много страниц результатов: ")))
+            << list.Error().message.toStdString();
     }
 }
 

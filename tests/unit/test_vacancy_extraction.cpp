@@ -1,6 +1,6 @@
 // One results row from a vacancy card: the embedded state, the duties and the company rules.
 #include "board/vacancy_extraction.h"
-#include "text/scrape_error.h"
+#include "result_value.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ QString MainInfo(const QString& items) { return R"("vacancyMainInfo":{)" + items
 VacancyRow Extract(const QString& page)
 {
     QStringList contactIds;
-    return ExtractVacancy(page, kUrl, contactIds);
+    return test::ValueOf(ExtractVacancy(page, kUrl, contactIds));
 }
 
 TEST(SampleCardTest, GivesExactlyTheExpectedRow)
@@ -55,7 +55,7 @@ TEST(SampleCardTest, GivesExactlyTheExpectedRow)
     const QString page = Card(state, R"(<h2 class="_185V- title">ООО &quot;Север&quot;</h2>)");
 
     QStringList contactIds{"stale"};
-    const VacancyRow row = ExtractVacancy(page, kUrl, contactIds);
+    const VacancyRow row = test::ValueOf(ExtractVacancy(page, kUrl, contactIds));
 
     EXPECT_EQ(row, (VacancyRow{kUrl, "Кладовщик", "ООО Север", "приёмка товара,,учёт", "45000", "Отдел кадров",
                                "8 900 000-00-00"}));
@@ -215,7 +215,7 @@ TEST_P(ContactsTest, TakesTheVacancysContacts)
 {
     const ContactCase& c = GetParam();
     QStringList contactIds{"7", "8"};  // left from the card before; must not count
-    const VacancyRow row = ExtractVacancy(Card(State(c.entities)), kUrl, contactIds);
+    const VacancyRow row = test::ValueOf(ExtractVacancy(Card(State(c.entities)), kUrl, contactIds));
     EXPECT_EQ(row.fio, c.expectedFio);
     EXPECT_EQ(row.phone, c.expectedPhone);
 }
@@ -333,12 +333,10 @@ class BrokenStateTest : public testing::TestWithParam<const char*> {};
 TEST_P(BrokenStateTest, FailsWithAMessage)
 {
     QStringList contactIds;
-    try {
-        ExtractVacancy(Card(State(QString::fromUtf8(GetParam()))), kUrl, contactIds);
-        ADD_FAILURE() << "no failure";
-    } catch (const ScrapeError& e) {
-        EXPECT_FALSE(e.message().isEmpty());
-    }
+    const Result<VacancyRow> row = ExtractVacancy(Card(State(QString::fromUtf8(GetParam()))), kUrl, contactIds);
+    ASSERT_FALSE(row) << "no failure";
+    EXPECT_TRUE(row.Error().message.startsWith(QStringLiteral("Данные вакансии повреждены: ")))
+        << row.Error().message.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

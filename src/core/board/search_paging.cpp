@@ -3,7 +3,6 @@
 #include "text/json_reader.h"
 #include "text/page_view.h"
 #include "text/replace_all.h"
-#include "text/scrape_error.h"
 #include "text/text_cutting.h"
 #include "text/url_parameters.h"
 
@@ -44,32 +43,34 @@ QString MakeProbeAddress(const QString& searchAddress)
     return WithParameter(searchAddress, QStringLiteral("page=1000"));
 }
 
-PageListResult BuildPageList(const QString& probePageText, const QString& searchAddress)
+Result<PageListResult> BuildPageList(const QString& probePageText, const QString& searchAddress)
 {
     const QString block = ExtractBetween(probePageText, kResultBlockStart, QString(), QStringLiteral("},"));
-    if (block.isEmpty()) return {.pages = {}, .missingResultBlock = true};
+    if (block.isEmpty()) return PageListResult{.pages = {}, .missingResultBlock = true};
 
     // An unreadable block is no error: the search then simply has no pages.
     const std::optional<json::Document> results = json::ReadPrefix(u'{' + block + u'}');
-    if (!results) return {};
+    if (!results) return PageListResult{};
 
     const std::int32_t total = json::Low32(json::IntegerOf(json::Find(results->Root(), "total")));
     const std::int32_t limit = json::Low32(json::IntegerOf(json::Find(results->Root(), "limit")));
-    if (limit == 0) throw ScrapeError(QStringLiteral("Division by zero"));
+    if (limit == 0) return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Division by zero"));
 
     // One page more than total / limit, even when total is a multiple of limit. Worked out in
     // 64 bits so that the lowest total divided by -1 cannot overflow.
     const std::int64_t pageCount = std::int64_t{total} / limit + 1;
     if (pageCount > kMaxPageCount)
-        throw ScrapeError(QStringLiteral("Слишком много страниц результатов: %1 (всего вакансий %2, на странице %3)")
-                              .arg(pageCount)
-                              .arg(total)
-                              .arg(limit));
+        return Failure::Of(FailureKind::UnreadablePage,
+                           QStringLiteral("Слишком много страниц результатов: %1 (всего вакансий %2, на странице %3)")
+                               .arg(pageCount)
+                               .arg(total)
+                               .arg(limit));
     // Each address is the search address, "&page=" and at most 6 digits.
     if (pageCount * (searchAddress.size() + 12) > kMaxPageListLength)
-        throw ScrapeError(QStringLiteral("Адрес поиска слишком длинный (%1 символов) для %2 страниц результатов")
-                              .arg(searchAddress.size())
-                              .arg(pageCount));
+        return Failure::Of(FailureKind::UnreadablePage,
+                           QStringLiteral("Адрес поиска слишком длинный (%1 символов) для %2 страниц результатов")
+                               .arg(searchAddress.size())
+                               .arg(pageCount));
 
     PageListResult result;
     result.total = std::max(0, int(total));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/failure.h"
 #include "text/page_bytes.h"
 
 #include <QString>
@@ -24,9 +25,9 @@ struct PageListResult {
     int total = 0;              // vacancies the search reports (its "total"); 0 when unread
 };
 
-// The result page list worked out from the probe page text. Throws ScrapeError("Division by zero")
-// when the page size is 0 or missing.
-PageListResult BuildPageList(const QString& probePageText, const QString& searchAddress);
+// The result page list worked out from the probe page text. Fails with "Division by zero" when the
+// page size is 0 or missing, and when the pages would be too many or their addresses too long.
+Result<PageListResult> BuildPageList(const QString& probePageText, const QString& searchAddress);
 
 // The vacancy card addresses of one result page, in page order, duplicates kept.
 QStringList CutVacancyLinks(const QString& pageText, const QString& siteBaseAddress);

@@ -5,7 +5,6 @@
 #include "text/json_fast_reader.h"
 #include "text/json_reader.h"
 #include "text/page_view.h"
-#include "text/scrape_error.h"
 #include "text/text_cutting.h"
 
 #include <string>
@@ -44,15 +43,20 @@ private:
     const json::Value* value_;
 };
 
+// A shape of the state that the board never sends.
+Failure DamagedState(const QString& what)
+{
+    return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Данные вакансии повреждены: ") + what);
+}
+
 // The items of one entity collection of the state; every item must be an object.
 template <typename Value>
-std::vector<Value> EntityItems(const Value& state, const char* collection)
+Result<std::vector<Value>> EntityItems(const Value& state, const char* collection)
 {
     std::vector<Value> items = state.Find(std::string("entities.") + collection).Items();
     for (const Value& item : items)
         if (!item.IsObject())
-            throw ScrapeError(QStringLiteral("Данные вакансии повреждены: элемент %1 не является объектом")
-                                  .arg(QLatin1String(collection)));
+            return DamagedState(QStringLiteral("элемент %1 не является объектом").arg(QLatin1String(collection)));
     return items;
 }
 
@@ -63,58 +67,69 @@ bool Matches(const Value& item, const QString& vacancyId)
 }
 
 template <typename Value>
-Value AttributesOf(const Value& item, const char* collection)
+Result<Value> AttributesOf(const Value& item, const char* collection)
 {
     const Value attributes = item.Find("attributes");
     if (!attributes)
-        throw ScrapeError(QStringLiteral("Данные вакансии повреждены: у элемента %1 с id %2 нет атрибутов")
-                              .arg(QLatin1String(collection), item.Find("id").Text()));
+        return DamagedState(QStringLiteral("у элемента %1 с id %2 нет атрибутов")
+                                .arg(QLatin1String(collection), item.Find("id").Text()));
     return attributes;
 }
 
 template <typename Value>
-void ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
+Result<void> ReadMainInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
 {
-    for (const Value& item : EntityItems(state, "vacancyMainInfo")) {
+    Result<std::vector<Value>> items = EntityItems(state, "vacancyMainInfo");
+    if (!items) return std::move(items).Error();
+    for (const Value& item : *items) {
         if (!Matches(item, vacancyId)) continue;
-        const Value attributes = AttributesOf(item, "vacancyMainInfo");
-        row.vacName = attributes.Find("profession").Text();
-        row.salary = attributes.Find("maxSalary").Text();
+        const Result<Value> attributes = AttributesOf(item, "vacancyMainInfo");
+        if (!attributes) return attributes.Error();
+        row.vacName = attributes->Find("profession").Text();
+        row.salary = attributes->Find("maxSalary").Text();
     }
+    return {};
 }
 
 template <typename Value>
-void ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
+Result<void> ReadDetailInfo(const Value& state, const QString& vacancyId, VacancyRow& row)
 {
-    for (const Value& item : EntityItems(state, "vacancyDetailInfo")) {
+    Result<std::vector<Value>> items = EntityItems(state, "vacancyDetailInfo");
+    if (!items) return std::move(items).Error();
+    for (const Value& item : *items) {
         if (!Matches(item, vacancyId)) continue;
-        const Value attributes = AttributesOf(item, "vacancyDetailInfo");
+        const Result<Value> attributes = AttributesOf(item, "vacancyDetailInfo");
+        if (!attributes) return attributes.Error();
         // Duties entered in their own field go into the row exactly as the employer wrote them.
-        row.duty = NullToEmpty(attributes.Find("duties").Text());
-        if (row.duty.isEmpty()) row.duty = DutiesFromFullText(NullToEmpty(attributes.Find("fullText").Text()));
+        row.duty = NullToEmpty(attributes->Find("duties").Text());
+        if (row.duty.isEmpty()) row.duty = DutiesFromFullText(NullToEmpty(attributes->Find("fullText").Text()));
     }
+    return {};
 }
 
 template <typename Value>
-void ReadContactIds(const Value& state, const QString& vacancyId, QStringList& contactIds)
+Result<void> ReadContactIds(const Value& state, const QString& vacancyId, QStringList& contactIds)
 {
-    for (const Value& item : EntityItems(state, "vacancyContactInfo")) {
+    Result<std::vector<Value>> items = EntityItems(state, "vacancyContactInfo");
+    if (!items) return std::move(items).Error();
+    for (const Value& item : *items) {
         if (!Matches(item, vacancyId)) continue;
         const Value contacts = item.Find("relationships.contacts");
         if (!contacts) continue;  // the board hides the contacts from guests this way
         const Value data = contacts.Find("data");
-        if (!data)
-            throw ScrapeError(
-                QStringLiteral("Данные вакансии повреждены: у контактов вакансии %1 нет списка data").arg(vacancyId));
+        if (!data) return DamagedState(QStringLiteral("у контактов вакансии %1 нет списка data").arg(vacancyId));
         if (!data.IsArray()) continue;
         for (const Value& contact : data.Items()) contactIds << contact.Find("id").Text();
     }
+    return {};
 }
 
 template <typename Value>
-void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow& row)
+Result<void> ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow& row)
 {
-    for (const Value& item : EntityItems(state, "contact")) {
+    Result<std::vector<Value>> items = EntityItems(state, "contact");
+    if (!items) return std::move(items).Error();
+    for (const Value& item : *items) {
         if (!contactIds.contains(item.Find("id").Text(), Qt::CaseInsensitive)) continue;
         const Value attributes = item.Find("attributes");
         if (!attributes) continue;
@@ -122,70 +137,72 @@ void ReadContacts(const Value& state, const QStringList& contactIds, VacancyRow&
         if (type == u"name") row.fio = attributes.Find("value").Text();
         if (type == u"phone") row.phone = attributes.Find("value").Text();
     }
+    return {};
 }
 
 template <typename Value>
-void ReadState(const Value& state, VacancyRow& row, QStringList& contactIds)
+Result<void> ReadState(const Value& state, VacancyRow& row, QStringList& contactIds)
 {
     const Value routeParams = state.Find("pageInfo.routeParams");
-    if (!routeParams) return;
+    if (!routeParams) return {};
     const QString vacancyId = routeParams.Find("vacancyId").Text();
-    ReadMainInfo(state, vacancyId, row);
-    ReadDetailInfo(state, vacancyId, row);
-    ReadContactIds(state, vacancyId, contactIds);
-    ReadContacts(state, contactIds, row);
+    if (Result<void> read = ReadMainInfo(state, vacancyId, row); !read) return read;
+    if (Result<void> read = ReadDetailInfo(state, vacancyId, row); !read) return read;
+    if (Result<void> read = ReadContactIds(state, vacancyId, contactIds); !read) return read;
+    return ReadContacts(state, contactIds, row);
 }
 
-void ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
+Result<void> ReadStateWithReference(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
 {
     if (const std::optional<json::Document> state = json::ReadUtf8Prefix(stateText, kUsedParts))
-        ReadState(ReferenceValue(state->Root()), row, contactIds);
+        return ReadState(ReferenceValue(state->Root()), row, contactIds);
+    return {};
 }
 
-void ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
+Result<void> ReadStateBytes(std::string_view stateText, VacancyRow& row, QStringList& contactIds)
 {
     // Only an object holds the parts read: a state that begins with anything else gives nothing,
     // whichever reader reads it. A byte order mark first is skipped by the reference reader, and
     // simdjson leaves such a state to it.
     const std::size_t first = stateText.find_first_not_of(" \t\n\r");
-    if (first == std::string_view::npos || (stateText[first] != '{' && stateText[first] != '\xEF')) return;
+    if (first == std::string_view::npos || (stateText[first] != '{' && stateText[first] != '\xEF')) return {};
     if (const std::optional<json::FastValue> state = json::ReadPrefixFast(stateText)) {
-        try {
-            ReadState(*state, row, contactIds);
-            return;
-        } catch (const json::NeedsReferenceReader&) {
-            // Start over: what the reference reader gives replaces whatever was read so far.
-            VacancyRow fresh;
-            fresh.cardUrl = row.cardUrl;
-            row = fresh;
-            contactIds.clear();
-        }
+        Result<void> read = ReadState(*state, row, contactIds);
+        if (!json::ReferenceReaderNeeded()) return read;
+        // Start over: what the reference reader gives replaces whatever was read so far.
+        VacancyRow fresh;
+        fresh.cardUrl = row.cardUrl;
+        row = fresh;
+        contactIds.clear();
     }
-    ReadStateWithReference(stateText, row, contactIds);
+    return ReadStateWithReference(stateText, row, contactIds);
 }
 
 }  // namespace
 
-VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds)
+Result<VacancyRow> ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds)
 {
     VacancyRow row;
     row.cardUrl = cardUrl;
     contactIds.clear();
     const QString stateText = TextBetween(Utf16View(pageText), kStateStart, {}, kStateEnd);
-    if (const std::optional<json::Document> state = json::ReadPrefix(stateText, kUsedParts))
-        ReadState(ReferenceValue(state->Root()), row, contactIds);
+    if (const std::optional<json::Document> state = json::ReadPrefix(stateText, kUsedParts)) {
+        if (Result<void> read = ReadState(ReferenceValue(state->Root()), row, contactIds); !read)
+            return std::move(read).Error();
+    }
     row.firmName = CompanyOfCard(pageText);
     return row;
 }
 
-VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds)
+Result<VacancyRow> ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds)
 {
     if (!page.HasUtf8()) return ExtractVacancy(page.Text(), cardUrl, contactIds);
     VacancyRow row;
     row.cardUrl = cardUrl;
     contactIds.clear();
-    if (const std::optional<Utf8View> state = PartBetween(Utf8View(page.Utf8()), kStateStart, {}, kStateEnd))
-        ReadStateBytes(state->Bytes(), row, contactIds);
+    if (const std::optional<Utf8View> state = PartBetween(Utf8View(page.Utf8()), kStateStart, {}, kStateEnd)) {
+        if (Result<void> read = ReadStateBytes(state->Bytes(), row, contactIds); !read) return std::move(read).Error();
+    }
     row.firmName = CompanyOfCard(page.Utf8());
     return row;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/vacancy_row.h"
+#include "system/failure.h"
 #include "text/page_bytes.h"
 
 #include <QString>
@@ -9,11 +10,11 @@
 namespace kadrum {
 
 // One row taken from a card's page text. `contactIds` is the run's working list (emptied and
-// refilled here). Throws ScrapeError when the embedded state has a shape the board never sends
-// (an entity that is not an object, a matching item without attributes, contacts without data).
-VacancyRow ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds);
+// refilled here). Fails when the embedded state has a shape the board never sends (an entity that
+// is not an object, a matching item without attributes, contacts without data).
+Result<VacancyRow> ExtractVacancy(const QString& pageText, const QString& cardUrl, QStringList& contactIds);
 // The same row from the page as received: markers sought in its bytes, the state read with
 // simdjson, only the row's values made into text.
-VacancyRow ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds);
+Result<VacancyRow> ExtractVacancy(const PageBytes& page, const QString& cardUrl, QStringList& contactIds);
 
 }  // namespace kadrum

@@ -30,11 +30,20 @@ void InitCurlOnce()
 }
 
 // A header value goes out as one line: a line break in it would smuggle in another header.
-void RequireOneLine(const QString& value, const char* what)
+std::optional<Failure> LineBreakIn(const QByteArray& value, const char* what)
 {
-    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n')))
-        throw ScrapeError(QStringLiteral("%1 не может содержать перевод строки").arg(QLatin1String(what)),
-                          FailureDetails(FailureKind::UnreadablePage, false));
+    if (!value.contains('\r') && !value.contains('\n')) return std::nullopt;
+    return Failure::Of(FailureKind::UnreadablePage,
+                       QStringLiteral("%1 не может содержать перевод строки").arg(QString::fromUtf8(what)), false);
+}
+
+// The first header value of `request` that cannot go out.
+std::optional<Failure> UnsendableHeader(const HttpRequest& request)
+{
+    for (const QByteArray& line : request.headerLines)
+        if (auto failure = LineBreakIn(line, "Строка заголовка")) return failure;
+    if (auto failure = LineBreakIn(request.referer, "Referer")) return failure;
+    return LineBreakIn(request.contentType, "Content-Type");
 }
 
 bool IsTlsFailure(CURLcode code)
@@ -64,7 +73,7 @@ bool HealsWithTime(CURLcode code)
 }
 
 // The Russian frame around libcurl's own explanation of a failed transfer.
-ScrapeError TransferFailure(CURLcode code, const char* errorBuffer)
+Failure TransferFailure(CURLcode code, const char* errorBuffer)
 {
     const QString detail = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
     QString frame;
@@ -81,20 +90,7 @@ ScrapeError TransferFailure(CURLcode code, const char* errorBuffer)
     else
         frame = QStringLiteral("Ошибка связи с сервером");
     const FailureKind kind = code == CURLE_OPERATION_TIMEDOUT ? FailureKind::TimedOut : FailureKind::Transport;
-    return ScrapeError(frame + QStringLiteral(": ") + detail, FailureDetails(kind, HealsWithTime(code)));
-}
-
-// "HTTP/1.1 503 Service Unavailable": the status line exactly as received is the message.
-ScrapeError StatusFailure(const QByteArray& statusLine, int code, std::optional<std::chrono::seconds> retryAfter)
-{
-    const QList<QByteArray> parts = statusLine.split(' ');
-    const QString reason =
-        parts.size() > 2 ? QString::fromUtf8(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
-    FailureDetails details(FailureKind::HttpStatus);
-    details.statusCode = code;
-    details.reasonPhrase = reason;
-    details.retryAfter = retryAfter;
-    return ScrapeError(QString::fromUtf8(statusLine), details);
+    return Failure::Of(kind, frame + QStringLiteral(": ") + detail, HealsWithTime(code));
 }
 
 // Retry-After as delta seconds ("120") or an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT", or one of
@@ -119,46 +115,45 @@ QString SizeText(qsizetype bytes)
 }
 
 // The answer was cut unread, like a dropped connection: the next try may find the board sane again.
-ScrapeError OversizedAnswerFailure(qsizetype limit)
+Failure OversizedAnswerFailure(qsizetype limit)
 {
-    return ScrapeError(QStringLiteral("Ответ сервера больше ") + SizeText(limit),
-                       FailureDetails(FailureKind::Transport));
+    return Failure::Of(FailureKind::Transport, QStringLiteral("Ответ сервера больше ") + SizeText(limit));
 }
 
-ScrapeError AbortedFailure()
+Failure AbortedFailure()
 {
-    return ScrapeError(QStringLiteral("Запрос прерван: программа завершает работу"),
-                       FailureDetails(FailureKind::Stopped));
+    return Failure::Of(FailureKind::Stopped, QStringLiteral("Запрос прерван: программа завершает работу"));
 }
 
 // Only web addresses: nothing is read from disk or fetched over another protocol.
-void RequireWebAddress(const QString& url)
+std::optional<Failure> NotAWebAddress(const QString& url)
 {
     const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        throw ScrapeError(QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url,
-                          FailureDetails(FailureKind::UnreadablePage, false));
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return std::nullopt;
+    return Failure::Of(FailureKind::UnreadablePage,
+                       QStringLiteral("Адрес не поддерживается, допустимы только http и https: ") + url, false);
 }
 
 }  // namespace
 
 struct HttpSession::Impl {
-    enum class Method { Get, Post };
-    enum class Connection { Reuse, NewHttp10 };
-
     explicit Impl(HttpSettings s) : settings(std::move(s))
     {
         InitCurlOnce();
         share.reset(curl_share_init());
-        if (!share) throw ScrapeError(QStringLiteral("Не удалось создать хранилище cookie"));
+        if (!share) {
+            setupFailure =
+                Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать хранилище cookie"));
+            return;
+        }
         curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-        OpenHandle();
+        if (Result<void> opened = OpenHandle(); !opened) setupFailure = std::move(opened).Error();
     }
 
     ~Impl() { DropBegunTransfer(); }
 
     // A new handle has no open connection; the cookie store lives on in `share`.
-    void OpenHandle()
+    Result<void> OpenHandle()
     {
         DropBegunTransfer();
         {
@@ -168,7 +163,8 @@ struct HttpSession::Impl {
             multi.reset(curl_multi_init());
         }
         handle.reset(curl_easy_init());
-        if (!multi || !handle) throw ScrapeError(QStringLiteral("Не удалось создать HTTP-клиент"));
+        if (!multi || !handle)
+            return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать HTTP-клиент"));
         CURL* h = handle.get();
         curl_easy_setopt(h, CURLOPT_SHARE, share.get());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only
@@ -202,59 +198,64 @@ struct HttpSession::Impl {
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        return {};
     }
 
-    void BuildHeaderList()
+    Result<void> BuildHeaderList(const HttpRequest& request)
     {
         curl_slist* list = nullptr;
         auto append = [&list](const QByteArray& line) {
             curl_slist* longer = curl_slist_append(list, line.constData());
             if (!longer) {
                 curl_slist_free_all(list);
-                throw ScrapeError(QStringLiteral("Недостаточно памяти для заголовков запроса"));
+                list = nullptr;
+                return false;
             }
             list = longer;
+            return true;
         };
-        append(kAcceptLine);
-        append("Expect:");  // a POST goes out at once, without waiting for "100 Continue"
+        bool built = append(kAcceptLine);
+        built = built && append("Expect:");  // a POST goes out at once, without waiting for "100 Continue"
         // libcurl would name a form type for a POST on its own; without ours none goes out.
-        append(contentType.isEmpty() ? QByteArray("Content-Type:") : "Content-Type: " + contentType);
-        for (const QByteArray& line : addedHeaderLines) append(line);
+        built = built
+                && append(request.contentType.isEmpty() ? QByteArray("Content-Type:")
+                                                        : "Content-Type: " + request.contentType);
+        for (const QByteArray& line : request.headerLines) built = built && append(line);
         headerList.reset(list);
-    }
-
-    // Runs the request. True with the answer in answerBody; false when there is no page (a
-    // redirect chain cut off). Throws ScrapeError for a failure.
-    bool Perform(const QString& url, Method method, const QByteArray& body, Connection connection)
-    {
-        Begin(url, method, body, connection);
-        return Finish();
+        if (!built)
+            return Failure::Of(FailureKind::UnreadablePage,
+                               QStringLiteral("Недостаточно памяти для заголовков запроса"));
+        return {};
     }
 
     // Sends the request, as far as the connection lets it go without waiting; Finish receives the
-    // answer. `body` is read until then.
-    void Begin(const QString& url, Method method, const QByteArray& body, Connection connection)
+    // answer. The request's body is read until then.
+    Result<void> Begin(const HttpRequest& request)
     {
         DropBegunTransfer();
-        if (aborted) throw AbortedFailure();
-        RequireWebAddress(url);
-        if (connection == Connection::NewHttp10) OpenHandle();
+        if (aborted) return AbortedFailure();
+        if (setupFailure) return *setupFailure;
+        if (auto failure = NotAWebAddress(request.url)) return *failure;
+        if (auto failure = UnsendableHeader(request)) return *failure;
+        if (request.http10OnNewConnection) {
+            if (Result<void> opened = OpenHandle(); !opened) return opened;
+        }
 
         CURL* h = handle.get();
-        const QByteArray address = url.toUtf8();
-        BuildHeaderList();
+        const QByteArray address = request.url.toUtf8();
+        if (Result<void> built = BuildHeaderList(request); !built) return built;
         curl_easy_setopt(h, CURLOPT_URL, address.constData());
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
-        curl_easy_setopt(h, CURLOPT_REFERER, referer.isEmpty() ? nullptr : referer.constData());
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L);
+        curl_easy_setopt(h, CURLOPT_REFERER, request.referer.isEmpty() ? nullptr : request.referer.constData());
+        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
         // HTTP/2 is never offered. The HTTP/1.0 connection (new with the new handle) is not kept.
-        const bool http10 = connection == Connection::NewHttp10;
+        const bool http10 = request.http10OnNewConnection;
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, long(http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(h, CURLOPT_FORBID_REUSE, http10 ? 1L : 0L);
-        if (method == Method::Post) {
+        if (request.method == HttpRequest::Method::Post) {
             curl_easy_setopt(h, CURLOPT_POST, 1L);
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.constData());
         } else {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         }
@@ -267,30 +268,28 @@ struct HttpSession::Impl {
         statusLine.clear();
         location.clear();
         retryAfter.reset();
-        lastStatusCode = 0;
-        lastLocation.clear();
-        lastAddress.clear();
         errorBuffer[0] = '\0';
 
         if (curl_multi_add_handle(multi.get(), h) != CURLM_OK)
-            throw ScrapeError(QStringLiteral("Не удалось начать запрос"));
+            return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось начать запрос"));
         transferBegun = true;
         endResult.reset();
         int running = 0;
         curl_multi_perform(multi.get(), &running);
         NoteTransferEnd();
+        return {};
     }
 
-    // Waits for the answer of the request begun; as Perform.
-    bool Finish()
+    // Waits for the answer of the request begun; its body stays in answerBody.
+    Result<HttpAnswer> Finish()
     {
-        if (!transferBegun) throw ScrapeError(QStringLiteral("Запрос не был начат"));
+        if (!transferBegun) return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Запрос не был начат"));
         // A second at a time: the read time-out or an abort ends the transfer meanwhile.
         while (!Advance(1000)) continue;
         curl_multi_remove_handle(multi.get(), handle.get());
         transferBegun = false;
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
-        return CheckAnswer(*std::exchange(endResult, std::nullopt));
+        return AnswerOf(*std::exchange(endResult, std::nullopt));
     }
 
     // Waits up to `waitMs` for the transfer begun to move on (or for WakeUp) and takes what came;
@@ -327,31 +326,32 @@ struct HttpSession::Impl {
         transferBegun = false;
     }
 
-    bool CheckAnswer(CURLcode result)
+    // The answer of a transfer that has ended, or why there is none.
+    Result<HttpAnswer> AnswerOf(CURLcode result)
     {
-        if (result == CURLE_TOO_MANY_REDIRECTS) return false;
-        if (result != CURLE_OK && aborted) throw AbortedFailure();
-        if (answerTooLarge) throw OversizedAnswerFailure(settings.maxAnswerBytes);
-        if (result != CURLE_OK) throw TransferFailure(result, errorBuffer);
+        HttpAnswer answer;
+        if (result == CURLE_TOO_MANY_REDIRECTS) {
+            answerBody.resize(0);
+            answer.redirectsCutOff = true;
+            return answer;
+        }
+        if (result != CURLE_OK && aborted) return AbortedFailure();
+        if (answerTooLarge) return OversizedAnswerFailure(settings.maxAnswerBytes);
+        if (result != CURLE_OK) return TransferFailure(result, errorBuffer);
 
         long code = 0;
         curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &code);
-        lastStatusCode = int(code);
-        lastLocation = QString::fromUtf8(location);
+        answer.statusCode = int(code);
+        answer.statusLine = QString::fromUtf8(statusLine);
+        answer.location = QString::fromUtf8(location);
+        answer.retryAfter = retryAfter;
         const char* effectiveAddress = nullptr;
         curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &effectiveAddress);
-        lastAddress = effectiveAddress ? QString::fromUtf8(effectiveAddress) : QString();
-        if (code < 200 || code > 299) throw StatusFailure(statusLine, int(code), retryAfter);
-
+        answer.address = effectiveAddress ? QString::fromUtf8(effectiveAddress) : QString();
         const char* contentType = nullptr;
         curl_easy_getinfo(handle.get(), CURLINFO_CONTENT_TYPE, &contentType);
         answerContentType = contentType ? QByteArrayView(contentType) : QByteArrayView();
-        return true;
-    }
-
-    QString PageText(const QString& url, Method method, const QByteArray& body, Connection connection)
-    {
-        return Perform(url, method, body, connection) ? DecodePageText(answerBody, answerContentType) : QString();
+        return answer;
     }
 
     // Every answer of a redirect chain passes here; what counts is the last one.
@@ -401,19 +401,15 @@ struct HttpSession::Impl {
     }
 
     const HttpSettings settings;
-    curl::SharePtr share;   // the cookie store; declared before the handle that uses it
-    std::mutex multiMutex;  // guards replacing `multi` against WakeUp from another thread
-    curl::MultiPtr multi;   // drives the handle's transfers and keeps its connection; before the handle
+    std::optional<Failure> setupFailure;  // the session could not be made: every request fails with it
+    curl::SharePtr share;                 // the cookie store; declared before the handle that uses it
+    std::mutex multiMutex;                // guards replacing `multi` against WakeUp from another thread
+    curl::MultiPtr multi;                 // drives the handle's transfers and keeps its connection; before the handle
     curl::EasyPtr handle;
     bool transferBegun = false;         // the handle is in `multi`
     std::optional<CURLcode> endResult;  // of the transfer begun, once it has ended
     curl::SlistPtr headerList;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-
-    bool followRedirects = true;
-    QList<QByteArray> addedHeaderLines;
-    QByteArray referer;
-    QByteArray contentType;
     std::atomic<bool> aborted{false};
 
     QByteArray answerBody;
@@ -422,30 +418,32 @@ struct HttpSession::Impl {
     QByteArray statusLine;             // as received, without CR LF
     QByteArray location;
     std::optional<std::chrono::seconds> retryAfter;
-    int lastStatusCode = 0;
-    QString lastLocation;
-    QString lastAddress;
 };
 
 HttpSession::HttpSession(HttpSettings settings) : d(std::make_unique<Impl>(std::move(settings))) {}
 
 HttpSession::~HttpSession() = default;
 
-QString HttpSession::Get(const QString& url)
+Result<HttpAnswer> HttpSession::Send(const HttpRequest& request)
 {
-    return d->PageText(url, Impl::Method::Get, {}, Impl::Connection::Reuse);
+    if (Result<void> begun = d->Begin(request); !begun) return std::move(begun).Error();
+    Result<HttpAnswer> answer = d->Finish();
+    if (answer && !answer->redirectsCutOff) answer->text = DecodePageText(d->answerBody, d->answerContentType);
+    return answer;
 }
 
-void HttpSession::GetPage(const QString& url, PageBytes& page)
+Result<HttpAnswer> HttpSession::Get(const QString& url) { return Send(HttpRequest{.url = url}); }
+
+Result<HttpAnswer> HttpSession::Receive(const HttpRequest& request, PageBytes& page)
 {
     page.Clear();  // also when the request cannot even begin
-    BeginGetPage(url);
-    FinishGetPage(page);
+    if (Result<void> begun = Begin(request); !begun) return std::move(begun).Error();
+    return Finish(page);
 }
 
-void HttpSession::BeginGetPage(const QString& url) { d->Begin(url, Impl::Method::Get, {}, Impl::Connection::Reuse); }
+Result<void> HttpSession::Begin(const HttpRequest& request) { return d->Begin(request); }
 
-bool HttpSession::ReceiveBegunPage(std::chrono::milliseconds wait)
+bool HttpSession::ReceiveBegun(std::chrono::milliseconds wait)
 {
     return !d->transferBegun || d->Advance(int(wait.count()));
 }
@@ -456,49 +454,13 @@ void HttpSession::WakeUp()
     if (d->multi) curl_multi_wakeup(d->multi.get());
 }
 
-void HttpSession::FinishGetPage(PageBytes& page)
+Result<HttpAnswer> HttpSession::Finish(PageBytes& page)
 {
     page.Clear();
-    if (d->Finish()) page.Take(d->answerBody, d->answerContentType);
+    Result<HttpAnswer> answer = d->Finish();
+    if (answer && !answer->redirectsCutOff) page.Take(d->answerBody, d->answerContentType);
+    return answer;
 }
-
-QString HttpSession::Post(const QString& url, const QByteArray& body)
-{
-    return d->PageText(url, Impl::Method::Post, body, Impl::Connection::Reuse);
-}
-
-QString HttpSession::PostHttp10OnNewConnection(const QString& url, const QByteArray& body)
-{
-    return d->PageText(url, Impl::Method::Post, body, Impl::Connection::NewHttp10);
-}
-
-void HttpSession::SetFollowRedirects(bool follow) { d->followRedirects = follow; }
-
-void HttpSession::AddHeaderLine(const QString& line)
-{
-    RequireOneLine(line, "Строка заголовка");
-    d->addedHeaderLines.append(line.toUtf8());
-}
-
-void HttpSession::RemoveAddedHeaderLines() { d->addedHeaderLines.clear(); }
-
-void HttpSession::SetReferer(const QString& referer)
-{
-    RequireOneLine(referer, "Referer");
-    d->referer = referer.toUtf8();
-}
-
-void HttpSession::SetContentType(const QString& contentType)
-{
-    RequireOneLine(contentType, "Content-Type");
-    d->contentType = contentType.toUtf8();
-}
-
-int HttpSession::LastStatusCode() const { return d->lastStatusCode; }
-
-QString HttpSession::LastLocation() const { return d->lastLocation; }
-
-QString HttpSession::LastAddress() const { return d->lastAddress; }
 
 void HttpSession::Abort()
 {

@@ -1,6 +1,6 @@
 #include "run/card_read_ahead.h"
 
-#include "net/http_session.h"
+#include "board/board_client.h"
 
 #include <utility>
 
@@ -11,40 +11,39 @@ void CardReadAhead::Start(const QString& url)
     if (url_ == url) return;
     url_ = url;
     underWay_ = false;
-    failure_ = nullptr;
-    try {
-        http_.BeginGetPage(url);
-        underWay_ = true;
-    } catch (...) {
+    failure_.reset();
+    if (Result<void> begun = board_.BeginPage(url); !begun) {
         // A request that cannot go out fails when its card is taken, after its log line.
         page_.Clear();
-        failure_ = std::current_exception();
+        failure_ = std::move(begun).Error();
+        return;
     }
+    underWay_ = true;
 }
 
-bool CardReadAhead::Take(const QString& url, PageBytes& page)
+std::optional<Result<void>> CardReadAhead::Take(const QString& url, PageBytes& page)
 {
     Receive();
-    if (url_.isEmpty() || url_ != url) return false;
+    if (url_.isEmpty() || url_ != url) return std::nullopt;
     url_.clear();
     std::swap(page, page_);
-    if (const std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
-    return true;
+    if (failure_) return Result<void>(*std::exchange(failure_, std::nullopt));
+    return Result<void>();
 }
 
 bool CardReadAhead::ReceiveSome(std::chrono::milliseconds wait)
 {
-    if (underWay_ && http_.ReceiveBegunPage(wait)) Receive();
+    if (underWay_ && board_.ReceiveBegunPage(wait)) Receive();
     return !underWay_;
 }
 
-void CardReadAhead::WakeUp() { http_.WakeUp(); }
+void CardReadAhead::WakeUp() { board_.WakeUp(); }
 
 void CardReadAhead::Forget()
 {
     Receive();
     url_.clear();
-    failure_ = nullptr;
+    failure_.reset();
     page_.Clear();
 }
 
@@ -52,12 +51,8 @@ void CardReadAhead::Receive()
 {
     if (!underWay_) return;
     underWay_ = false;
-    failure_ = nullptr;
-    try {
-        http_.FinishGetPage(page_);
-    } catch (...) {
-        failure_ = std::current_exception();
-    }
+    failure_.reset();
+    if (Result<void> finished = board_.FinishPage(page_); !finished) failure_ = std::move(finished).Error();
 }
 
 }  // namespace kadrum

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "system/failure.h"
 #include "text/page_bytes.h"
 
 #include <QString>
 
 #include <chrono>
-#include <exception>
+#include <optional>
 
 namespace kadrum {
 
-class HttpSession;
+class BoardClient;
 
 // Asks the board for the next card before the worker reads the card it has: the board prepares
 // and sends its answer while the card is read, instead of after. The worker still asks for every
@@ -17,15 +18,15 @@ class HttpSession;
 // at a time, over the worker's own session and thread.
 class CardReadAhead {
 public:
-    explicit CardReadAhead(HttpSession& http) : http_(http) {}
+    explicit CardReadAhead(BoardClient& board) : board_(board) {}
 
-    // Sends the request for `url`, unless it is the card already read ahead. Never throws: a
-    // request that cannot be sent gives its failure to Take.
+    // Sends the request for `url`, unless it is the card already read ahead. A request that cannot
+    // be sent gives its failure to Take.
     void Start(const QString& url);
-    // True when `url` was read ahead: its answer in `page`, or its failure thrown as the session
-    // throws it (`page` then empty). False when it was not: a card read ahead is received first
-    // and kept for a later Take, and the session is free for the caller.
-    bool Take(const QString& url, PageBytes& page);
+    // Whether `url` was read ahead: nothing when it was not (a card read ahead is then received
+    // first and kept for a later Take, and the session is free for the caller); else its answer,
+    // in `page`, or its failure as the board client gives it (`page` then empty).
+    std::optional<Result<void>> Take(const QString& url, PageBytes& page);
     // Receives the answer of the card read ahead now, if it is still under way, and keeps it for
     // its Take: before a wait of unknown length (a pause), so that the board does not give up on
     // an answer nobody reads.
@@ -42,11 +43,11 @@ public:
     void WakeUp();
 
 private:
-    HttpSession& http_;
+    BoardClient& board_;
     QString url_;  // the card read ahead; empty when none is
     bool underWay_ = false;
     PageBytes page_;
-    std::exception_ptr failure_;
+    std::optional<Failure> failure_;
 };
 
 }  // namespace kadrum

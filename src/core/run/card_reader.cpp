@@ -29,8 +29,8 @@ CardReader::~CardReader()
     thread_.join();
 }
 
-VacancyRow CardReader::Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
-                            CardReadAhead& readAhead)
+Result<VacancyRow> CardReader::Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
+                                    CardReadAhead& readAhead)
 {
     if (!readAhead.UnderWay()) return ExtractVacancy(page, cardUrl, contactIds);
     std::unique_lock lock(mutex_);
@@ -47,7 +47,6 @@ VacancyRow CardReader::Read(const PageBytes& page, const QString& cardUrl, QStri
         received = readAhead.ReceiveSome(std::chrono::milliseconds(100));
         lock.lock();
     }
-    if (const std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
     return *std::exchange(row_, std::nullopt);
 }
 
@@ -59,16 +58,9 @@ void CardReader::ReadJobs()
         if (ending_) return;
         const Job job = *job_;
         lock.unlock();
-        std::optional<VacancyRow> row;
-        std::exception_ptr failure;
-        try {
-            row = ExtractVacancy(*job.page, *job.cardUrl, *job.contactIds);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        Result<VacancyRow> row = ExtractVacancy(*job.page, *job.cardUrl, *job.contactIds);
         lock.lock();
         row_ = std::move(row);
-        failure_ = failure;
         job_.reset();
         changed_.notify_all();
         // Under the lock: the worker cannot see the row and go on to end the card read ahead first.

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "board/vacancy_row.h"
+#include "system/failure.h"
 #include "text/page_bytes.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,10 +26,10 @@ public:
     CardReader(const CardReader&) = delete;
     CardReader& operator=(const CardReader&) = delete;
 
-    // ExtractVacancy(page, cardUrl, contactIds), its failure thrown here. While a card is read
-    // ahead, the row is read on the reader's thread and `readAhead` receives meanwhile; otherwise
-    // it is read here.
-    VacancyRow Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds, CardReadAhead& readAhead);
+    // ExtractVacancy(page, cardUrl, contactIds). While a card is read ahead, the row is read on the
+    // reader's thread and `readAhead` receives meanwhile; otherwise it is read here.
+    Result<VacancyRow> Read(const PageBytes& page, const QString& cardUrl, QStringList& contactIds,
+                            CardReadAhead& readAhead);
 
 private:
     struct Job {
@@ -43,8 +43,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> job_;  // the card to read; empty once it is read
-    std::optional<VacancyRow> row_;
-    std::exception_ptr failure_;
+    std::optional<Result<VacancyRow>> row_;
     bool ending_ = false;
     std::thread thread_;  // last: started once the members it uses exist
 };

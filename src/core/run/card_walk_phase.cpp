@@ -1,7 +1,7 @@
 #include "run/card_walk_phase.h"
 
+#include "board/board_client.h"
 #include "board/search_paging.h"
-#include "net/http_session.h"
 #include "run/card_read_ahead.h"
 #include "run/card_reader.h"
 #include "run/phase_steps.h"
@@ -19,6 +19,13 @@ QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetyp
     for (qsizetype i = from; i < links.size(); ++i)
         if (!run.collectedCards.contains(links[i])) return links[i];
     return {};
+}
+
+// A result page or a card into `page`: the one read ahead when it is that one, else asked for now.
+Result<void> ReadPage(RunContext& run, CardReadAhead& readAhead, const QString& url, PageBytes& page)
+{
+    if (std::optional<Result<void>> readAheadPage = readAhead.Take(url, page)) return *std::move(readAheadPage);
+    return run.board.ReadPage(url, page);
 }
 
 // The row goes to the partial results file too, and once it is there to the history; a file that
@@ -61,10 +68,9 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nex
         StepVacancyBar(run, QStringLiteral("Загружаем вакансию: ") + link);
         const StepEnd loaded = TryFiveTimes(
             run,
-            [&] {
-                if (!readAhead.Take(link, page)) run.http.GetPage(link, page);
+            [&]() -> Result<PhaseEnd> {
+                if (Result<void> read = ReadPage(run, readAhead, link, page); !read) return std::move(read).Error();
                 if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
-                RequireSignedInAnswer(run);
                 // The next card of this page is asked for while this one is read, or after the
                 // last one the next result page.
                 if (const QString next = NextCardToLoad(run, links, i + 1); !next.isEmpty()) {
@@ -72,7 +78,9 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nex
                 } else if (!nextPageAddress.isEmpty()) {
                     readAhead.Start(nextPageAddress);
                 }
-                run.rows.append(reader.Read(page, link, run.contactIds, readAhead));
+                Result<VacancyRow> row = reader.Read(page, link, run.contactIds, readAhead);
+                if (!row) return std::move(row).Error();
+                run.rows.append(std::move(row).Value());
                 return PhaseEnd::Done;
             },
             [&readAhead] { readAhead.Forget(); });
@@ -116,7 +124,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
     CardReader reader;
-    CardReadAhead readAhead(run.http);
+    CardReadAhead readAhead(run.board);
     run.channel.ReceiveWhileWaiting(&readAhead);
     const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
     for (qsizetype index = 0; index < pages.size(); ++index) {
@@ -127,11 +135,9 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         run.channel.Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
         // After five failures the page counts as one without vacancies (the page is emptied first).
-        const StepEnd listed = TryFiveTimes(run, [&] {
-            if (!readAhead.Take(pageAddress, page)) run.http.GetPage(pageAddress, page);
-            if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
-            RequireSignedInAnswer(run);
-            return PhaseEnd::Done;
+        const StepEnd listed = TryFiveTimes(run, [&]() -> Result<PhaseEnd> {
+            if (Result<void> read = ReadPage(run, readAhead, pageAddress, page); !read) return std::move(read).Error();
+            return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
         });
         if (listed == StepEnd::Stopped) return PhaseEnd::Stopped;
         if (listed == StepEnd::Refused) return PhaseEnd::Refused;

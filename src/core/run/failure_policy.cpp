@@ -1,8 +1,13 @@
 #include "run/failure_policy.h"
 
-#include "text/scrape_error.h"
-
 #include <algorithm>
+
+// Every kind of failure is decided here: one added to FailureKind does not build until it is.
+#if defined(__GNUC__)
+#pragma GCC diagnostic error "-Wswitch"
+#elif defined(_MSC_VER)
+#pragma warning(error : 4062)
+#endif
 
 namespace kadrum {
 namespace {
@@ -11,35 +16,40 @@ namespace {
 constexpr std::chrono::milliseconds kLongestAskedPause = std::chrono::minutes(10);
 
 // The pause after a failure: the setting, or longer when a busy board says how long to wait.
-std::chrono::milliseconds PauseFor(const FailureDetails& details, std::chrono::milliseconds pauseSetting)
+std::chrono::milliseconds PauseFor(const Failure& failure, std::chrono::milliseconds pauseSetting)
 {
     const bool busy =
-        details.kind == FailureKind::HttpStatus && (details.statusCode == 429 || details.statusCode == 503);
-    if (!busy || !details.retryAfter) return pauseSetting;
+        failure.kind == FailureKind::HttpStatus && (failure.statusCode == 429 || failure.statusCode == 503);
+    if (!busy || !failure.retryAfter) return pauseSetting;
     const std::chrono::milliseconds asked =
-        std::min<std::chrono::milliseconds>(*details.retryAfter, kLongestAskedPause);
+        std::min<std::chrono::milliseconds>(*failure.retryAfter, kLongestAskedPause);
     return std::max(asked, pauseSetting);
 }
 
-// The board's ways of saying that a session it had signed in is over.
-bool EndsTheSession(const FailureDetails& details)
+// A failure that may heal: asked for again at once when the board says the page is missing, else
+// after the pause. The message decides, not the status code: a 404 with another reason phrase
+// pauses as well.
+FailureDecision RetryDecision(const Failure& failure, std::chrono::milliseconds pauseSetting)
 {
-    if (details.kind == FailureKind::SignedOut) return true;
-    return details.kind == FailureKind::HttpStatus && (details.statusCode == 401 || details.statusCode == 403);
+    if (!failure.healsWithTime) return {FailureAction::GiveUp, {}};
+    if (failure.message.contains(QStringLiteral("Not Found"))) return {FailureAction::RetryAtOnce, {}};
+    return {FailureAction::PauseThenRetry, PauseFor(failure, pauseSetting)};
 }
 
 }  // namespace
 
-FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting,
-                                SessionState session)
+FailureDecision DecideOnFailure(const Failure& failure, std::chrono::milliseconds pauseSetting)
 {
-    const FailureDetails details = DetailsOf(failure);
-    if (details.kind == FailureKind::Stopped) return {FailureAction::Stop, {}};
-    if (session == SessionState::SignedIn && EndsTheSession(details)) return {FailureAction::SignInAgain, {}};
-    if (!details.healsWithTime) return {FailureAction::GiveUp, {}};
-    // The message decides, not the status code: a 404 with another reason phrase pauses as well.
-    if (MessageOf(failure).contains(QStringLiteral("Not Found"))) return {FailureAction::RetryAtOnce, {}};
-    return {FailureAction::PauseThenRetry, PauseFor(details, pauseSetting)};
+    switch (failure.kind) {
+    case FailureKind::Stopped: return {FailureAction::Stop, {}};
+    case FailureKind::SignedOut: return {FailureAction::SignInAgain, {}};
+    case FailureKind::Transport:
+    case FailureKind::TimedOut:
+    case FailureKind::HttpStatus:
+    case FailureKind::UnreadablePage:
+    case FailureKind::File: return RetryDecision(failure, pauseSetting);
+    }
+    return RetryDecision(failure, pauseSetting);  // not reached: every kind is decided above
 }
 
 }  // namespace kadrum

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "system/failure.h"
+
 #include <chrono>
-#include <exception>
 
 namespace kadrum {
 
@@ -23,16 +24,11 @@ struct FailureDecision {
     bool operator==(const FailureDecision&) const = default;
 };
 
-// Whether the run has signed in: only then does a 401 or 403 mean that the session ended.
-enum class SessionState { NotSignedIn, SignedIn };
-
 // The one place where a run decides on a failure. The board answers a missing page with
 // "404 Not Found": asking again at once is worth more than a pause. A transfer cut by стоп ends the
-// run; a failure that waiting cannot heal is given up at once. Every other failure pauses the run
-// for `pauseSetting`, or for as long as a busy board's Retry-After asks (429, 503) when that is
-// longer, at most 10 minutes. Once signed in, the board's sign-in page or a 401 or 403 means that
-// the session ended: the run signs in again.
-FailureDecision DecideOnFailure(const std::exception& failure, std::chrono::milliseconds pauseSetting,
-                                SessionState session = SessionState::NotSignedIn);
+// run; a failure that waiting cannot heal is given up at once; a session the board ended is
+// signed in again. Every other failure pauses the run for `pauseSetting`, or for as long as a busy
+// board's Retry-After asks (429, 503) when that is longer, at most 10 minutes.
+FailureDecision DecideOnFailure(const Failure& failure, std::chrono::milliseconds pauseSetting);
 
 }  // namespace kadrum

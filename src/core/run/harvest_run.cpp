@@ -1,5 +1,6 @@
 #include "run/harvest_run.h"
 
+#include "board/http_board_client.h"
 #include "net/http_session.h"
 #include "run/card_walk_phase.h"
 #include "run/phase_steps.h"
@@ -37,8 +38,10 @@ PhaseEnd RunToTheEnd(RunContext& run)
     try {
         if (const PhaseEnd end = RunPhases(run); end != PhaseEnd::Done) return end;
     } catch (const std::exception& failure) {
-        // The run-wide handler; the normal ending follows, unless the failure comes of стоп.
-        if (ReportFailure(run, failure).action == FailureAction::Stop) return PhaseEnd::Stopped;
+        // The run-wide handler, for what the files and the history still throw; the normal ending
+        // follows, unless стоп was asked meanwhile.
+        const Failure thrown = Failure::Of(FailureKind::UnreadablePage, QString::fromUtf8(failure.what()));
+        if (ReportFailure(run, thrown).action == FailureAction::Stop) return PhaseEnd::Stopped;
     }
     run.vacancyBar.position = 0;
     run.channel.ShowVacancyBar(run.vacancyBar);
@@ -67,14 +70,16 @@ RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
 RunOutcome RunHarvest(RunChannel& channel, const RunOptions& options)
 {
     RunOutcome outcome = RunOutcome::Finished;
-    // Both outlive the end report, as they did the run.
+    // All outlive the end report, as they did the run.
     std::unique_ptr<HttpSession> http;
+    std::unique_ptr<HttpBoardClient> board;
     std::optional<RunContext> run;
     try {
         channel.RunStarted();
         http = std::make_unique<HttpSession>(options.http);
         channel.UseSession(http.get());
-        run.emplace(channel, *http, options);
+        board = std::make_unique<HttpBoardClient>(*http, options.siteBaseAddress);
+        run.emplace(channel, *board, options);
         outcome = OutcomeOf(*run, RunToTheEnd(*run));
     } catch (...) {
         // A failure that escaped even the run-wide handler: the run still makes its end report.

@@ -10,16 +10,19 @@ std::optional<QStringList> ReadPageList(RunContext& run)
 {
     for (;;) {
         if (run.channel.ShouldStop()) return std::nullopt;
-        try {
-            const PageListResult pageList = BuildPageList(run.probePageText, run.searchAddress);
-            if (pageList.missingResultBlock)
+        const Result<PageListResult> pageList = BuildPageList(run.probePageText, run.searchAddress);
+        if (pageList) {
+            if (pageList->missingResultBlock)
                 run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
-            run.expectedVacancies = pageList.total;
-            return pageList.pages;
-        } catch (const std::exception& failure) {
-            const FailureAction action = ReportFailure(run, failure).action;
-            if (action == FailureAction::Stop) return std::nullopt;
-            if (action == FailureAction::GiveUp) return QStringList();  // no result page can be read
+            run.expectedVacancies = pageList->total;
+            return pageList->pages;
+        }
+        switch (ReportFailure(run, pageList.Error()).action) {
+        case FailureAction::Stop: return std::nullopt;
+        case FailureAction::GiveUp: return QStringList();  // no result page can be read
+        case FailureAction::RetryAtOnce:
+        case FailureAction::PauseThenRetry:
+        case FailureAction::SignInAgain: break;
         }
     }
 }

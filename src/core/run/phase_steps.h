@@ -2,7 +2,6 @@
 
 #include "run/run_context.h"
 
-#include <exception>
 #include <functional>
 
 namespace kadrum {
@@ -10,7 +9,7 @@ namespace kadrum {
 // A failed step reported as the failure policy decides (the error line, and the pause it takes);
 // the decision is returned. A failure that comes of стоп, or any once стоп was asked, is not
 // reported: the decision is then FailureAction::Stop.
-FailureDecision ReportFailure(RunContext& run, const std::exception& failure);
+FailureDecision ReportFailure(RunContext& run, const Failure& failure);
 
 // How a step tried up to five times ended.
 enum class StepEnd {
@@ -20,15 +19,14 @@ enum class StepEnd {
     Refused,  // the board ended the session and would not take the run's sign-in again
 };
 
-// Up to five attempts at a step, each failure reported. An attempt returns PhaseEnd::Stopped when
-// the run is to stop after it, else PhaseEnd::Done. When the board has ended the run's session the
-// run signs in again (`beforeSigningInAgain` first, to put aside what was asked for ahead) and the
-// step is tried again, without counting that attempt.
-StepEnd TryFiveTimes(RunContext& run, const std::function<PhaseEnd()>& attempt,
-                     const std::function<void()>& beforeSigningInAgain = {});
+// One attempt at a step: PhaseEnd::Stopped when the run is to stop after it, PhaseEnd::Done when
+// its work is done, or the failure it met.
+using StepAttempt = std::function<Result<PhaseEnd>()>;
 
-// Throws a failure of the SignedOut kind when the last answer is the board's sign-in page: no row
-// is ever taken from it.
-void RequireSignedInAnswer(const RunContext& run);
+// Up to five attempts at a step, each failure reported. When the board has ended the run's session
+// the run signs in again (`beforeSigningInAgain` first, to put aside what was asked for ahead) and
+// the step is tried again, without counting that attempt.
+StepEnd TryFiveTimes(RunContext& run, const StepAttempt& attempt,
+                     const std::function<void()>& beforeSigningInAgain = {});
 
 }  // namespace kadrum

@@ -16,7 +16,7 @@
 
 namespace kadrum {
 
-class HttpSession;
+class BoardClient;
 
 // How a phase of a run ended: its work done, or the run ends early.
 enum class PhaseEnd {
@@ -28,8 +28,8 @@ enum class PhaseEnd {
 // What the phases of one run share, on the worker's thread: the channel to the world, the board's
 // session, the options, and what the run has gathered so far.
 struct RunContext {
-    RunContext(RunChannel& runChannel, HttpSession& session, const RunOptions& runOptions)
-        : channel(runChannel), http(session), options(runOptions), rows(runOptions.resumedRows),
+    RunContext(RunChannel& runChannel, BoardClient& boardClient, const RunOptions& runOptions)
+        : channel(runChannel), board(boardClient), options(runOptions), rows(runOptions.resumedRows),
           partial(runOptions.outputFolder, runOptions.localClock())
     {
         for (const VacancyRow& row : rows) collectedCards.insert(row.cardUrl);
@@ -37,7 +37,7 @@ struct RunContext {
     }
 
     RunChannel& channel;
-    HttpSession& http;
+    BoardClient& board;
     const RunOptions& options;
 
     QStringList searches;          // the board's searches made of the addresses given, refused ones left out
@@ -49,7 +49,6 @@ struct RunContext {
     PartialResultsFile partial;    // the rows kept on disk as they come
     bool partialFailed = false;    // the partial file failed once: it is given up
     std::unique_ptr<HistoryRecorder> history;  // the cards collected by earlier runs; null: none usable
-    bool signedIn = false;                     // the sign-in phase succeeded: a 401 or 403 now means a lost session
     int lostSessionsInRow = 0;                 // sessions the board ended since the last card read
     int givenUpCards = 0;                      // cards and result pages whose five attempts all failed
     int givenUpPages = 0;

@@ -1,7 +1,7 @@
 #include "run/search_phase.h"
 
+#include "board/board_client.h"
 #include "board/search_paging.h"
-#include "net/http_session.h"
 #include "run/card_walk_phase.h"
 #include "run/page_count_phase.h"
 #include "run/phase_steps.h"
@@ -14,11 +14,11 @@ namespace {
 StepEnd ReadFirstPage(RunContext& run)
 {
     const QString probeAddress = MakeProbeAddress(run.searchAddress);
-    const StepEnd read = TryFiveTimes(run, [&] {
-        run.probePageText = run.http.Get(probeAddress);
-        if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
-        RequireSignedInAnswer(run);
-        return PhaseEnd::Done;
+    const StepEnd read = TryFiveTimes(run, [&]() -> Result<PhaseEnd> {
+        Result<QString> firstPage = run.board.FirstPageOf(run.searchAddress);
+        if (!firstPage) return std::move(firstPage).Error();
+        run.probePageText = std::move(firstPage).Value();
+        return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
     });
     if (read == StepEnd::GivenUp) {
         ++run.givenUpPages;

@@ -42,6 +42,8 @@ constexpr std::size_t kCapacityStep = std::size_t{64} << 10;
 // thread-local machinery, which on MinGW runs such destructors after the thread's storage is freed
 // (a thread ending with a parser crashed there). ReleaseThreadParser frees it.
 thread_local simdjson::dom::parser* threadParser = nullptr;
+// Set when a text only the reference reader gives was asked of the thread's document.
+thread_local bool referenceReaderNeeded = false;
 
 simdjson::dom::parser* ThreadParser()
 {
@@ -60,6 +62,8 @@ void ReleaseThreadParser() { delete std::exchange(threadParser, nullptr); }
 
 bool FastValue::IsObject() const { return present_ && Access::ElementOf(*this).is_object(); }
 bool FastValue::IsArray() const { return present_ && Access::ElementOf(*this).is_array(); }
+
+bool ReferenceReaderNeeded() { return referenceReaderNeeded; }
 
 FastValue FastValue::Find(std::string_view dottedPath) const
 {
@@ -100,7 +104,8 @@ QString FastValue::Text() const
     case simdjson::dom::element_type::ARRAY:
     case simdjson::dom::element_type::OBJECT: break;
     }
-    throw NeedsReferenceReader{};
+    referenceReaderNeeded = true;
+    return {};
 }
 
 std::vector<FastValue> FastValue::Items() const
@@ -126,6 +131,7 @@ std::vector<FastValue> FastValue::Items() const
 
 std::optional<FastValue> ReadPrefixFast(std::string_view utf8)
 {
+    referenceReaderNeeded = false;
     if (utf8.empty() || utf8.size() > kMaxFastBytes) return std::nullopt;
     simdjson::dom::parser* const parser = ThreadParser();
     if (parser == nullptr) return std::nullopt;

@@ -15,11 +15,6 @@
 // the same answer, it says so, and the caller reads the state with json::ReadUtf8Prefix instead.
 namespace kadrum::json {
 
-// Thrown by FastValue::Text for an object or an array, whose compact JSON text only the reference
-// reader's document gives exactly (its member order and number forms). Not a std::exception: it
-// is an instruction to the page reader, never a failure of the run.
-struct NeedsReferenceReader {};
-
 // A value of a document read by ReadPrefixFast, or nothing (as a null pointer is for json::Value).
 class FastValue {
 public:
@@ -32,7 +27,7 @@ public:
     // As json::Find: the value at a dotted path; where an object names a member twice, the later
     // one counts.
     FastValue Find(std::string_view dottedPath) const;
-    // As json::TextOf; throws NeedsReferenceReader for an object or an array.
+    // As json::TextOf; for an object or an array nothing, and ReferenceReaderNeeded() says so.
     QString Text() const;
     // As json::Items: an object's members by name, bytewise, each name once (its later value); an
     // array's elements in order.
@@ -57,5 +52,10 @@ inline constexpr std::size_t kFastReaderPadding = 64;
 // The value lives until the next call on the same thread: each thread keeps one parser, so its
 // memory is reused from page to page.
 std::optional<FastValue> ReadPrefixFast(std::string_view utf8);
+
+// Whether the Text of an object or an array was asked of a value of the calling thread's document
+// since ReadPrefixFast read it. Only the reference reader's document gives that text exactly (its
+// member order and number forms): what was read is then read again with json::ReadUtf8Prefix.
+bool ReferenceReaderNeeded();
 
 }  // namespace kadrum::json

@@ -47,11 +47,4 @@ inline ScrapeError FileFailure(const QString& message) { return ScrapeError(mess
 // The message of any exception, as the user will read it.
 inline QString MessageOf(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The details of any exception: a ScrapeError's own, else those of an unreadable page.
-inline FailureDetails DetailsOf(const std::exception& e)
-{
-    if (const auto* error = dynamic_cast<const ScrapeError*>(&e)) return error->details();
-    return FailureDetails();
-}
-
 }  // namespace kadrum
