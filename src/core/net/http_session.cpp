@@ -125,6 +125,9 @@ Failure AbortedFailure()
     return Failure::Of(FailureKind::Stopped, QStringLiteral("Запрос прерван: программа завершает работу"));
 }
 
+// libcurl could not make what a session needs: asking again cannot help.
+Failure SetupFailure(const QString& message) { return Failure::Of(FailureKind::UnreadablePage, message, false); }
+
 // Only web addresses: nothing is read from disk or fetched over another protocol.
 std::optional<Failure> NotAWebAddress(const QString& url)
 {
@@ -142,8 +145,7 @@ struct HttpSession::Impl {
         InitCurlOnce();
         share.reset(curl_share_init());
         if (!share) {
-            setupFailure =
-                Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать хранилище cookie"));
+            setupFailure = SetupFailure(QStringLiteral("Не удалось создать хранилище cookie"));
             return;
         }
         curl_share_setopt(share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
@@ -163,8 +165,7 @@ struct HttpSession::Impl {
             multi.reset(curl_multi_init());
         }
         handle.reset(curl_easy_init());
-        if (!multi || !handle)
-            return Failure::Of(FailureKind::UnreadablePage, QStringLiteral("Не удалось создать HTTP-клиент"));
+        if (!multi || !handle) return SetupFailure(QStringLiteral("Не удалось создать HTTP-клиент"));
         CURL* h = handle.get();
         curl_easy_setopt(h, CURLOPT_SHARE, share.get());
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");  // cookie engine on, in memory only

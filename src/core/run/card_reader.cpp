@@ -6,6 +6,7 @@
 #include "text/json_fast_reader.h"
 
 #include <chrono>
+#include <exception>
 #include <utility>
 
 namespace kadrum {
@@ -58,9 +59,15 @@ void CardReader::ReadJobs()
         if (ending_) return;
         const Job job = *job_;
         lock.unlock();
-        Result<VacancyRow> row = ExtractVacancy(*job.page, *job.cardUrl, *job.contactIds);
+        std::optional<Result<VacancyRow>> row;
+        try {
+            row = ExtractVacancy(*job.page, *job.cardUrl, *job.contactIds);
+        } catch (const std::exception& failure) {
+            // The thread's outermost guard (memory running out): the card fails, as on the worker.
+            row = Result<VacancyRow>(Failure::Of(FailureKind::UnreadablePage, QString::fromUtf8(failure.what())));
+        }
         lock.lock();
-        row_ = std::move(row);
+        row_ = std::move(*row);
         job_.reset();
         changed_.notify_all();
         // Under the lock: the worker cannot see the row and go on to end the card read ahead first.

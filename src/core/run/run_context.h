@@ -26,7 +26,7 @@ enum class PhaseEnd {
 };
 
 // What the phases of one run share, on the worker's thread: the channel to the world, the board's
-// session, the options, and what the run has gathered so far.
+// client, the options, and what the run has gathered so far.
 struct RunContext {
     RunContext(RunChannel& runChannel, BoardClient& boardClient, const RunOptions& runOptions)
         : channel(runChannel), board(boardClient), options(runOptions), rows(runOptions.resumedRows),
