@@ -65,19 +65,19 @@ class LinesChannel : public RunChannel {
 public:
     QStringList lines;
 
-    void RunStarted() override {}
-    void RunEnded() override {}
-    void Log(const QString& text) override { lines << text; }
-    void ReportFailure(const QString& message, const FailureDecision&) override
+    void Report(RunEvent event) override
     {
-        lines << QStringLiteral("Ошибка: ERROR_") + message;
+        std::visit(Overloaded{
+                       [this](const report::LogLine& line) { lines << LineText(line); },
+                       [this](const report::StepFailed& failure) {
+                           lines << LineText({.text = failure.message, .severity = LogSeverity::Error});
+                       },
+                       [this](const report::CardStep& step) { lines << step.line; },
+                       [](const auto&) {},
+                   },
+                   event);
     }
-    void ShowPageBar(BarCount) override {}
-    void ShowVacancyBar(BarCount) override {}
-    void StepVacancyBar(BarCount, const QString& line) override { lines << line; }
     QStringList Addresses() override { return {kSearch}; }
-    void ResultsFileSaved(const QString&) override {}
-    void OpenResults(const QString&) override {}
     bool ShouldStop() override { return false; }
     void ReceiveWhileWaiting(CardReadAhead*) override {}
     void UseSession(HttpSession*) override {}
