@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 namespace {
@@ -50,7 +51,7 @@ int Harvest(int argc, char* argv[])
         for (const QString& results : harvest.ResultsFiles()) {
             const bool workbook = results.endsWith(QStringLiteral(".xlsx"));
             out.write((workbook ? QStringLiteral("Файл Excel: %1\n") : QStringLiteral("Файл результатов: %1\n"))
-                          .arg(QDir::toNativeSeparators(results))
+                          .arg(QDir::toNativeSeparators(QFileInfo(results).absoluteFilePath()))
                           .toUtf8());
         }
         stopRequests.SetWorkSaved();

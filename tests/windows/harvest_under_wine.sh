@@ -75,7 +75,10 @@ for side in windows windows-unix-path; do
     fail "the log file's lines differ from Linux's (--out-dir $out_dir)"
   diff -u <(console_log "$work/linux.out") <(console_log "$work/$side.out") ||
     fail "the console's lines differ from Linux's (--out-dir $out_dir)"
-  grep -q '^Файл результатов: Z:\\.*\\results-[0-9]*\.csv' "$work/$side.out" ||
-    fail "the results path is not a Windows path: $(grep 'Файл' "$work/$side.out")"
+  # The last lines, without the console's CR: both results' paths whole, with their drive.
+  printed=$(tr -d '\r' <"$work/$side.out")
+  grep -q '^Файл результатов: Z:\\.*\\results-[0-9]*\.csv$' <<<"$printed" &&
+    grep -q '^Файл Excel: Z:\\.*\\results-[0-9]*\.xlsx$' <<<"$printed" ||
+    fail "the results' paths are not whole Windows paths: $(grep 'Файл' <<<"$printed")"
 done
 echo "harvest under Wine: $rows rows, $(wc -c <"$windows_csv") bytes and the log lines, the same as on Linux"
