@@ -100,7 +100,7 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nex
 
 }  // namespace
 
-void ReportGaps(RunContext& run)
+void ReportGaps(const RunContext& run)
 {
     if (!run.HasGaps()) return;
     run.channel.Log(QStringLiteral("Не удалось загрузить: %1 вакансий, %2 страниц списка")

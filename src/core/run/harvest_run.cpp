@@ -26,7 +26,7 @@ PhaseEnd RunPhases(RunContext& run)
     }
     FinishHistory(run);
     ReportGaps(run);
-    if (!SavingPhase(run)) run.rowsLost = true;
+    if (!SavingPhase(run, run.walk.partial)) run.rowsLost = true;
     return PhaseEnd::Done;
 }
 
