@@ -111,8 +111,10 @@ protected:
         run_.reset();
         http_ = std::make_unique<HttpSession>(options_.http);
         client_ = std::make_unique<HttpBoardClient>(*http_, options_.siteBaseAddress);
-        run_.emplace(channel_, *client_, options_);
-        EXPECT_EQ(ChooseSearches(*run_), PhaseEnd::Done);
+        const QStringList searches = ChooseSearches(channel_, options_);
+        EXPECT_EQ(searches.size(), 1);
+        if (searches.isEmpty()) return {};
+        run_.emplace(channel_, *client_, options_, searches);
         EXPECT_EQ(SignInPhase(*run_), PhaseEnd::Done) << channel_.lines.join(u'\n').toStdString();
         const std::optional<QStringList> pages = PageCountPhase(*run_);
         EXPECT_TRUE(pages.has_value());
@@ -126,7 +128,7 @@ protected:
     QList<QString> RowCards() const
     {
         QList<QString> cards;
-        for (const VacancyRow& row : run_->rows) cards << row.cardUrl;
+        for (const VacancyRow& row : run_->walk.rows) cards << row.cardUrl;
         return cards;
     }
 
@@ -197,7 +199,7 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
             expected << QStringLiteral("Не удалось загрузить: 1 вакансий, 0 страниц списка")
                      << QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
                             + QDir::toNativeSeparators(
-                                QDir(caseFolder.path()).absoluteFilePath(run_->partial.FileName()));
+                                QDir(caseFolder.path()).absoluteFilePath(run_->walk.partial.FileName()));
         }
         EXPECT_EQ(channel_.lines, expected);
         ASSERT_EQ(channel_.failures.size(), c.failures);
@@ -208,7 +210,7 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
         for (int card = 0; card < 6; ++card)
             if (card != 1 || c.loaded) cards << CardUrl(card);
         EXPECT_EQ(RowCards(), cards);
-        EXPECT_EQ(run_->partial.RowCount(), cards.size()) << "every row loaded is kept on disk as it comes";
+        EXPECT_EQ(run_->walk.partial.RowCount(), cards.size()) << "every row loaded is kept on disk as it comes";
 
         // Counts after each result page and each card: the card given up is counted as such.
         ASSERT_EQ(channel_.counts.size(), 3 + 6);
@@ -340,7 +342,7 @@ TEST_F(RunPhases, SavingFindsAFolderForTheRowsOrSaysTheyAreLost)
         ScopedVariable configVariable("XDG_CONFIG_HOME", home.path().toUtf8());
         const QStringList pages = SignedInPages();
         ASSERT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
-        ASSERT_TRUE(run_->partial.Exists());
+        ASSERT_TRUE(run_->walk.partial.Exists());
 
         ASSERT_TRUE(QDir(out).removeRecursively());
         std::optional<ScopedVariable> homeBlocked;
@@ -355,7 +357,7 @@ TEST_F(RunPhases, SavingFindsAFolderForTheRowsOrSaysTheyAreLost)
         channel_.lines.clear();
         channel_.opened.clear();
 
-        EXPECT_EQ(SavingPhase(*run_), c.saved);
+        EXPECT_EQ(SavingPhase(*run_, run_->walk.partial), c.saved);
 
         const QStringList errors = channel_.lines.filter(QStringLiteral("Ошибка: ERROR_"));
         // The temporary folder may not even be named when it does not exist: one reason fewer.
@@ -391,13 +393,13 @@ TEST_F(RunPhases, SavingUnderATakenNameUsesTheNextOne)
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("results-20261215100000.csv")));
     channel_.lines.clear();
 
-    EXPECT_TRUE(SavingPhase(*run_));
+    EXPECT_TRUE(SavingPhase(*run_, run_->walk.partial));
 
     EXPECT_EQ(channel_.lines.mid(1, 2),
               (QStringList{QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.csv"),
                            QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.xlsx")}));
     EXPECT_TRUE(QFileInfo(QDir(folder_.path()).filePath(QStringLiteral("results-20261215100000-2.csv"))).isFile());
-    EXPECT_FALSE(run_->partial.Exists()) << "the results file has the rows: the partial one is removed";
+    EXPECT_FALSE(run_->walk.partial.Exists()) << "the results file has the rows: the partial one is removed";
 }
 
 }  // namespace

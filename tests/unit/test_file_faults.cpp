@@ -8,7 +8,6 @@
 #include "files/results_reader.h"
 #include "files/results_saving.h"
 #include "system/file_size_limit.h"
-#include "text/scrape_error.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

@@ -1,6 +1,6 @@
 // Files made new: never over another file, the number of a taken name before its extensions.
 #include "files/new_file.h"
-#include "text/scrape_error.h"
+#include "system/failure.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

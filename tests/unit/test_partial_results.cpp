@@ -3,7 +3,6 @@
 #include "files/results_file.h"
 #include "files/results_reader.h"
 #include "text/cp1251.h"
-#include "text/scrape_error.h"
 
 #include "qt_printers.h"
 #include "result_value.h"

@@ -85,8 +85,6 @@ public:
 
 class PhaseStepsTest : public ::testing::Test {
 protected:
-    PhaseStepsTest() { run.searchAddress = kSearch; }
-
     static RunOptions OptionsIn(const QString& folder)
     {
         RunOptions options;
@@ -111,7 +109,7 @@ protected:
     const RunOptions options = OptionsIn(folder.path());
     ScriptedBoard board;
     LinesChannel channel;
-    RunContext run{channel, board, options};
+    RunContext run{channel, board, options, {kSearch}};
 };
 
 // The five attempts are spent only on failures that may heal by asking again; a lost session

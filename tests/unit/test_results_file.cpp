@@ -1,6 +1,5 @@
 #include "files/log_file.h"
 #include "files/results_file.h"
-#include "text/scrape_error.h"
 
 #include "qt_printers.h"
 

@@ -1,6 +1,5 @@
 // The results file and its workbook, saved whole under names no other file has.
 #include "files/results_saving.h"
-#include "text/scrape_error.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

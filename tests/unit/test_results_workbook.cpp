@@ -1,5 +1,4 @@
 #include "files/results_workbook.h"
-#include "text/scrape_error.h"
 
 #include "qt_printers.h"
 #include "result_value.h"

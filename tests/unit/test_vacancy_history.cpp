@@ -1,6 +1,7 @@
 // The history of collected vacancies: what it keeps of each card, across reopening, and the files
 // it refuses (named, and left byte for byte as they were).
 #include "files/vacancy_history.h"
+#include "system/failure.h"
 
 #include "file_bytes.h"
 #include "qt_printers.h"

@@ -17,7 +17,7 @@ namespace {
 QString NextCardToLoad(const RunContext& run, const QStringList& links, qsizetype from)
 {
     for (qsizetype i = from; i < links.size(); ++i)
-        if (!run.collectedCards.contains(links[i])) return links[i];
+        if (!run.walk.collectedCards.contains(links[i])) return links[i];
     return {};
 }
 
@@ -32,23 +32,23 @@ Result<void> ReadPage(RunContext& run, CardReadAhead& readAhead, const QString& 
 // fails is reported once.
 void KeepRow(RunContext& run, const VacancyRow& row)
 {
-    if (run.partialFailed) return;
-    if (const Result<void> kept = run.partial.Append(row); !kept) {
+    if (run.walk.partialFailed) return;
+    if (const Result<void> kept = run.walk.partial.Append(row); !kept) {
         // The run goes on with its rows in memory; the results file still gets them all.
-        run.partialFailed = true;
+        run.walk.partialFailed = true;
         run.channel.Log(QStringLiteral("Не удалось сохранять собранные данные по ходу работы: ")
                         + kept.Error().message);
         return;
     }
-    run.channel.KeepsRowsIn(run.partial.FileName());
+    run.channel.KeepsRowsIn(run.walk.partial.FileName());
     RecordInHistory(run, row);
 }
 
 // The next card: the vacancy bar one step on and its log line.
 void StepVacancyBar(RunContext& run, const QString& line)
 {
-    ++run.vacancyBar.position;
-    run.channel.StepVacancyBar(run.vacancyBar, line);
+    ++run.walk.vacancyBar.position;
+    run.channel.StepVacancyBar(run.walk.vacancyBar, line);
 }
 
 // The cards of one result page; `page` is the buffer they are read into. While the last card is
@@ -56,12 +56,12 @@ void StepVacancyBar(RunContext& run, const QString& line)
 PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nextPageAddress, PageBytes& page,
                    CardReadAhead& readAhead, CardReader& reader)
 {
-    run.vacancyBar = {0, int(links.size())};
-    run.channel.ShowVacancyBar(run.vacancyBar);
+    run.walk.vacancyBar = {0, int(links.size())};
+    run.channel.ShowVacancyBar(run.walk.vacancyBar);
 
     for (qsizetype i = 0; i < links.size(); ++i) {
         const QString& link = links[i];
-        if (run.collectedCards.contains(link)) {
+        if (run.walk.collectedCards.contains(link)) {
             StepVacancyBar(run, QStringLiteral("Уже собрано: ") + link);
             continue;
         }
@@ -78,19 +78,19 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nex
                 } else if (!nextPageAddress.isEmpty()) {
                     readAhead.Start(nextPageAddress);
                 }
-                Result<VacancyRow> row = reader.Read(page, link, run.contactIds, readAhead);
+                Result<VacancyRow> row = reader.Read(page, link, run.walk.contactIds, readAhead);
                 if (!row) return std::move(row).Error();
-                run.rows.append(std::move(row).Value());
+                run.walk.rows.append(std::move(row).Value());
                 return PhaseEnd::Done;
             },
             [&readAhead] { readAhead.Forget(); });
         if (loaded == StepEnd::Stopped) return PhaseEnd::Stopped;
         if (loaded == StepEnd::Refused) return PhaseEnd::Refused;
         if (loaded == StepEnd::Done) {
-            run.lostSessionsInRow = 0;
-            KeepRow(run, run.rows.last());
+            run.signIn.lostSessionsInRow = 0;
+            KeepRow(run, run.walk.rows.last());
         } else {
-            ++run.givenUpCards;
+            ++run.walk.givenUpCards;
             run.channel.Log(QStringLiteral("Пропускаем вакансию после 5 попыток: ") + link);
         }
         run.channel.ShowCounts(run.Counts());
@@ -100,14 +100,14 @@ PhaseEnd WalkCards(RunContext& run, const QStringList& links, const QString& nex
 
 }  // namespace
 
-void ReportGaps(RunContext& run)
+void ReportGaps(const RunContext& run)
 {
     if (!run.HasGaps()) return;
     run.channel.Log(QStringLiteral("Не удалось загрузить: %1 вакансий, %2 страниц списка")
-                        .arg(run.givenUpCards)
-                        .arg(run.givenUpPages));
-    if (run.partial.Exists() && !run.partialFailed) {
-        const QString partialPath = QDir(run.options.outputFolder).absoluteFilePath(run.partial.FileName());
+                        .arg(run.walk.givenUpCards)
+                        .arg(run.walk.givenUpPages));
+    if (run.walk.partial.Exists() && !run.walk.partialFailed) {
+        const QString partialPath = QDir(run.options.outputFolder).absoluteFilePath(run.walk.partial.FileName());
         run.channel.Log(QStringLiteral("Чтобы догрузить их, запустите сбор снова с --resume ")
                         + QDir::toNativeSeparators(partialPath));
     } else {
@@ -119,8 +119,8 @@ void ReportGaps(RunContext& run)
 PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 {
     ReportKnownCards(run);
-    run.pageBar = {0, int(pages.size())};
-    run.channel.ShowPageBar(run.pageBar);
+    run.walk.pageBar = {0, int(pages.size())};
+    run.channel.ShowPageBar(run.walk.pageBar);
 
     PageBytes page;  // one page at a time, result page or card; its buffer is reused throughout
     CardReader reader;
@@ -129,8 +129,8 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
     const auto forget = qScopeGuard([&run] { run.channel.ReceiveWhileWaiting(nullptr); });
     for (qsizetype index = 0; index < pages.size(); ++index) {
         const QString& pageAddress = pages[index];
-        ++run.pageBar.position;
-        run.channel.ShowPageBar(run.pageBar);
+        ++run.walk.pageBar.position;
+        run.channel.ShowPageBar(run.walk.pageBar);
         run.channel.ShowCounts(run.Counts());
         run.channel.Log(QStringLiteral("Загружаем страницу списка: ") + pageAddress);
 
@@ -142,7 +142,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
         if (listed == StepEnd::Stopped) return PhaseEnd::Stopped;
         if (listed == StepEnd::Refused) return PhaseEnd::Refused;
         if (listed == StepEnd::GivenUp) {
-            ++run.givenUpPages;
+            ++run.walk.givenUpPages;
             run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + pageAddress);
             run.channel.ShowCounts(run.Counts());
         }

@@ -18,6 +18,6 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages);
 // What the walks of the run gave up, told once they are all done and before the rows are saved,
 // and how to load it later: the partial file holds every row collected and is kept for that (the
 // results file is not written yet). Nothing when nothing was given up.
-void ReportGaps(RunContext& run);
+void ReportGaps(const RunContext& run);
 
 }  // namespace kadrum

@@ -19,7 +19,6 @@ namespace {
 // The phases in their order; the first that does not end Done ends the run.
 PhaseEnd RunPhases(RunContext& run)
 {
-    if (const PhaseEnd chosen = ChooseSearches(run); chosen != PhaseEnd::Done) return chosen;
     OpenHistory(run);
     if (const PhaseEnd signIn = SignInPhase(run); signIn != PhaseEnd::Done) return signIn;
     for (qsizetype index = 0; index < run.searches.size(); ++index) {
@@ -27,26 +26,25 @@ PhaseEnd RunPhases(RunContext& run)
     }
     FinishHistory(run);
     ReportGaps(run);
-    if (!SavingPhase(run)) run.rowsLost = true;
+    if (!SavingPhase(run, run.walk.partial)) run.rowsLost = true;
     return PhaseEnd::Done;
 }
 
 // The phases under the run-wide handler; a run that is not ended early ends with empty bars.
 PhaseEnd RunToTheEnd(RunContext& run)
 {
-    if (run.channel.ShouldStop()) return PhaseEnd::Stopped;
     try {
         if (const PhaseEnd end = RunPhases(run); end != PhaseEnd::Done) return end;
     } catch (const std::exception& failure) {
-        // The run-wide handler, for what the files and the history still throw; the normal ending
-        // follows, unless стоп was asked meanwhile.
+        // The run-wide handler, for memory running out (the files and the history return their
+        // failures); the normal ending follows, unless стоп was asked meanwhile.
         const Failure thrown = Failure::Of(FailureKind::UnreadablePage, QString::fromUtf8(failure.what()));
         if (ReportFailure(run, thrown).action == FailureAction::Stop) return PhaseEnd::Stopped;
     }
-    run.vacancyBar.position = 0;
-    run.channel.ShowVacancyBar(run.vacancyBar);
-    run.pageBar.position = 0;
-    run.channel.ShowPageBar(run.pageBar);
+    run.walk.vacancyBar.position = 0;
+    run.channel.ShowVacancyBar(run.walk.vacancyBar);
+    run.walk.pageBar.position = 0;
+    run.channel.ShowPageBar(run.walk.pageBar);
     return PhaseEnd::Done;
 }
 
@@ -57,10 +55,10 @@ RunOutcome OutcomeOf(RunContext& run, PhaseEnd end)
         return run.HasGaps() ? RunOutcome::FinishedWithGaps : RunOutcome::Finished;
     }
     FinishHistory(run);
-    if (run.partial.Exists()) {
+    if (run.walk.partial.Exists()) {
         run.channel.Log(QStringLiteral("Собранные до остановки данные сохранены: %1 (вакансий: %2)")
-                            .arg(ShownFile(run.options, run.partial.Path()))
-                            .arg(run.partial.RowCount()));
+                            .arg(ShownFile(run.options, run.walk.partial.Path()))
+                            .arg(run.walk.partial.RowCount()));
     }
     return end == PhaseEnd::Refused ? RunOutcome::Refused : RunOutcome::Stopped;
 }
@@ -79,17 +77,19 @@ RunOutcome RunHarvest(RunChannel& channel, const RunOptions& options)
         http = std::make_unique<HttpSession>(options.http);
         channel.UseSession(http.get());
         board = std::make_unique<HttpBoardClient>(*http, options.siteBaseAddress);
-        run.emplace(channel, *board, options);
-        outcome = OutcomeOf(*run, RunToTheEnd(*run));
+        if (channel.ShouldStop()) {
+            outcome = RunOutcome::Stopped;
+        } else if (const QStringList searches = ChooseSearches(channel, options); searches.isEmpty()) {
+            outcome = RunOutcome::Refused;
+        } else {
+            run.emplace(channel, *board, options, searches);
+            outcome = OutcomeOf(*run, RunToTheEnd(*run));
+        }
     } catch (...) {
-        // A failure that escaped even the run-wide handler: the run still makes its end report.
+        // Memory that ran out even in the run-wide handler: the run still makes its end report.
     }
 
-    try {
-        channel.RunEnded();
-    } catch (...) {
-        // The end report has no one left to report to.
-    }
+    channel.RunEnded();
     channel.UseSession(nullptr);
     return outcome;
 }

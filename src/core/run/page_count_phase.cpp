@@ -10,11 +10,11 @@ std::optional<QStringList> ReadPageList(RunContext& run)
 {
     for (;;) {
         if (run.channel.ShouldStop()) return std::nullopt;
-        const Result<PageListResult> pageList = BuildPageList(run.probePageText, run.searchAddress);
+        const Result<PageListResult> pageList = BuildPageList(run.search.firstPageText, run.search.address);
         if (pageList) {
             if (pageList->missingResultBlock)
                 run.channel.Log(QStringLiteral("ОШИБКА - на странице нет списка вакансий"));
-            run.expectedVacancies = pageList->total;
+            run.search.expectedVacancies = pageList->total;
             return pageList->pages;
         }
         switch (ReportFailure(run, pageList.Error()).action) {

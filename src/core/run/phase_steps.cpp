@@ -9,7 +9,7 @@ constexpr int kMaxAttempts = 5;
 
 }  // namespace
 
-FailureDecision ReportFailure(RunContext& run, const Failure& failure)
+FailureDecision ReportFailure(const RunContext& run, const Failure& failure)
 {
     const FailureDecision decision = DecideOnFailure(failure, std::chrono::milliseconds(run.options.retryPauseMs));
     if (decision.action == FailureAction::Stop || run.channel.ShouldStop()) return {FailureAction::Stop, {}};

@@ -9,7 +9,7 @@ namespace kadrum {
 // A failed step reported as the failure policy decides (the error line, and the pause it takes);
 // the decision is returned. A failure that comes of стоп, or any once стоп was asked, is not
 // reported: the decision is then FailureAction::Stop.
-FailureDecision ReportFailure(RunContext& run, const Failure& failure);
+FailureDecision ReportFailure(const RunContext& run, const Failure& failure);
 
 // How a step tried up to five times ended.
 enum class StepEnd {

@@ -25,47 +25,70 @@ enum class PhaseEnd {
     Refused,  // the board refused the sign-in
 };
 
-// What the phases of one run share, on the worker's thread: the channel to the world, the board's
-// client, the options, and what the run has gathered so far.
-struct RunContext {
-    RunContext(RunChannel& runChannel, BoardClient& boardClient, const RunOptions& runOptions)
-        : channel(runChannel), board(boardClient), options(runOptions), rows(runOptions.resumedRows),
-          partial(runOptions.outputFolder, runOptions.localClock())
+// The search walked now: set by the search phase, its first page read by the sign-in (the first
+// search's) or the search phase, its vacancy count by the page count.
+struct SearchWalked {
+    QString address;
+    QString firstPageText;
+    int expectedVacancies = 0;  // as the search reports them; 0 before the page count
+};
+
+// What the card walk gathers over all the searches, and its bars.
+struct CardWalkState {
+    explicit CardWalkState(const RunOptions& options)
+        : rows(options.resumedRows), partial(options.outputFolder, options.localClock())
     {
         for (const VacancyRow& row : rows) collectedCards.insert(row.cardUrl);
         partial.SetFirstRows(rows);
     }
 
-    RunChannel& channel;
-    BoardClient& board;
-    const RunOptions& options;
-
-    QStringList searches;          // the board's searches made of the addresses given, refused ones left out
-    QString searchAddress;         // the search walked now
-    QString probePageText;         // its first page (the first search's asked for at sign-in); the page count reads it
     QList<VacancyRow> rows;        // the resumed rows first, then one a card loaded
     QSet<QString> collectedCards;  // cards of the resumed rows and of earlier searches: not loaded again
     QStringList contactIds;        // contacts seen so far, shared by the cards' extraction
     PartialResultsFile partial;    // the rows kept on disk as they come
     bool partialFailed = false;    // the partial file failed once: it is given up
-    std::unique_ptr<HistoryRecorder> history;  // the cards collected by earlier runs; null: none usable
-    int lostSessionsInRow = 0;                 // sessions the board ended since the last card read
-    int givenUpCards = 0;                      // cards and result pages whose five attempts all failed
+    int givenUpCards = 0;          // cards and result pages whose five attempts all failed
     int givenUpPages = 0;
-    int expectedVacancies = 0;  // as the search reports them; 0 before the page count
-    bool rowsLost = false;      // the results could be written in no folder
-    BarCount pageBar;
+    BarCount pageBar;  // the result pages of the search walked now
     BarCount vacancyBar;
+};
 
-    bool HasGaps() const { return givenUpCards > 0 || givenUpPages > 0; }
+// The sign-in's own count: the card walk sets it back to 0 at each card read.
+struct SignInState {
+    int lostSessionsInRow = 0;  // sessions the board ended since the last card read
+};
+
+// What the phases of one run share, on the worker's thread: the channel to the world, the board's
+// client, what the run only reads (the options and its searches, chosen before it starts), and what
+// each phase gathers, grouped by the phase that writes it.
+struct RunContext {
+    RunContext(RunChannel& runChannel, BoardClient& boardClient, const RunOptions& runOptions,
+               const QStringList& chosenSearches)
+        : channel(runChannel), board(boardClient), options(runOptions), searches(chosenSearches), walk(runOptions)
+    {
+        search.address = searches.first();
+    }
+
+    RunChannel& channel;
+    BoardClient& board;
+    const RunOptions& options;
+    const QStringList searches;  // the board's searches made of the addresses given, refused ones left out
+
+    SearchWalked search;
+    CardWalkState walk;
+    SignInState signIn;
+    std::unique_ptr<HistoryRecorder> history;  // the cards collected by earlier runs; null: none usable
+    bool rowsLost = false;                     // set by saving: the results could be written in no folder
+
+    bool HasGaps() const { return walk.givenUpCards > 0 || walk.givenUpPages > 0; }
     RunCounts Counts() const
     {
-        return {.collected = int(rows.size()),
-                .givenUpCards = givenUpCards,
-                .givenUpPages = givenUpPages,
-                .page = pageBar.position,
-                .pages = pageBar.maximum,
-                .expectedVacancies = expectedVacancies};
+        return {.collected = int(walk.rows.size()),
+                .givenUpCards = walk.givenUpCards,
+                .givenUpPages = walk.givenUpPages,
+                .page = walk.pageBar.position,
+                .pages = walk.pageBar.maximum,
+                .expectedVacancies = search.expectedVacancies};
     }
 };
 

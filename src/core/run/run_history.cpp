@@ -21,7 +21,7 @@ void OpenHistory(RunContext& run)
 void ReportKnownCards(RunContext& run)
 {
     if (!run.options.onlyNew || !run.history) return;
-    const Result<int> known = run.history->CountFoundBy(run.searchAddress);
+    const Result<int> known = run.history->CountFoundBy(run.search.address);
     if (!known) return GoOnWithout(run, known.Error());
     run.channel.Log(QStringLiteral("Уже известных вакансий: %1").arg(*known));
 }
@@ -31,7 +31,7 @@ QStringList CardsToWalk(RunContext& run, const QStringList& links)
     if (!run.options.onlyNew || !run.history) return links;
     QStringList unknown;
     for (const QString& link : links) {
-        if (run.collectedCards.contains(link)) {
+        if (run.walk.collectedCards.contains(link)) {
             unknown.append(link);
             continue;
         }
@@ -48,7 +48,7 @@ QStringList CardsToWalk(RunContext& run, const QStringList& links)
 void RecordInHistory(RunContext& run, const VacancyRow& row)
 {
     if (!run.history) return;
-    if (const Result<void> recorded = run.history->Record(row, run.searchAddress, run.options.localClock()); !recorded)
+    if (const Result<void> recorded = run.history->Record(row, run.search.address, run.options.localClock()); !recorded)
         GoOnWithout(run, recorded.Error());
 }
 

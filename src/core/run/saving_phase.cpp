@@ -14,9 +14,9 @@ const QString kSavingLine = QStringLiteral("Сохраняем данные в �
 // Writes the workbook of the rows beside the results file; returns its path, or empty when it
 // could not be written. On the worker's thread: a large workbook takes a while, and the window
 // stays responsive.
-QString SaveWorkbook(RunContext& run, const QString& resultsPath)
+QString SaveWorkbook(const RunContext& run, const QString& resultsPath)
 {
-    const Result<SavedWorkbook> saved = SaveResultsWorkbook(resultsPath, run.rows);
+    const Result<SavedWorkbook> saved = SaveResultsWorkbook(resultsPath, run.walk.rows);
     if (!saved) {
         // The results file holds every row: the run still ends normally with it.
         run.channel.Log(kSavingLine + ShownFile(run.options, WorkbookFileName(resultsPath)));
@@ -31,30 +31,30 @@ QString SaveWorkbook(RunContext& run, const QString& resultsPath)
 
 }  // namespace
 
-bool SavingPhase(RunContext& run)
+bool SavingPhase(const RunContext& run, PartialResultsFile& partial)
 {
     run.channel.Log(QStringLiteral("Сбор данных завершен"));
-    if (run.rows.isEmpty()) {
-        run.partial.Remove();
+    if (run.walk.rows.isEmpty()) {
+        partial.Remove();
         return true;
     }
 
     const QString fileName = ResultsFileName(run.options.localClock());
     const FallbackSave saved =
         SaveInFirstUsableFolder(ResultsFolders(run.options.outputFolder),
-                                [&](const QString& folder) { return SaveResultsFile(folder, fileName, run.rows); });
+                                [&](const QString& folder) { return SaveResultsFile(folder, fileName, run.walk.rows); });
     for (const QString& reason : saved.reasons) run.channel.LogError(reason);
     if (saved.path.isEmpty()) {
-        if (run.partial.Exists()) {
+        if (partial.Exists()) {
             run.channel.Log(QStringLiteral("Собранные данные остаются в файле %1 (вакансий: %2)")
-                                .arg(ShownFile(run.options, run.partial.Path()))
-                                .arg(run.partial.RowCount()));
+                                .arg(ShownFile(run.options, partial.Path()))
+                                .arg(partial.RowCount()));
         }
         return false;
     }
     run.channel.Log(kSavingLine + ShownFile(run.options, saved.path));
     run.channel.ResultsFileSaved(saved.path);
-    if (!run.HasGaps()) run.partial.Remove();  // else it is the file to resume from, as the log says
+    if (!run.HasGaps()) partial.Remove();  // else it is the file to resume from, as the log says
 
     const QString workbookPath = SaveWorkbook(run, saved.path);
     run.channel.OpenResults(workbookPath.isEmpty() ? saved.path : workbookPath);

@@ -13,15 +13,15 @@ namespace {
 // The first page of a search after the first: the sign-in asked for the first search's only.
 StepEnd ReadFirstPage(RunContext& run)
 {
-    const QString probeAddress = MakeProbeAddress(run.searchAddress);
+    const QString probeAddress = MakeProbeAddress(run.search.address);
     const StepEnd read = TryFiveTimes(run, [&]() -> Result<PhaseEnd> {
-        Result<QString> firstPage = run.board.FirstPageOf(run.searchAddress);
+        Result<QString> firstPage = run.board.FirstPageOf(run.search.address);
         if (!firstPage) return std::move(firstPage).Error();
-        run.probePageText = std::move(firstPage).Value();
+        run.search.firstPageText = std::move(firstPage).Value();
         return run.channel.ShouldStop() ? PhaseEnd::Stopped : PhaseEnd::Done;
     });
     if (read == StepEnd::GivenUp) {
-        ++run.givenUpPages;
+        ++run.walk.givenUpPages;
         run.channel.Log(QStringLiteral("Пропускаем страницу списка после 5 попыток: ") + probeAddress);
     }
     return read;
@@ -29,24 +29,21 @@ StepEnd ReadFirstPage(RunContext& run)
 
 }  // namespace
 
-PhaseEnd ChooseSearches(RunContext& run)
+QStringList ChooseSearches(RunChannel& channel, const RunOptions& options)
 {
-    const SearchList list = MakeSearchList(run.channel.Addresses(), run.options.siteBaseAddress);
-    for (const QString& refusal : list.refusals) run.channel.Log(QStringLiteral("Пропускаем поиск: ") + refusal);
-    run.searches = list.searches;
-    if (run.searches.isEmpty()) return PhaseEnd::Refused;
-    run.searchAddress = run.searches.first();
-    return PhaseEnd::Done;
+    const SearchList list = MakeSearchList(channel.Addresses(), options.siteBaseAddress);
+    for (const QString& refusal : list.refusals) channel.Log(QStringLiteral("Пропускаем поиск: ") + refusal);
+    return list.searches;
 }
 
 PhaseEnd SearchPhase(RunContext& run, qsizetype index)
 {
-    run.searchAddress = run.searches.at(index);
+    run.search.address = run.searches.at(index);
     if (run.searches.size() > 1)
         run.channel.Log(
-            QStringLiteral("Поиск %1 из %2: %3").arg(index + 1).arg(run.searches.size()).arg(run.searchAddress));
+            QStringLiteral("Поиск %1 из %2: %3").arg(index + 1).arg(run.searches.size()).arg(run.search.address));
     if (index > 0) {
-        for (const VacancyRow& row : run.rows) run.collectedCards.insert(row.cardUrl);
+        for (const VacancyRow& row : run.walk.rows) run.walk.collectedCards.insert(row.cardUrl);
         const StepEnd read = ReadFirstPage(run);
         if (read == StepEnd::Stopped) return PhaseEnd::Stopped;
         if (read == StepEnd::Refused) return PhaseEnd::Refused;

@@ -6,8 +6,8 @@ namespace kadrum {
 
 // The searches of the run, from the addresses the user gave (MakeSearchList): each refused address
 // is named ("Пропускаем поиск: ...") and left out, and the first search is the one walked first.
-// Refused when none is left; RunController starts no such run.
-PhaseEnd ChooseSearches(RunContext& run);
+// Empty when none is left; RunController starts no such run.
+QStringList ChooseSearches(RunChannel& channel, const RunOptions& options);
 
 // One search of the run, once signed in: "Поиск 2 из 3: URL" when the run has several, its first
 // page (the first search's came with the sign-in; five attempts, the search given up after them),

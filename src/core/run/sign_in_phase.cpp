@@ -29,9 +29,9 @@ Result<void> ReadPagesBeforeSignIn(RunContext& run)
 {
     run.channel.Log(QStringLiteral("Заходим на сайт"));
     if (Result<QString> signInPage = run.board.OpenSignInPage(); !signInPage) return std::move(signInPage).Error();
-    Result<QString> firstPage = run.board.FirstPageOf(run.searchAddress);
+    Result<QString> firstPage = run.board.FirstPageOf(run.search.address);
     if (!firstPage) return std::move(firstPage).Error();
-    run.probePageText = std::move(firstPage).Value();
+    run.search.firstPageText = std::move(firstPage).Value();
     return {};
 }
 
@@ -74,7 +74,7 @@ PhaseEnd SignInPhase(RunContext& run)
 
 PhaseEnd SignInAgain(RunContext& run)
 {
-    if (++run.lostSessionsInRow >= kMostLostSessionsInRow) {
+    if (++run.signIn.lostSessionsInRow >= kMostLostSessionsInRow) {
         run.channel.Log(
             QStringLiteral("Сайт снова завершил сессию, не дав загрузить ни одной вакансии: прекращаем работу"));
         return PhaseEnd::Refused;

@@ -5,7 +5,7 @@
 namespace kadrum {
 
 // account.txt read (its notes logged), the board's sign-in page, the first page of the search
-// walked now (run.searchAddress) and the sign-in call, each tried again after a failure until it
+// walked now (run.search.address) and the sign-in call, each tried again after a failure until it
 // succeeds or стоп. Done: signed in, that first page in `run`. Refused: the refusal's line is written.
 PhaseEnd SignInPhase(RunContext& run);
 
