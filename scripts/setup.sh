@@ -7,9 +7,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build git curl time openssl
   qt6-base-dev
+  # Qt's own Russian texts: Да/Нет, the folder dialog
+  qt6-translations-l10n
   libcurl4-openssl-dev libssl-dev
   # the demo board's compressed answers
   zlib1g-dev libbrotli-dev
+  # the harvest's own gzip decoder
+  libdeflate-dev
   nlohmann-json3-dev libsimdjson-dev
   pkgconf libxlsxwriter-dev python3-openpyxl
   # the history of collected vacancies
