@@ -1,6 +1,8 @@
 // kadrum-cli: harvests one vacancy search on a terminal.
 #include "cli_harvest.h"
+#include "files/vacancy_history.h"
 #include "run/command_line.h"
+#include "run/runs_listing.h"
 #include "system/console.h"
 #include "system/file_size_limit.h"
 #include "system/program_exit.h"
@@ -23,6 +25,22 @@ int Answer(const kadrum::CommandLineParse& parse)
     return parse.exitCode;
 }
 
+// --runs: the history's last runs, read without changing it.
+int ListRuns(const kadrum::RunOptions& run)
+{
+    const kadrum::Result<QList<kadrum::RecordedRun>> runs =
+        kadrum::VacancyHistory::ReadRuns(run.HistoryPath(), kadrum::kRunsListed);
+    QFile stream;
+    if (!runs) {
+        stream.open(stderr, QIODevice::WriteOnly);
+        stream.write(runs.Error().message.toUtf8() + "\n");
+        return kadrum::kExitUsage;
+    }
+    stream.open(stdout, QIODevice::WriteOnly);
+    stream.write(kadrum::RunsListing(*runs).toUtf8());
+    return kadrum::kExitOk;
+}
+
 int Harvest(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -33,6 +51,8 @@ int Harvest(int argc, char* argv[])
     const kadrum::CommandLineParse parse = kadrum::ParseCommandLine(kadrum::Program::Console, arguments);
     if (!parse.options) return Answer(parse);
     kadrum::RunOptions run = kadrum::MakeRunOptions(*parse.options, QCoreApplication::applicationDirPath());
+    if (parse.options->listsRuns) return ListRuns(run);
+    run.namesLeftoverFiles = true;
     if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, *parse.options, run))
         return Answer(*refusal);
     if (const auto refusal = kadrum::CheckOutputFolder(kadrum::Program::Console, run)) return Answer(*refusal);

@@ -1,53 +1,42 @@
 #include "interrupted_harvest.h"
 
-#include "files/partial_results.h"
-#include "files/results_reader.h"
+#include "files/vacancy_history.h"
 
-#include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
 
 namespace kadrum {
 namespace {
 
-struct Candidate {
-    QFileInfo file;
-    QDateTime started;
-};
-
-QList<Candidate> NewestFirst(const QString& folder)
-{
-    QList<Candidate> candidates;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("partial-results-*.csv")}, QDir::Files | QDir::Readable);
-    for (const QFileInfo& file : files)
-        candidates.append({file, PartialResultsRunStart(file.fileName()).value_or(file.lastModified())});
-    std::ranges::sort(candidates, [](const Candidate& a, const Candidate& b) {
-        if (a.started != b.started) return a.started > b.started;
-        return a.file.lastModified() > b.file.lastModified();
-    });
-    return candidates;
-}
+// Enough runs to tell which made a file left over (a year of daily harvests, and more).
+constexpr int kRunsLookedAt = 1000;
 
 }  // namespace
 
-std::optional<InterruptedHarvest> FindInterruptedHarvest(const QString& folder)
+std::optional<LeftoverPartialFile> FindInterruptedHarvest(const QString& folder, const QString& historyPath,
+                                                          const QStringList& searches)
 {
-    for (const Candidate& candidate : NewestFirst(folder)) {
-        // A file that cannot be read is not one to go on from: the next older one may be.
-        const Result<QList<VacancyRow>> rows = ReadResultsFile(candidate.file.absoluteFilePath());
-        if (rows && !rows->isEmpty())
-            return InterruptedHarvest{candidate.file.absoluteFilePath(), *rows, candidate.started};
-    }
-    return std::nullopt;
+    // A history that cannot be read knows no file: every one is offered with its searches unknown.
+    Result<QList<RecordedRun>> runs = VacancyHistory::ReadRuns(historyPath, kRunsLookedAt);
+    QList<LeftoverPartialFile> leftovers =
+        FindLeftoverPartialFiles(folder, runs ? std::move(runs).Value() : QList<RecordedRun>(), searches);
+    if (leftovers.isEmpty()) return std::nullopt;
+    return std::move(leftovers.first());
 }
 
-QString ContinueQuestion(const InterruptedHarvest& harvest)
+QString ContinueQuestion(const LeftoverPartialFile& harvest)
 {
-    return QStringLiteral("Продолжить прерванный сбор (вакансий: %1, от %2)?")
-        .arg(harvest.rows.size())
-        .arg(harvest.started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    const QString rowsAndDate = QStringLiteral("вакансий: %1, от %2")
+                                    .arg(harvest.rows.size())
+                                    .arg(harvest.started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    if (!harvest.searches) {
+        return QStringLiteral("Продолжить прерванный сбор (%1)? По каким поискам он сделан, неизвестно: файла %2 "
+                              "нет в истории сборов.")
+            .arg(rowsAndDate, QFileInfo(harvest.path).fileName());
+    }
+    const QString searches = harvest.searches->size() == 1
+                                 ? QStringLiteral("поиска ") + harvest.searches->first()
+                                 : QStringLiteral("поисков ") + harvest.searches->join(QStringLiteral(", "));
+    return QStringLiteral("Продолжить прерванный сбор %1 (%2)?").arg(searches, rowsAndDate);
 }
 
 }  // namespace kadrum

@@ -1,29 +1,22 @@
 #pragma once
 
-#include "board/vacancy_row.h"
+#include "files/leftover_partial_files.h"
 
-#include <QDateTime>
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace kadrum {
 
-// A harvest that стоп, a closed window or a crash left in an output folder: its partial results
-// file, the rows it holds and when its run started.
-struct InterruptedHarvest {
-    QString path;
-    QList<VacancyRow> rows;
-    QDateTime started;
-};
+// The harvest to offer to go on from when `searches` start: the newest partial results file in
+// `folder` that an interrupted run of the same searches left (as the history at `historyPath`
+// tells), or one the history does not know; nothing when there is none.
+std::optional<LeftoverPartialFile> FindInterruptedHarvest(const QString& folder, const QString& historyPath,
+                                                          const QStringList& searches);
 
-// The newest partial results file in `folder` that reads as ours and holds rows: newest by the
-// run start in its name (by its time of writing when the name has none, and between two of one
-// name). An older one is taken when a newer one cannot be read; nothing when none can.
-std::optional<InterruptedHarvest> FindInterruptedHarvest(const QString& folder);
-
-// "Продолжить прерванный сбор (вакансий: N, от dd.MM.yyyy hh:mm)?"
-QString ContinueQuestion(const InterruptedHarvest& harvest);
+// "Продолжить прерванный сбор поиска URL (вакансий: N, от dd.MM.yyyy hh:mm)?", or for a file the
+// history does not know, the same without the search and with why it is not named.
+QString ContinueQuestion(const LeftoverPartialFile& harvest);
 
 }  // namespace kadrum

@@ -2,6 +2,7 @@
 // from a harvest that was interrupted.
 #include "interrupted_harvest.h"
 #include "main_window.h"
+#include "run/search_list.h"
 #include "window_output_folder.h"
 #include "window_settings.h"
 
@@ -65,7 +66,7 @@ void MainWindow::StartClicked()
     controller_.SetOnlyNew(onlyNewBox_->isChecked());
     if (controller_.Start() || !continues) return;
     // Refused before it began (the address, the folder): the next START asks again.
-    controller_.SetResumedRows({});
+    controller_.SetResumedHarvest({}, {});
     continuedFrom_.clear();
 }
 
@@ -74,9 +75,13 @@ bool MainWindow::OfferToContinue()
     continuedFrom_.clear();
     // A run that goes on from --resume was asked for on the command line already.
     if (!services_.confirmContinue || !controller_.Options().resumedRows.isEmpty()) return false;
-    const std::optional<InterruptedHarvest> harvest = FindInterruptedHarvest(OutputFolder());
+    RunOptions options = controller_.Options();
+    options.outputFolder = OutputFolder();
+    const QStringList searches = MakeSearchList(Addresses(), options.siteBaseAddress).searches;
+    const std::optional<LeftoverPartialFile> harvest =
+        FindInterruptedHarvest(options.outputFolder, options.HistoryPath(), searches);
     if (!harvest || !services_.confirmContinue(ContinueQuestion(*harvest))) return false;
-    controller_.SetResumedRows(harvest->rows);
+    controller_.SetResumedHarvest(harvest->path, harvest->rows);
     continuedFrom_ = harvest->path;
     return true;
 }

@@ -3,6 +3,7 @@
 // same), and --only-new then loads the new cards alone.
 #include "files/vacancy_history.h"
 #include "harvest_fixture.h"
+#include "history_questions.h"
 #include "page_builder.h"
 #include "qt_printers.h"
 #include "result_value.h"
@@ -73,12 +74,14 @@ TEST_F(HistoryOfASearch, OnlyNewLoadsAndWritesOnlyTheCardsTheHistoryDoesNotKnow)
     const QList<DemoVacancy> fresh = catalogue_.mid(kKnownCards);
     EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, fresh)));
 
-    // The count comes before the walk; the cards left out have no line, and the vacancy bar counts
-    // the cards to load: none on page 1, 5 on page 2, 10 on page 3 (the board lists a fourth, empty).
+    // The count of the cards passed over comes once the search is walked; the cards left out have no
+    // line, and the vacancy bar counts the cards to load: none on page 1, 5 on page 2, 10 on page 3
+    // (the board lists a fourth, empty).
     const QStringList log = run.LogLines();
     const qsizetype count = log.indexOf(QStringLiteral("Уже известных вакансий: %1").arg(kKnownCards));
     ASSERT_GE(count, 0) << log.join(u'\n').toStdString();
-    EXPECT_LT(count, log.indexOf(QRegularExpression(QStringLiteral("Загружаем страницу списка: .*"))));
+    EXPECT_GT(count, log.lastIndexOf(QRegularExpression(QStringLiteral("Загружаем вакансию: .*"))));
+    EXPECT_EQ(count + 1, log.indexOf(QStringLiteral("Сбор данных завершен")));
     EXPECT_TRUE(log.filter(CardAddress(*board_, catalogue_[0])).isEmpty()) << log.join(u'\n').toStdString();
     const QStringList states = run.ProgressStates();
     EXPECT_TRUE(states.contains(QStringLiteral("страница 2 из 4, вакансия 5 из 5")))
@@ -86,11 +89,11 @@ TEST_F(HistoryOfASearch, OnlyNewLoadsAndWritesOnlyTheCardsTheHistoryDoesNotKnow)
     EXPECT_TRUE(states.contains(QStringLiteral("страница 3 из 4, вакансия 10 из 10")));
     EXPECT_TRUE(states.filter(QStringLiteral("из 15")).isEmpty() && states.filter(QStringLiteral("из 20")).isEmpty());
 
-    // The new cards are recorded too: a third run finds nothing to load.
+    // The new cards are delivered too: a third run finds nothing to load.
     const auto history = kadrum::test::ValueOf(kadrum::VacancyHistory::Open(historyFile_));
     ASSERT_TRUE(history);
     for (const DemoVacancy& vacancy : catalogue_)
-        EXPECT_TRUE(kadrum::test::ValueOf(history->Contains(CardAddress(*board_, vacancy))));
+        EXPECT_TRUE(kadrum::test::Delivered(*history, CardAddress(*board_, vacancy)));
 }
 
 // Without --only-new every card is loaded and the log and results are those of a run whose history
@@ -112,7 +115,7 @@ TEST_F(HistoryOfASearch, WithoutOnlyNewEveryCardIsLoadedAsWithoutAHistory)
     const auto history = kadrum::test::ValueOf(kadrum::VacancyHistory::Open(historyFile_));
     ASSERT_TRUE(history);
     for (const DemoVacancy& vacancy : catalogue_)
-        EXPECT_TRUE(kadrum::test::ValueOf(history->Contains(CardAddress(*board_, vacancy))));
+        EXPECT_TRUE(kadrum::test::Delivered(*history, CardAddress(*board_, vacancy)));
 }
 
 // Resumed from yesterday's results with --only-new: the file's rows stay first in the results, their

@@ -357,7 +357,7 @@ TEST_F(RunPhases, SavingFindsAFolderForTheRowsOrSaysTheyAreLost)
         channel_.lines.clear();
         channel_.opened.clear();
 
-        EXPECT_EQ(SavingPhase(*run_, run_->walk.partial), c.saved);
+        EXPECT_EQ(!SavingPhase(*run_, run_->walk.partial).rowsLost, c.saved);
 
         const QStringList errors = channel_.lines.filter(QStringLiteral("Ошибка: ERROR_"));
         // The temporary folder may not even be named when it does not exist: one reason fewer.
@@ -393,7 +393,7 @@ TEST_F(RunPhases, SavingUnderATakenNameUsesTheNextOne)
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("results-20261215100000.csv")));
     channel_.lines.clear();
 
-    EXPECT_TRUE(SavingPhase(*run_, run_->walk.partial));
+    EXPECT_FALSE(SavingPhase(*run_, run_->walk.partial).rowsLost);
 
     EXPECT_EQ(channel_.lines.mid(1, 2),
               (QStringList{QStringLiteral("Сохраняем данные в файл Excel: results-20261215100000-2.csv"),

@@ -3,10 +3,12 @@
 // program opens.
 #include "files/partial_results.h"
 #include "files/results_reader.h"
+#include "files/vacancy_history.h"
 #include "gui_test_support.h"
 #include "interrupted_harvest.h"
 #include "qt_printers.h"
 #include "result_value.h"
+#include "run/search_list.h"
 #include "startup_checks.h"
 #include "text/cp1251.h"
 #include "window_command_line.h"
@@ -333,14 +335,29 @@ TEST(WindowRunFiles, OnlyNewLeavesTheCardsOfTheHistoryOut)
     EXPECT_EQ(runOnce(false), cards);
 }
 
-// An interrupted harvest in the output folder: the newest partial file (cards 0 and 1, from
-// 15.12.2026 10:00) and an older one (card 5).
+// Interrupted harvests in the output folder: the newest partial file of the board's search (cards 0
+// and 1, from 15.12.2026 10:00), an older one the history does not know (card 5), and a newer one of
+// another search (cards 2 and 3), which is never offered for this one.
 class WindowContinue : public ::testing::Test {
 protected:
     WindowContinue()
     {
         newest_ = WritePartial(QDateTime(QDate(2026, 12, 15), QTime(10, 0, 30)), {0, 1});
         older_ = WritePartial(QDateTime(QDate(2026, 12, 14), QTime(9, 30)), {5});
+        ofAnotherSearch_ = WritePartial(QDateTime(QDate(2026, 12, 16), QTime(8, 0)), {2, 3});
+        const QString base = QString::fromStdString(run_.Board().BaseUrl());
+        search_ = MakeSearchList({QString::fromStdString(run_.Board().SearchUrl())}, base).searches.first();
+        RecordRunThatMade(newest_, {search_});
+        RecordRunThatMade(ofAnotherSearch_, {base + QStringLiteral("/vakansii/voditel.html")});
+    }
+
+    void RecordRunThatMade(const QString& partialFile, const QStringList& searches)
+    {
+        const auto history =
+            test::ValueOf(VacancyHistory::Open(QDir(run_.OutputFolder()).filePath(kHistoryFileName.toString())));
+        ASSERT_TRUE(history);
+        const qint64 run = test::ValueOf(history->StartRun({QDateTime::currentDateTime(), searches, false}));
+        ASSERT_TRUE(history->SetPartialFile(run, partialFile));
     }
 
     QString CardUrl(int index)
@@ -370,52 +387,70 @@ protected:
     DemoRun run_;
     QString newest_;
     QString older_;
+    QString ofAnotherSearch_;
+    QString search_;
 };
 
-TEST_F(WindowContinue, StartAsksAboutTheNewestAndGoesOnFromItOrAfresh)
+// START asks about the newest file of the search, answered yes or no (a fixture each: a whole run
+// of the search ends the offer of its files).
+class WindowContinueAnswered : public WindowContinue, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowContinueAnswered, StartAsksAboutTheNewestOfTheSearchAndGoesOnFromItOrAfresh)
 {
-    const QString question = QStringLiteral("Продолжить прерванный сбор (вакансий: 2, от 15.12.2026 10:00)?");
-    const struct {
-        bool yes;
-        int requestsOfResumedCards;
-        bool newestKept;
-    } cases[] = {
-        {false, 1, true},
-        // Saved whole, the harvest gone on from is no longer offered.
-        {true, 0, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.yes ? "yes" : "no");
-        for (const QString& results : run_.ResultsFiles()) QFile::remove(QDir(run_.OutputFolder()).filePath(results));
-        run_.Board().ClearRequests();
-        run_.Recorded().continueQuestions.clear();
-        run_.Recorded().continueAnswer = c.yes;
-        const QString screenshot = ScreenshotPath("KADRUM_WINDOW_CONTINUE_SCREENSHOT");
-        if (!screenshot.isEmpty() && run_.Recorded().openedFiles.isEmpty()) {  // the question before any run
-            run_.Recorded().whileAsked = [this, screenshot](const QString& asked) {
-                EXPECT_TRUE(PictureWithQuestion(run_.Form(), asked).save(screenshot)) << screenshot.toStdString();
-            };
-        }
-        run_.Show();
-
-        QTest::mouseClick(test::Controls(run_.Form()).startButton, Qt::LeftButton);
-        ASSERT_TRUE(run_.WaitUntilIdle());
-        run_.Recorded().whileAsked = {};
-
-        EXPECT_EQ(run_.Recorded().continueQuestions, QStringList{question});
-        const std::map<QString, int> requests = CardRequests(run_);
-        for (int card = 0; card < 6; ++card) {
-            const int resumed = card == 0 || card == 1;
-            EXPECT_EQ(requests.at(run_.Board().Site().Catalogue().at(card).path),
-                      resumed ? c.requestsOfResumedCards : 1)
-                << card;
-        }
-        const QList<VacancyRow> rows = ResultRows();
-        ASSERT_EQ(rows.size(), 6);
-        EXPECT_EQ(rows[0].vacName == QStringLiteral("Собрано раньше"), c.yes) << "the resumed rows come first";
-        EXPECT_EQ(QFileInfo::exists(newest_), c.newestKept);
-        EXPECT_TRUE(QFileInfo::exists(older_));
+    const bool yes = GetParam();
+    const QString question =
+        QStringLiteral("Продолжить прерванный сбор поиска %1 (вакансий: 2, от 15.12.2026 10:00)?").arg(search_);
+    run_.Recorded().continueAnswer = yes;
+    const QString screenshot = ScreenshotPath("KADRUM_WINDOW_CONTINUE_SCREENSHOT");
+    if (!screenshot.isEmpty() && !yes) {
+        run_.Recorded().whileAsked = [this, screenshot](const QString& asked) {
+            EXPECT_TRUE(PictureWithQuestion(run_.Form(), asked).save(screenshot)) << screenshot.toStdString();
+        };
     }
+    run_.Show();
+
+    QTest::mouseClick(test::Controls(run_.Form()).startButton, Qt::LeftButton);
+    ASSERT_TRUE(run_.WaitUntilIdle());
+    run_.Recorded().whileAsked = {};
+
+    EXPECT_EQ(run_.Recorded().continueQuestions, QStringList{question});
+    const std::map<QString, int> requests = CardRequests(run_);
+    for (int card = 0; card < 6; ++card) {
+        const bool resumed = card == 0 || card == 1;
+        EXPECT_EQ(requests.at(run_.Board().Site().Catalogue().at(card).path), resumed && yes ? 0 : 1) << card;
+    }
+    const QList<VacancyRow> rows = ResultRows();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].vacName == QStringLiteral("Собрано раньше"), yes) << "the resumed rows come first";
+    // Saved whole, the harvest gone on from is removed; the others stay.
+    EXPECT_EQ(QFileInfo::exists(newest_), !yes);
+    EXPECT_TRUE(QFileInfo::exists(older_));
+    EXPECT_TRUE(QFileInfo::exists(ofAnotherSearch_));
+    EXPECT_EQ(test::CountLogLines(run_.Form(), QStringLiteral("Продолжаем сбор из файла %1 (вакансий: 2)")
+                                                   .arg(QDir::toNativeSeparators(newest_))),
+              yes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(YesAndNo, WindowContinueAnswered, ::testing::Bool());
+
+// After a run of the search that collected everything, its older partial files are not offered any
+// more (and stay on the disk); one the history does not know still is, saying so.
+TEST_F(WindowContinue, AWholeRunOfTheSearchEndsTheOfferOfItsOlderFiles)
+{
+    run_.Recorded().continueAnswer = false;
+    run_.Show();
+    QTest::mouseClick(test::Controls(run_.Form()).startButton, Qt::LeftButton);
+    ASSERT_TRUE(run_.WaitUntilIdle());
+    ASSERT_EQ(run_.Recorded().continueQuestions.size(), 1);
+
+    run_.Recorded().continueQuestions.clear();
+    QTest::mouseClick(test::Controls(run_.Form()).startButton, Qt::LeftButton);
+    ASSERT_TRUE(run_.WaitUntilIdle());
+    EXPECT_EQ(run_.Recorded().continueQuestions,
+              QStringList{QStringLiteral("Продолжить прерванный сбор (вакансий: 1, от 14.12.2026 09:30)? По каким "
+                                         "поискам он сделан, неизвестно: файла %1 нет в истории сборов.")
+                              .arg(QFileInfo(older_).fileName())});
+    EXPECT_TRUE(QFileInfo::exists(newest_));
 }
 
 // No interrupted harvest, or one from --resume already: START asks nothing.
@@ -430,15 +465,20 @@ TEST_F(WindowContinue, NothingIsAskedWithoutAFileOrWithResumeGiven)
     EXPECT_EQ(ResultRows().size(), 6);
 }
 
+// Without a history every file is one whose searches are unknown.
 TEST(InterruptedHarvest, TheNewestFileThatReadsIsTaken)
 {
+    const auto find = [](const QString& folder) {
+        return FindInterruptedHarvest(folder, QDir(folder).filePath(QStringLiteral("no-history.sqlite")),
+                                      {QStringLiteral("https://board.example/vakansii/a.html")});
+    };
     QTemporaryDir folder;
     const auto write = [&](const QString& name, const QByteArray& bytes) {
         QFile file(QDir(folder.path()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     };
-    EXPECT_FALSE(FindInterruptedHarvest(folder.path())) << "no file";
+    EXPECT_FALSE(find(folder.path())) << "no file";
 
     PartialResultsFile older(folder.path(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     VacancyRow row;
@@ -449,12 +489,14 @@ TEST(InterruptedHarvest, TheNewestFileThatReadsIsTaken)
     write(QStringLiteral("partial-results-20260302000000.csv"), QByteArray());
     write(QStringLiteral("results-20270101000000.csv"), "");
 
-    const std::optional<InterruptedHarvest> found = FindInterruptedHarvest(folder.path());
+    const std::optional<LeftoverPartialFile> found = find(folder.path());
     ASSERT_TRUE(found);
     EXPECT_EQ(QFileInfo(found->path).fileName(), QStringLiteral("partial-results-20260102030405.csv"));
     EXPECT_EQ(found->rows.size(), 1);
-    EXPECT_EQ(ContinueQuestion(*found),
-              QStringLiteral("Продолжить прерванный сбор (вакансий: 1, от 02.01.2026 03:04)?"));
+    EXPECT_EQ(ContinueQuestion(*found), QStringLiteral("Продолжить прерванный сбор (вакансий: 1, от 02.01.2026 "
+                                                       "03:04)? По каким поискам он сделан, неизвестно: файла "
+                                                       "partial-results-20260102030405.csv нет в истории сборов."));
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("no-history.sqlite"))));
 }
 
 // A --resume file the window cannot use is shown in a box, with what kadrum-cli would print.

@@ -2,6 +2,7 @@
 // a question waits for the cards before it, and a failure of the file reaches the worker.
 #include "run/history_recorder.h"
 
+#include "history_questions.h"
 #include "qt_printers.h"
 #include "result_value.h"
 
@@ -48,18 +49,20 @@ TEST(HistoryRecorder, RecordsEveryCardInTheOrderQueued)
     {
         auto recorder = RecorderAt(path);
         ASSERT_TRUE(recorder);
-        for (int number = 1; number <= 300; ++number) ASSERT_TRUE(recorder->Record(Card(number), kSearch, kMonday));
+        for (int number = 1; number <= 300; ++number) ASSERT_TRUE(recorder->Record({Card(number), kSearch, kMonday}));
         // The same card again, later: its last values are the ones kept.
-        ASSERT_TRUE(recorder->Record(Card(7, QStringLiteral("52000")), kSearch, kTuesday));
+        ASSERT_TRUE(recorder->Record({Card(7, QStringLiteral("52000")), kSearch, kTuesday}));
         // A question waits for every card queued before it.
-        EXPECT_TRUE(ValueOf(recorder->Contains(Card(300).cardUrl)));
-        EXPECT_EQ(ValueOf(recorder->CountFoundBy(kSearch)), 300);
-        for (int number = 301; number <= 310; ++number) ASSERT_TRUE(recorder->Record(Card(number), kSearch, kTuesday));
+        VacancyHistory* const history = ValueOf(recorder->WhenRecorded());
+        ASSERT_TRUE(history);
+        EXPECT_TRUE(test::Knows(*history, Card(300).cardUrl));
+        EXPECT_EQ(test::CountFoundBy(path, kSearch), 300);
+        for (int number = 301; number <= 310; ++number) ASSERT_TRUE(recorder->Record({Card(number), kSearch, kTuesday}));
         // Ended without Finish: the cards still queued are recorded all the same.
     }
     const auto history = ValueOf(VacancyHistory::Open(path));
     ASSERT_TRUE(history);
-    EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 310);
+    EXPECT_EQ(test::CountFoundBy(path, kSearch), 310);
     const std::optional<HistoryEntry> seventh = ValueOf(history->Find(Card(7).cardUrl));
     ASSERT_TRUE(seventh);
     EXPECT_EQ(seventh->row.salary, QStringLiteral("52000"));
@@ -75,12 +78,12 @@ TEST(HistoryRecorder, RecordsALoneCardWithoutWaitingForMore)
     const QString path = dir.filePath(QStringLiteral("history.sqlite"));
     auto recorder = RecorderAt(path);
     ASSERT_TRUE(recorder);
-    ASSERT_TRUE(recorder->Record(Card(1), kSearch, kMonday));
+    ASSERT_TRUE(recorder->Record({Card(1), kSearch, kMonday}));
     const auto reader = ValueOf(VacancyHistory::Open(path));
     ASSERT_TRUE(reader);
     const QDeadlineTimer deadline(5000);
-    while (!ValueOf(reader->Contains(Card(1).cardUrl)) && !deadline.hasExpired()) QThread::msleep(10);
-    EXPECT_TRUE(ValueOf(reader->Contains(Card(1).cardUrl)));
+    while (!test::Knows(*reader, Card(1).cardUrl) && !deadline.hasExpired()) QThread::msleep(10);
+    EXPECT_TRUE(test::Knows(*reader, Card(1).cardUrl));
 }
 
 // The file fails under the recorder (its table taken away by another program): the worker hears of
@@ -93,7 +96,7 @@ TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
         const QString path = dir.filePath(QStringLiteral("history.sqlite"));
         auto recorder = RecorderAt(path);
         ASSERT_TRUE(recorder);
-        ASSERT_TRUE(recorder->Record(Card(1), kSearch, kMonday));
+        ASSERT_TRUE(recorder->Record({Card(1), kSearch, kMonday}));
         ASSERT_TRUE(recorder->Finish());
 
         sqlite3* db = nullptr;
@@ -101,7 +104,7 @@ TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
         ASSERT_EQ(sqlite3_exec(db, "DROP TABLE vacancies", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
 
-        ASSERT_TRUE(recorder->Record(Card(2), kSearch, kMonday));
+        ASSERT_TRUE(recorder->Record({Card(2), kSearch, kMonday}));
         std::optional<Failure> told;
         if (atFinish) {
             Result<void> finished = recorder->Finish();
@@ -110,7 +113,7 @@ TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
             // The failure is the recorder's to tell as soon as it is known; the card after it is refused.
             const QDeadlineTimer deadline(10000);
             for (int number = 3; !told && !deadline.hasExpired(); ++number) {
-                Result<void> queued = recorder->Record(Card(number), kSearch, kMonday);
+                Result<void> queued = recorder->Record({Card(number), kSearch, kMonday});
                 if (!queued) told = std::move(queued).Error();
                 QThread::msleep(1);
             }

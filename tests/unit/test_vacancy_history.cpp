@@ -4,6 +4,7 @@
 #include "system/failure.h"
 
 #include "file_bytes.h"
+#include "history_questions.h"
 #include "qt_printers.h"
 #include "result_value.h"
 
@@ -18,7 +19,11 @@
 namespace kadrum {
 namespace {
 
+using test::CountFoundBy;
+using test::Delivered;
 using test::FailureMessageOf;
+using test::IntegerOn;
+using test::Knows;
 using test::ValueOf;
 
 const QDateTime kMonday(QDate(2026, 12, 14), QTime(9, 0, 0));
@@ -49,7 +54,7 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
     {
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);
-        EXPECT_FALSE(ValueOf(history->Contains(kStorekeeper.cardUrl))) << "a new file knows no card";
+        EXPECT_FALSE(Knows(*history, kStorekeeper.cardUrl)) << "a new file knows no card";
         EXPECT_TRUE(history->Record(kStorekeeper, kSearch, kMonday));
         EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
 
@@ -59,8 +64,8 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
         EXPECT_EQ(entry->firstSeen, kMonday);
         EXPECT_EQ(entry->lastSeen, kMonday);
         EXPECT_EQ(entry->searchAddress, kSearch);
-        EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 2);
-        EXPECT_FALSE(ValueOf(history->Contains(QStringLiteral("https://b/v-3.html"))));
+        EXPECT_EQ(CountFoundBy(path, kSearch), 2);
+        EXPECT_FALSE(Knows(*history, QStringLiteral("https://b/v-3.html")));
     }
 
     // Reopened: a card seen again by another search takes its new values and time, and keeps the
@@ -81,22 +86,8 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
     const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->row, kDriver);
-    EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 2);
-    EXPECT_EQ(ValueOf(history->CountFoundBy(kOtherSearch)), 0);
-}
-
-// The first value SQLite gives for a query on the file, outside the history's own code.
-int IntegerOn(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_stmt* query = nullptr;
-    int value = -1;
-    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
-        value = sqlite3_column_int(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return value;
+    EXPECT_EQ(CountFoundBy(path, kSearch), 2);
+    EXPECT_EQ(CountFoundBy(path, kOtherSearch), 0);
 }
 
 // The table as the first version of the history made it, byte for byte as SQLite keeps it.
@@ -125,7 +116,8 @@ TEST(VacancyHistory, MakesTheTableOfTheFirstVersion)
 
 // Files made by earlier versions open as they are: one with the table of the first version, and one
 // made before a results' column (here the phone) was added, which gains the column, empty for the
-// cards it held, and records it from then on.
+// cards it held, and records it from then on. Their cards came from results files: they count as
+// delivered, and a card recorded after the update does not until its results file is written.
 TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
 {
     const std::string firstVersion =
@@ -170,14 +162,15 @@ TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
             EXPECT_EQ(entry->firstSeen, QDateTime::fromString(QStringLiteral("2026-12-14T09:00:00Z"), Qt::ISODate));
             EXPECT_EQ(entry->lastSeen, QDateTime::fromString(QStringLiteral("2026-12-15T09:30:00Z"), Qt::ISODate));
             EXPECT_EQ(entry->searchAddress, kSearch);
-            EXPECT_EQ(ValueOf(history->CountFoundBy(kSearch)), 1);
+            EXPECT_EQ(CountFoundBy(path, kSearch), 1);
+            EXPECT_EQ(ValueOf(history->SearchOfDeliveredCard(kStorekeeper.cardUrl)), kSearch);
             EXPECT_TRUE(history->Record(kStorekeeper, kOtherSearch, kTuesday));
             EXPECT_TRUE(history->Record(kDriver, kOtherSearch, kTuesday));
         }
         EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM pragma_table_info('vacancies')"),
                   int(kResultsColumns.size()) + 3)
             << "the card's values, its two times and its search";
-        EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 1);
+        EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 2);
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);
         const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
@@ -188,6 +181,8 @@ TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
         const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
         ASSERT_TRUE(driver);
         EXPECT_EQ(driver->row, kDriver);
+        EXPECT_TRUE(Delivered(*history, kStorekeeper.cardUrl));
+        EXPECT_FALSE(Delivered(*history, kDriver.cardUrl));
     }
 }
 
@@ -237,7 +232,7 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
         {"a history of a newer version",
          [](const QString& path) {
              ASSERT_TRUE(VacancyHistory::Open(path));
-             ExecuteOn(path, "PRAGMA user_version = 2");
+             ExecuteOn(path, "PRAGMA user_version = 3");
          },
          "он записан более новой версией программы"},
         {"a damaged history",
@@ -290,7 +285,7 @@ TEST(VacancyHistory, TakesAnEmptyFile)
     const auto history = ValueOf(VacancyHistory::Open(path));
     ASSERT_TRUE(history);
     EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
-    EXPECT_TRUE(ValueOf(history->Contains(kDriver.cardUrl)));
+    EXPECT_TRUE(Knows(*history, kDriver.cardUrl));
 }
 
 }  // namespace

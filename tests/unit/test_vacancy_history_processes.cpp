@@ -1,6 +1,7 @@
 // The history shared with other processes: one killed while it records (kill -9) and two recording
 // into the same file at once. The writers are forked children that use the history alone.
 #include "files/vacancy_history.h"
+#include "history_questions.h"
 #include "result_value.h"
 
 #include "qt_printers.h"
@@ -104,7 +105,7 @@ TEST(VacancyHistoryProcesses, AWriterKilledWhileRecordingLosesNoCommittedCard)
             EXPECT_EQ(entry->row, Card(committed));
         }
         EXPECT_TRUE(history->Record(Card(-1), kSearch, kSeen));
-        EXPECT_TRUE(test::ValueOf(history->Contains(Card(-1).cardUrl)));
+        EXPECT_TRUE(test::Knows(*history, Card(-1).cardUrl));
     }
 }
 
@@ -142,8 +143,8 @@ TEST(VacancyHistoryProcesses, TwoWritersAtOnceBothRecordEveryCard)
     const auto history = test::ValueOf(VacancyHistory::Open(path));
     ASSERT_TRUE(history);
     for (int number = 0; number < kSecondFirst + kCards; ++number)
-        ASSERT_TRUE(test::ValueOf(history->Contains(Card(number).cardUrl))) << "card " << number << " is lost";
-    EXPECT_EQ(test::ValueOf(history->CountFoundBy(kSearch)), kSecondFirst + kCards);
+        ASSERT_TRUE(test::Knows(*history, Card(number).cardUrl)) << "card " << number << " is lost";
+    EXPECT_EQ(test::CountFoundBy(path, kSearch), kSecondFirst + kCards);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -15,7 +16,8 @@ namespace kadrum {
 namespace {
 
 constexpr int kApplicationId = 0x4B445248;  // "KDRH" in the file's header: a history of ours
-constexpr int kSchemaVersion = 1;           // user_version; a newer program may add to the schema
+// user_version. 2: the deliveries and the runs.
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 30000;       // another run writing the same file is waited for this long
 
 using Connection = std::unique_ptr<sqlite3, CloseSqliteConnection>;
@@ -60,6 +62,22 @@ public:
         if (sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
             failure_ = FailureOf(db_);
     }
+    void Bind(int index, qint64 number)
+    {
+        if (failure_) return;
+        if (sqlite3_bind_int64(statement_, index, number) != SQLITE_OK) failure_ = FailureOf(db_);
+    }
+    void BindNull(int index)
+    {
+        if (failure_) return;
+        if (sqlite3_bind_null(statement_, index) != SQLITE_OK) failure_ = FailureOf(db_);
+    }
+    // Runs a statement that gives no rows.
+    void Run()
+    {
+        Step();
+        Reset();
+    }
     // True while a row comes; false once the statement is done, or has failed.
     bool Step()
     {
@@ -75,6 +93,8 @@ public:
         return QString::fromUtf8(text, sqlite3_column_bytes(statement_, column));
     }
     int Integer(int column) const { return sqlite3_column_int(statement_, column); }
+    qint64 Integer64(int column) const { return sqlite3_column_int64(statement_, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     // Ready to run again with new parameters.
     void Reset() { sqlite3_reset(statement_); }
 
@@ -141,6 +161,41 @@ QByteArray CreateTableSql()
     return sql + ");CREATE INDEX vacancies_by_search ON vacancies (search_address);";
 }
 
+// The cards whose rows a results file written whole holds, and the runs (their ending one of
+// EndingKey's words; none: no end recorded).
+constexpr const char* kDeliveriesAndRunsSql =
+    "CREATE TABLE deliveries ( card_url TEXT PRIMARY KEY NOT NULL, delivered_at TEXT NOT NULL,"
+    " results_file TEXT NOT NULL, run INTEGER);"
+    "CREATE TABLE runs ( id INTEGER PRIMARY KEY, started TEXT NOT NULL, ended TEXT, searches TEXT NOT NULL,"
+    " only_new INTEGER NOT NULL, ending TEXT, collected INTEGER NOT NULL DEFAULT 0,"
+    " delivered INTEGER NOT NULL DEFAULT 0, results_file TEXT NOT NULL DEFAULT '',"
+    " partial_file TEXT NOT NULL DEFAULT '');";
+
+// The cards a file of the first version holds came from the results files it wrote (it recorded a
+// card whose run then stopped too, which cannot be told apart any more): all count as delivered, so
+// that an update does not deliver yesterday's cards again.
+constexpr const char* kFirstVersionCardsDeliveredSql =
+    "INSERT INTO deliveries (card_url, delivered_at, results_file) SELECT card_url, last_seen, '' FROM vacancies";
+
+constexpr std::pair<RunEnding, const char*> kEndingKeys[] = {
+    {RunEnding::Finished, "finished"}, {RunEnding::FinishedWithGaps, "gaps"}, {RunEnding::Stopped, "stopped"},
+    {RunEnding::Refused, "refused"},   {RunEnding::NotSaved, "unsaved"},
+};
+
+QString EndingKey(RunEnding ending)
+{
+    for (const auto& [known, key] : kEndingKeys)
+        if (known == ending) return QString::fromLatin1(key);
+    return {};
+}
+
+std::optional<RunEnding> EndingOfKey(const QString& key)
+{
+    for (const auto& [ending, known] : kEndingKeys)
+        if (key == QLatin1String(known)) return ending;
+    return std::nullopt;
+}
+
 // ?1 is the time seen, ?2 the search, ?3 onwards the card's values in the order of kResultsColumns.
 QByteArray UpsertSql()
 {
@@ -182,12 +237,20 @@ SqliteStep AddMissingColumns(sqlite3* db)
     return std::nullopt;
 }
 
-// Why an existing file will not do as our history, found by reading it only (a read-only
-// connection writes nothing, not even on close); empty when it is ours, or an empty database to
-// make ours.
+// `path` as an SQLite address that reads the file alone, as it is: no lock, no journal, no file made
+// beside it (a read-only connection to a file in WAL mode would make them).
+QString UntouchedFileAddress(const QString& path)
+{
+    return QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())
+           + QStringLiteral("?immutable=1");
+}
+
+// Why an existing file will not do as our history, found by reading it only; empty when it is
+// ours, or an empty database to make ours. The cards last written by a killed run may be in the
+// journal beside it and not read here: the file itself is what is checked.
 QString ProblemOfExistingFile(const QString& path)
 {
-    SqliteAnswer<Connection> opened = OpenConnection(path, SQLITE_OPEN_READONLY);
+    SqliteAnswer<Connection> opened = OpenConnection(UntouchedFileAddress(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (const auto* failure = std::get_if<SqliteFailure>(&opened))
         return QStringLiteral("не удалось открыть (%1)").arg(failure->text);
     sqlite3* const db = std::get<Connection>(opened).get();
@@ -227,10 +290,20 @@ SqliteStep MakeOurs(sqlite3* db)
 {
     const SqliteAnswer<int> applicationId = IntegerOf(db, "PRAGMA application_id");
     if (const auto* failure = std::get_if<SqliteFailure>(&applicationId)) return *failure;
-    if (std::get<int>(applicationId) == kApplicationId) return AddMissingColumns(db);
+    if (std::get<int>(applicationId) == kApplicationId) {
+        const SqliteAnswer<int> version = IntegerOf(db, "PRAGMA user_version");
+        if (const auto* failure = std::get_if<SqliteFailure>(&version)) return *failure;
+        if (std::get<int>(version) > kSchemaVersion)
+            return SqliteFailure{QStringLiteral("он записан более новой версией программы"), SQLITE_ERROR};
+        if (SqliteStep added = AddMissingColumns(db)) return added;
+        if (std::get<int>(version) == kSchemaVersion) return std::nullopt;
+        if (SqliteStep made = Execute(db, kDeliveriesAndRunsSql)) return made;
+        if (SqliteStep delivered = Execute(db, kFirstVersionCardsDeliveredSql)) return delivered;
+        return Execute(db, "PRAGMA user_version = " + QByteArray::number(kSchemaVersion));
+    }
     if (std::get<int>(applicationId) != 0)
         return SqliteFailure{QStringLiteral("это база данных другой программы"), SQLITE_ERROR};
-    if (SqliteStep made = Execute(db, CreateTableSql())) return made;
+    if (SqliteStep made = Execute(db, CreateTableSql() + kDeliveriesAndRunsSql)) return made;
     if (SqliteStep marked = Execute(db, "PRAGMA application_id = " + QByteArray::number(kApplicationId))) return marked;
     return Execute(db, "PRAGMA user_version = " + QByteArray::number(kSchemaVersion));
 }
@@ -263,22 +336,72 @@ QString TimeText(const QDateTime& time) { return time.toOffsetFromUtc(time.offse
 
 Failure FileFailureOf(QString message) { return Failure::Of(FailureKind::File, std::move(message)); }
 
+
+QString ShownPath(const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+QString ReadFailureMessage(const QString& shownPath, const SqliteFailure& failure)
+{
+    return QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath, failure.text);
+}
+
+constexpr char kRunColumnsSql[] =
+    "SELECT id, started, ended, searches, only_new, ending, collected, delivered, results_file, partial_file"
+    " FROM runs";
+
+QString RunFailureMessage(const QString& shownPath, const SqliteFailure& failure)
+{
+    return QStringLiteral("Не удалось записать сбор в файл истории %1: %2").arg(shownPath, failure.text);
+}
+
+// One statement on the runs table in a transaction of its own; `bind` gives its parameters.
+template <typename Binding>
+Result<void> UpdateRun(sqlite3* db, const QString& shownPath, const char* sql, Binding bind)
+{
+    const SqliteStep failure = InWriteTransaction(db, [&] {
+        Statement update(db, sql);
+        bind(update);
+        update.Run();
+        return update.Failure();
+    });
+    if (failure) return FileFailureOf(RunFailureMessage(shownPath, *failure));
+    return {};
+}
+
+RecordedRun RunOfRow(const Statement& row)
+{
+    RecordedRun run;
+    run.id = row.Integer64(0);
+    run.started = QDateTime::fromString(row.Text(1), Qt::ISODate);
+    if (!row.IsNull(2)) run.ended = QDateTime::fromString(row.Text(2), Qt::ISODate);
+    run.searches = row.Text(3).split(u'\n', Qt::SkipEmptyParts);
+    run.onlyNew = row.Integer(4) != 0;
+    if (!row.IsNull(5)) run.ending = EndingOfKey(row.Text(5));
+    run.collected = row.Integer(6);
+    run.delivered = row.Integer(7);
+    run.resultsFile = row.Text(8);
+    run.partialFile = row.Text(9);
+    return run;
+}
+
 }  // namespace
 
 void CloseSqliteConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-VacancyHistory::VacancyHistory(QString shownPath, Connection db) : shownPath_(std::move(shownPath)), db_(std::move(db))
+VacancyHistory::VacancyHistory(QString path, QString shownPath, Connection db)
+    : path_(std::move(path)), shownPath_(std::move(shownPath)), identity_(IdentityOfFile(path_)), db_(std::move(db))
 {
 }
 
 Result<std::unique_ptr<VacancyHistory>> VacancyHistory::Open(const QString& path)
 {
-    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString shownPath = ShownPath(path);
     const auto unfit = [&shownPath](const QString& reason) {
         return FileFailureOf(QStringLiteral("Файл истории %1 не подходит: %2").arg(shownPath, reason));
     };
     if (QFileInfo::exists(path)) {
         if (const QString problem = ProblemOfExistingFile(path); !problem.isEmpty()) return unfit(problem);
+        // Opened for writing, a read-only file would be read with a journal made beside it.
+        if (!QFileInfo(path).isWritable()) return unfit(QStringLiteral("файл недоступен для записи"));
     }
     SqliteAnswer<Connection> opened = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (const auto* failure = std::get_if<SqliteFailure>(&opened))
@@ -295,7 +418,7 @@ Result<std::unique_ptr<VacancyHistory>> VacancyHistory::Open(const QString& path
         if (!failure->Busy() || deadline.hasExpired()) return unfit(failure->text);
         QThread::msleep(10);
     }
-    return std::unique_ptr<VacancyHistory>(new VacancyHistory(shownPath, std::move(db)));
+    return std::unique_ptr<VacancyHistory>(new VacancyHistory(path, shownPath, std::move(db)));
 }
 
 VacancyHistory::~VacancyHistory() = default;
@@ -309,19 +432,22 @@ Result<void> VacancyHistory::Record(const VacancyRow& row, const QString& search
 Result<void> VacancyHistory::Record(std::span<const SeenCard> cards)
 {
     static const QByteArray upsertSql = UpsertSql();
+    if (Result<void> there = CheckStillThere(); !there) return there;
     // One transaction for the cards: SQLite's work for a transaction outweighs a card's own.
     const SqliteStep failure = InWriteTransaction(db_.get(), [this, cards] {
         Statement upsert(db_.get(), upsertSql);
+        Statement collected(db_.get(), "UPDATE runs SET collected = collected + 1 WHERE id = ?1");
         for (const SeenCard& card : cards) {
             upsert.Bind(1, TimeText(card.seenAt));
             upsert.Bind(2, card.searchAddress);
             for (std::size_t i = 0; i < kResultsColumns.size(); ++i)
                 upsert.Bind(int(i) + 3, card.row.*kResultsColumns[i].member);
-            upsert.Step();
-            if (upsert.Failure()) break;
-            upsert.Reset();
+            upsert.Run();
+            collected.Bind(1, card.run);
+            collected.Run();
+            if (upsert.Failure() || collected.Failure()) break;
         }
-        return upsert.Failure();
+        return upsert.Failure() ? upsert.Failure() : collected.Failure();
     });
     if (failure)
         return FileFailureOf(
@@ -349,22 +475,118 @@ Result<std::optional<HistoryEntry>> VacancyHistory::Find(const QString& cardUrl)
     return std::optional<HistoryEntry>(std::move(entry));
 }
 
-Result<bool> VacancyHistory::Contains(const QString& cardUrl) const
+Result<std::optional<QString>> VacancyHistory::SearchOfDeliveredCard(const QString& cardUrl) const
 {
-    Result<std::optional<HistoryEntry>> entry = Find(cardUrl);
-    if (!entry) return std::move(entry).Error();
-    return entry->has_value();
+    static const QByteArray deliveredSql = "SELECT coalesce(vacancies.search_address, '') FROM deliveries"
+                                           " LEFT JOIN vacancies USING (" + KeyName() + ") WHERE deliveries."
+                                           + KeyName() + " = ?1";
+    Statement query(db_.get(), deliveredSql);
+    query.Bind(1, cardUrl);
+    if (query.Step()) return std::optional<QString>(query.Text(0));
+    if (query.Failure()) return FileFailureOf(ReadFailureMessage(shownPath_, *query.Failure()));
+    return std::optional<QString>();
 }
 
-Result<int> VacancyHistory::CountFoundBy(const QString& searchAddress) const
+Result<void> VacancyHistory::RecordDelivery(std::span<const VacancyRow> rows, const ResultsDelivery& delivery)
 {
-    Statement query(db_.get(), "SELECT count(*) FROM vacancies WHERE search_address = ?1");
-    query.Bind(1, searchAddress);
-    query.Step();
-    if (query.Failure())
+    static const QByteArray recordSql = UpsertSql().left(UpsertSql().indexOf(" ON CONFLICT")) + " ON CONFLICT DO NOTHING";
+    static const QByteArray deliverSql = "INSERT INTO deliveries (" + KeyName()
+                                         + ", delivered_at, results_file, run) VALUES (?1, ?2, ?3, ?4)"
+                                           " ON CONFLICT DO NOTHING";
+    if (Result<void> there = CheckStillThere(); !there) return there;
+    const SqliteStep failure = InWriteTransaction(db_.get(), [&] {
+        Statement record(db_.get(), recordSql);
+        Statement deliver(db_.get(), deliverSql);
+        const QString deliveredAt = TimeText(delivery.deliveredAt);
+        for (const VacancyRow& row : rows) {
+            record.Bind(1, deliveredAt);
+            record.Bind(2, delivery.searchOfUnrecordedCards);
+            for (std::size_t i = 0; i < kResultsColumns.size(); ++i) record.Bind(int(i) + 3, row.*kResultsColumns[i].member);
+            record.Run();
+            deliver.Bind(1, row.cardUrl);
+            deliver.Bind(2, deliveredAt);
+            deliver.Bind(3, delivery.resultsFile);
+            deliver.Bind(4, delivery.run);
+            deliver.Run();
+            if (record.Failure() || deliver.Failure()) break;
+        }
+        return record.Failure() ? record.Failure() : deliver.Failure();
+    });
+    if (failure)
         return FileFailureOf(
-            QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath_, query.Failure()->text));
-    return query.Integer(0);
+            QStringLiteral("Не удалось записать вакансии в файл истории %1: %2").arg(shownPath_, failure->text));
+    return {};
+}
+
+Result<qint64> VacancyHistory::StartRun(const RunStart& start)
+{
+    if (Result<void> there = CheckStillThere(); !there) return std::move(there).Error();
+    qint64 id = 0;
+    const SqliteStep failure = InWriteTransaction(db_.get(), [&]() -> SqliteStep {
+        Statement insert(db_.get(), "INSERT INTO runs (started, searches, only_new) VALUES (?1, ?2, ?3)");
+        insert.Bind(1, TimeText(start.started));
+        insert.Bind(2, start.searches.join(u'\n'));
+        insert.Bind(3, qint64(start.onlyNew));
+        insert.Run();
+        id = sqlite3_last_insert_rowid(db_.get());
+        return insert.Failure();
+    });
+    if (failure) return FileFailureOf(RunFailureMessage(shownPath_, *failure));
+    return id;
+}
+
+Result<void> VacancyHistory::SetPartialFile(qint64 run, const QString& path)
+{
+    if (Result<void> there = CheckStillThere(); !there) return there;
+    return UpdateRun(db_.get(), shownPath_, "UPDATE runs SET partial_file = ?2 WHERE id = ?1", [&](Statement& update) {
+        update.Bind(1, run);
+        update.Bind(2, path);
+    });
+}
+
+Result<void> VacancyHistory::EndRun(qint64 run, const RunEnd& end)
+{
+    if (Result<void> there = CheckStillThere(); !there) return there;
+    return UpdateRun(db_.get(), shownPath_,
+                     "UPDATE runs SET ended = ?2, ending = ?3, delivered = ?4, results_file = ?5, partial_file = ?6"
+                     " WHERE id = ?1",
+                     [&](Statement& update) {
+                         update.Bind(1, run);
+                         update.Bind(2, TimeText(end.ended));
+                         update.Bind(3, EndingKey(end.ending));
+                         update.Bind(4, qint64(end.delivered));
+                         update.Bind(5, end.resultsFile);
+                         update.Bind(6, end.partialFile);
+                     });
+}
+
+Result<void> VacancyHistory::CheckStillThere() const
+{
+    if (IdentityOfFile(path_) == identity_) return {};
+    return FileFailureOf(QStringLiteral("Файл истории %1 удалён, перемещён или заменён другим во время сбора")
+                             .arg(shownPath_));
+}
+
+Result<QList<RecordedRun>> VacancyHistory::ReadRuns(const QString& path, int newest)
+{
+    if (!QFileInfo::exists(path)) return QList<RecordedRun>();
+    const QString shownPath = ShownPath(path);
+    if (const QString problem = ProblemOfExistingFile(path); !problem.isEmpty())
+        return FileFailureOf(QStringLiteral("Файл истории %1 не подходит: %2").arg(shownPath, problem));
+    SqliteAnswer<Connection> opened = OpenConnection(path, SQLITE_OPEN_READONLY);
+    if (const auto* failure = std::get_if<SqliteFailure>(&opened))
+        return FileFailureOf(ReadFailureMessage(shownPath, *failure));
+    sqlite3* const db = std::get<Connection>(opened).get();
+    const SqliteAnswer<int> tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master WHERE name = 'runs'");
+    if (const auto* failure = std::get_if<SqliteFailure>(&tables))
+        return FileFailureOf(ReadFailureMessage(shownPath, *failure));
+    QList<RecordedRun> runs;
+    if (std::get<int>(tables) == 0) return runs;  // an earlier version's file, or one just made
+    Statement query(db, QByteArray(kRunColumnsSql) + " ORDER BY id DESC LIMIT ?1");
+    query.Bind(1, qint64(newest));
+    while (query.Step()) runs.append(RunOfRow(query));
+    if (query.Failure()) return FileFailureOf(ReadFailureMessage(shownPath, *query.Failure()));
+    return runs;
 }
 
 }  // namespace kadrum

@@ -118,7 +118,8 @@ void ReportGaps(const RunContext& run)
 
 PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
 {
-    ReportKnownCards(run);
+    run.history.knownCards = 0;
+    run.history.knownFromOtherSearches = 0;
     run.walk.pageBar = {0, int(pages.size())};
     run.channel.ShowPageBar(run.walk.pageBar);
 
@@ -152,6 +153,7 @@ PhaseEnd CardWalkPhase(RunContext& run, const QStringList& pages)
                                          nextPageAddress, page, readAhead, reader);
         if (cards != PhaseEnd::Done) return cards;
     }
+    ReportKnownCards(run);
     return PhaseEnd::Done;
 }
 

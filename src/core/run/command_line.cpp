@@ -39,6 +39,10 @@ CommandLineParse WithAddresses(Program program, CommandLine line, const QStringL
         return {line, 0, {}};
     }
     line.urls = positional + line.urls;  // the arguments first, then the addresses of --searches
+    if (line.listsRuns) {
+        if (!line.urls.isEmpty()) return UsageError(program, QStringLiteral("--runs не сочетается с адресами поиска"));
+        return {line, 0, {}};
+    }
     const QString site = line.site.isEmpty() ? kDefaultSiteBaseAddress : line.site;
     if (!line.demo && !HasWebAddress(line.urls)) {
         return {std::nullopt, kUsageErrorExitCode,

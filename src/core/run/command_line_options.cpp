@@ -7,6 +7,7 @@
 #include "run/command_line_help.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kadrum {
 
@@ -112,6 +113,7 @@ const QList<CommandLineOption>& CommandLineOptions()
                 Result<QList<VacancyRow>> rows = ReadResultsFile(*line.resumeFile);
                 if (!rows) return rows.Error().message;
                 run.resumedRows = std::move(rows).Value();
+                run.resumedFrom = QFileInfo(*line.resumeFile).absoluteFilePath();
                 return {};
             },
         },
@@ -137,6 +139,17 @@ const QList<CommandLineOption>& CommandLineOptions()
                 return {};
             },
             .apply = [](const CommandLine& line, RunOptions& run) { run.onlyNew = line.onlyNew; },
+        },
+        {
+            .names = {QStringLiteral("runs")},
+            .description = QStringLiteral("показать последние сборы из истории (по строке на сбор, новые первыми; "
+                                          "столбцы через табуляцию: начало, конец, итог, собрано, в файле "
+                                          "результатов, файл результатов, частичный файл, поиски) и выйти"),
+            .window = false,
+            .read = [](const QString&, CommandLine& line) -> QString {
+                line.listsRuns = true;
+                return {};
+            },
         },
         {
             .names = {QStringLiteral("searches")},

@@ -26,7 +26,10 @@ PhaseEnd RunPhases(RunContext& run)
     }
     FinishHistory(run);
     ReportGaps(run);
-    if (!SavingPhase(run, run.walk.partial)) run.rowsLost = true;
+    const SavedResults saved = SavingPhase(run, run.walk.partial);
+    run.rowsLost = saved.rowsLost;
+    run.resultsFile = saved.resultsFile;
+    if (!run.resultsFile.isEmpty()) RecordDelivery(run);
     return PhaseEnd::Done;
 }
 
@@ -84,6 +87,7 @@ RunOutcome RunHarvest(RunChannel& channel, const RunOptions& options)
         } else {
             run.emplace(channel, *board, options, searches);
             outcome = OutcomeOf(*run, RunToTheEnd(*run));
+            RecordRunEnd(*run, outcome);
         }
     } catch (...) {
         // Memory that ran out even in the run-wide handler: the run still makes its end report.

@@ -33,13 +33,13 @@ HistoryRecorder::~HistoryRecorder()
     thread_.join();
 }
 
-Result<void> HistoryRecorder::Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt)
+Result<void> HistoryRecorder::Record(const SeenCard& card)
 {
     std::size_t queued = 0;
     {
         std::lock_guard lock(mutex_);
         if (failure_) return *std::exchange(failure_, std::nullopt);
-        queue_.push_back({row, searchAddress, seenAt});
+        queue_.push_back(card);
         queued = queue_.size();
     }
     // The recorder wakes for the first card of a batch and for the last; the cards between cost
@@ -59,16 +59,10 @@ Result<void> HistoryRecorder::Finish()
     return {};
 }
 
-Result<bool> HistoryRecorder::Contains(const QString& cardUrl)
+Result<VacancyHistory*> HistoryRecorder::WhenRecorded()
 {
     if (Result<void> finished = Finish(); !finished) return std::move(finished).Error();
-    return history_->Contains(cardUrl);
-}
-
-Result<int> HistoryRecorder::CountFoundBy(const QString& searchAddress)
-{
-    if (Result<void> finished = Finish(); !finished) return std::move(finished).Error();
-    return history_->CountFoundBy(searchAddress);
+    return history_.get();
 }
 
 void HistoryRecorder::RecordQueuedCards()

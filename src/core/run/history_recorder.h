@@ -29,13 +29,13 @@ public:
     // Queues the card to be recorded as VacancyHistory::Record records it. Gives the failure of a
     // card queued before, if one failed (and then queues nothing): the cards queued after that one
     // are not recorded. A failure is given once.
-    Result<void> Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
+    Result<void> Record(const SeenCard& card);
     // Waits until every card queued is recorded; gives the failure of one that was not.
     Result<void> Finish();
 
-    // As VacancyHistory's, once the cards queued are recorded (Finish first).
-    Result<bool> Contains(const QString& cardUrl);
-    Result<int> CountFoundBy(const QString& searchAddress);
+    // The history, to ask or to write to once the cards queued are recorded (Finish first): the
+    // recorder's thread leaves it alone until the next card is queued.
+    Result<VacancyHistory*> WhenRecorded();
 
 private:
     void RecordQueuedCards();

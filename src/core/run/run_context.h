@@ -53,6 +53,16 @@ struct CardWalkState {
     BarCount vacancyBar;
 };
 
+// The run in the history of collected cards: its recorder (null: no history usable), the run's
+// number there, and the cards of the search walked now that --only-new passes over.
+struct HistoryState {
+    std::unique_ptr<HistoryRecorder> recorder;
+    qint64 run = 0;
+    int knownCards = 0;                // cards of this search delivered before, not loaded
+    int knownFromOtherSearches = 0;    // of those, cards another search found first
+    bool partialFileRecorded = false;  // the run's partial file is named in the history
+};
+
 // The sign-in's own count: the card walk sets it back to 0 at each card read.
 struct SignInState {
     int lostSessionsInRow = 0;  // sessions the board ended since the last card read
@@ -77,8 +87,9 @@ struct RunContext {
     SearchWalked search;
     CardWalkState walk;
     SignInState signIn;
-    std::unique_ptr<HistoryRecorder> history;  // the cards collected by earlier runs; null: none usable
-    bool rowsLost = false;                     // set by saving: the results could be written in no folder
+    HistoryState history;
+    bool rowsLost = false;  // set by saving: the results could be written in no folder
+    QString resultsFile;    // set by saving: the results file written
 
     bool HasGaps() const { return walk.givenUpCards > 0 || walk.givenUpPages > 0; }
     RunCounts Counts() const

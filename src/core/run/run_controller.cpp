@@ -36,7 +36,9 @@ bool RunController::Start()
         return false;
     }
     auto* worker = new HarvestWorker(frontEnd_, log_, options_);
-    options_.resumedRows.clear();  // a resumed harvest is the first run's; later ones start afresh
+    // A resumed harvest is the first run's; later ones start afresh.
+    options_.resumedRows.clear();
+    options_.resumedFrom.clear();
     connect(worker, &HarvestWorker::RunFinished, this, &RunController::OnWorkerFinished);
     pause_.Follow(worker);
     currentWorker_ = worker;

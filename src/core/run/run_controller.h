@@ -25,7 +25,12 @@ public:
     // Where the next run writes its files.
     void SetOutputFolder(const QString& folder) { options_.outputFolder = folder; }
     // The next run goes on from these rows, as with --resume; an empty list starts it afresh.
-    void SetResumedRows(const QList<VacancyRow>& rows) { options_.resumedRows = rows; }
+    // The next run goes on from the rows of `file` (none: starts afresh).
+    void SetResumedHarvest(const QString& file, const QList<VacancyRow>& rows)
+    {
+        options_.resumedFrom = file;
+        options_.resumedRows = rows;
+    }
     // The next run loads only the cards the history does not know (--only-new).
     void SetOnlyNew(bool onlyNew) { options_.onlyNew = onlyNew; }
     RunLog& Log() { return log_; }

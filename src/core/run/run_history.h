@@ -6,19 +6,26 @@
 
 namespace kadrum {
 
+enum class RunOutcome;
+
 // The run's use of the history of collected cards (files/vacancy_history.h), on the worker's
 // thread. A history that fails is told once and the run goes on without it: the rows matter more.
+// A card is known to --only-new once a results file holding its row was written: a row that only a
+// partial file holds is loaded again by the next run.
 
-// Opens the history the options name; one that cannot be used is told, and the run has none.
+// Opens the history the options name and records the run's start; one that cannot be used is told,
+// and the run has none. Says which file a resumed run goes on from, and (when the options ask)
+// names the partial files that earlier runs of the same searches left.
 void OpenHistory(RunContext& run);
 
-// With --only-new, before the walk of a search: "Уже известных вакансий: N", the cards the history
-// holds that this search found.
-void ReportKnownCards(RunContext& run);
-
-// The cards of a result page to walk: all of them, or with --only-new those the history does not
-// know (a resumed card stays: its row is already the run's, and it is not loaded either way).
+// The cards of a result page to walk: all of them, or with --only-new those whose rows were never
+// delivered (a resumed card stays: its row is already the run's, and it is not loaded either way).
+// The cards passed over are counted for ReportKnownCards.
 QStringList CardsToWalk(RunContext& run, const QStringList& links);
+
+// With --only-new, once the walk of a search is done: "Уже известных вакансий: N", the cards passed
+// over, and how many of them other searches found.
+void ReportKnownCards(RunContext& run);
 
 // A row the partial results file holds, to be recorded in the history as seen now by this search.
 // The history records it on a thread of its own: a failure is told at a later card or at
@@ -27,5 +34,11 @@ void RecordInHistory(RunContext& run, const VacancyRow& row);
 
 // Once the run has walked its cards, or ends early: waits until every card is recorded.
 void FinishHistory(RunContext& run);
+
+// The results file is written: every row of the run is delivered.
+void RecordDelivery(RunContext& run);
+
+// The run's end: how it ended, and its files.
+void RecordRunEnd(RunContext& run, RunOutcome outcome);
 
 }  // namespace kadrum

@@ -29,6 +29,8 @@ struct RunOptions {
     std::function<QDateTime()> localClock = [] { return QDateTime::currentDateTime(); };
     std::function<std::int64_t()> uptimeMs;  // empty: the system's uptime
     QList<VacancyRow> resumedRows;           // rows of an earlier harvest: first rows, cards not loaded again
+    QString resumedFrom;                     // the file they were read from
+    bool namesLeftoverFiles = false;         // partial files of earlier runs of the searches are named at the start
     QString historyFile;                     // the history of collected cards; empty: HistoryPath()'s default
     bool onlyNew = false;                    // cards the history knows are not loaded at all
 

@@ -31,12 +31,13 @@ QString SaveWorkbook(const RunContext& run, const QString& resultsPath)
 
 }  // namespace
 
-bool SavingPhase(const RunContext& run, PartialResultsFile& partial)
+SavedResults SavingPhase(const RunContext& run, PartialResultsFile& partial)
 {
     run.channel.Log(QStringLiteral("Сбор данных завершен"));
     if (run.walk.rows.isEmpty()) {
         partial.Remove();
-        return true;
+        if (run.options.onlyNew && !run.HasGaps()) run.channel.Log(QStringLiteral("Новых вакансий нет"));
+        return {};
     }
 
     const QString fileName = ResultsFileName(run.options.localClock());
@@ -50,7 +51,7 @@ bool SavingPhase(const RunContext& run, PartialResultsFile& partial)
                                 .arg(ShownFile(run.options, partial.Path()))
                                 .arg(partial.RowCount()));
         }
-        return false;
+        return {.rowsLost = true, .resultsFile = {}};
     }
     run.channel.Log(kSavingLine + ShownFile(run.options, saved.path));
     run.channel.ResultsFileSaved(saved.path);
@@ -58,7 +59,7 @@ bool SavingPhase(const RunContext& run, PartialResultsFile& partial)
 
     const QString workbookPath = SaveWorkbook(run, saved.path);
     run.channel.OpenResults(workbookPath.isEmpty() ? saved.path : workbookPath);
-    return true;
+    return {.resultsFile = saved.path};
 }
 
 }  // namespace kadrum

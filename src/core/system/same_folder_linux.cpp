@@ -1,20 +1,17 @@
 #include "system/same_folder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "system/file_identity.h"
 
-#include <sys/stat.h>
+#include <QDir>
+#include <QFileInfo>
 
 namespace kadrum {
 
 bool IsSameFolder(const QString& one, const QString& other)
 {
-    struct stat first {};
-    struct stat second {};
-    if (stat(QFile::encodeName(one).constData(), &first) == 0 && S_ISDIR(first.st_mode)
-        && stat(QFile::encodeName(other).constData(), &second) == 0 && S_ISDIR(second.st_mode))
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const std::optional<FileIdentity> first = IdentityOfFile(one);
+    const std::optional<FileIdentity> second = IdentityOfFile(other);
+    if (first && second && first->isFolder && second->isFolder) return *first == *second;
     return QDir::cleanPath(QFileInfo(one).absoluteFilePath()) == QDir::cleanPath(QFileInfo(other).absoluteFilePath());
 }
 
