@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 using kadrum::demo::BoardOptions;
 using kadrum::demo::DemoBoard;
 using kadrum::pages::DemoVacancy;
@@ -133,6 +137,134 @@ TEST_F(HistoryOfASearch, OnlyNewKeepsTheRowsOfAResumedFile)
     }
     EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(*board_, catalogue_)));
     EXPECT_EQ(run.LogLines().filter(QStringLiteral("Уже собрано: ")).size(), kKnownCards);
+}
+
+}  // namespace
+
+namespace {
+
+// Two searches over six cards: "b" lists cards 2 and 1 of "a" beside its own 4 and 5.
+BoardOptions TwoSearches()
+{
+    BoardOptions options;
+    options.vacancies = 6;
+    options.limit = 3;
+    options.searches = {{"/vakansii/a.html", {0, 1, 2, 3}}, {"/vakansii/b.html", {2, 4, 1, 5}}};
+    return options;
+}
+
+QString SearchAddress(const DemoBoard& board, const char* name)
+{
+    return QString::fromStdString(board.BaseUrl())
+           + QStringLiteral("/vakansii/%1.html?geo%5Bc%5D%5B0%5D=1").arg(QLatin1String(name));
+}
+
+// --only-new passes over the cards any search of the history delivered, and says how many of this
+// search's it passed over and how many of those another search found; with nothing new it says so,
+// writes no file and ends well.
+TEST(OnlyNew, PassesOverWhatAnySearchDeliveredAndCountsWhatItPassedOver)
+{
+    DemoBoard board(TwoSearches());
+    QTemporaryDir folder;
+    const QString history = folder.filePath(QStringLiteral("history.sqlite"));
+    const auto runSearch = [&](const char* search, HarvestRun& run) {
+        run.options.urls = {SearchAddress(board, search)};
+        run.options.historyFile = history;
+        run.options.onlyNew = true;
+        return run.Run();
+    };
+    HarvestRun first(board);
+    ASSERT_EQ(runSearch("a", first), kadrum::kExitOk);
+
+    board.ClearRequests();
+    HarvestRun other(board);
+    ASSERT_EQ(runSearch("b", other), kadrum::kExitOk);
+    const std::map<std::string, int> requests = CardRequests(board);
+    for (int card = 0; card < 6; ++card) {
+        const bool ofB = card == 4 || card == 5;
+        EXPECT_EQ(requests.count(board.Site().Catalogue().at(card).path.toStdString())
+                      ? requests.at(board.Site().Catalogue().at(card).path.toStdString())
+                      : 0,
+                  ofB ? 1 : 0)
+            << "card " << card;
+    }
+    EXPECT_EQ(other.ReadFile(kResultsName),
+              ExpectedResultsFile(ExpectedRows(board, {board.Site().Catalogue().at(4), board.Site().Catalogue().at(5)})));
+    EXPECT_EQ(other.LogLines().filter(QStringLiteral("Уже известных вакансий")),
+              QStringList{QStringLiteral("Уже известных вакансий: 2, из них найдено другими поисками: 2")});
+
+    HarvestRun again(board);
+    ASSERT_EQ(runSearch("b", again), kadrum::kExitOk);
+    const QStringList log = again.LogLines();
+    EXPECT_EQ(log.filter(QStringLiteral("Уже известных вакансий")),
+              QStringList{QStringLiteral("Уже известных вакансий: 4, из них найдено другими поисками: 2")});
+    const qsizetype nothingNew = log.indexOf(QStringLiteral("Новых вакансий нет"));
+    ASSERT_GE(nothingNew, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.at(nothingNew - 1), QStringLiteral("Сбор данных завершен"));
+    EXPECT_TRUE(again.Files(QStringLiteral("results-*")).isEmpty());
+    EXPECT_TRUE(again.Files(QStringLiteral("partial-results-*")).isEmpty());
+}
+
+// The history fails under a run with --only-new while its first result page is walked: its table
+// taken away, the file deleted, or another file put in its place. The run names it once at the next
+// batch and goes on without it: every card asked for once, the whole results file, and nothing
+// written to a file that is not the history it opened.
+TEST(OnlyNew, AHistoryThatFailsMidRunIsNamedOnceAndEveryCardIsLoaded)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& history)> damage;
+        const char* line;
+    } cases[] = {
+        {"its table dropped",
+         [](const QString& history) {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(history.toUtf8().constData(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "DROP TABLE vacancies", nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+         },
+         "Не удалось"},
+        {"deleted", [](const QString& history) { ASSERT_TRUE(QFile::remove(history)); },
+         "удалён, перемещён или заменён другим во время сбора"},
+        {"replaced",
+         [](const QString& history) {
+             ASSERT_TRUE(QFile::rename(history, history + QStringLiteral(".old")));
+             QFile other(history);
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("not a history");
+         },
+         "удалён, перемещён или заменён другим во время сбора"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardOptions options;
+        options.vacancies = 30;
+        options.limit = 10;
+        DemoBoard board(options);
+        // The cards of the second page come late, so that the history fails before they are asked for.
+        for (int card = 10; card < 20; ++card)
+            board.Script().Set(board.Site().Catalogue().at(card).path.toStdString(),
+                               {kadrum::demo::SlowAnswer(std::chrono::milliseconds(30))});
+        HarvestRun run(board);
+        const QString history = QDir(run.Folder()).filePath(QStringLiteral("history.sqlite"));
+        run.options.historyFile = history;
+        run.options.onlyNew = true;
+        bool damaged = false;
+        ASSERT_EQ(run.Run([&](kadrum::CliHarvest&, const QStringList& log) {
+            if (damaged || log.filter(QStringLiteral("Загружаем вакансию: ")).size() < 3) return;
+            damaged = true;
+            c.damage(history);
+        }),
+                  kadrum::kExitOk);
+
+        const QStringList log = run.LogLines();
+        const QStringList told = log.filter(QStringLiteral("; сбор идёт без истории"));
+        ASSERT_EQ(told.size(), 1) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(told.first().contains(QString::fromUtf8(c.line))) << told.first().toStdString();
+        for (const auto& [path, asked] : CardRequests(board)) EXPECT_EQ(asked, 1) << path;
+        EXPECT_EQ(CardRequests(board).size(), std::size_t(30));
+        EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
+    }
 }
 
 }  // namespace

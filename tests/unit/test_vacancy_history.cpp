@@ -252,6 +252,7 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
         c.make(path);
         const QByteArray before = ReadAll(path);
         ASSERT_FALSE(before.isEmpty());
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         const Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(path);
         const QString message = FailureMessageOf(history);
         EXPECT_TRUE(message.startsWith(
@@ -261,7 +262,114 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
             EXPECT_EQ(history.Error().kind, FailureKind::File);
         }
         EXPECT_EQ(ReadAll(path), before) << "the file is left as it was";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore) << "no file made beside it";
+        EXPECT_EQ(FailureMessageOf(VacancyHistory::ReadRuns(path, 20)), message) << "nor by reading its runs";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
     }
+}
+
+// A history the user may not write is refused before SQLite opens it, so that no journal is made
+// beside it. (The superuser writes any file: there the case cannot be made.)
+TEST(VacancyHistory, RefusesAFileItMayNotWriteAndMakesNothingBesideIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    MakeHistoryOfManyPages(path);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    if (QFile file(path); file.open(QIODevice::ReadWrite)) GTEST_SKIP() << "this user writes read-only files";
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(FailureMessageOf(VacancyHistory::Open(path)),
+              QStringLiteral("Файл истории %1 не подходит: файл недоступен для записи")
+                  .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+}
+
+// A file made by the previous version of the program (a demo harvest of 40 cards) is brought to
+// this one in place: its cards are delivered (they came from its results file), it has no runs yet,
+// and it records and delivers from then on.
+TEST(VacancyHistory, OpensTheFileOfThePreviousVersionInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRUM_SOURCE_DIR "/tests/unit/data/history-first-version.sqlite"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 20)), QList<RecordedRun>()) << "that version kept no runs";
+    const QString storekeeper = QStringLiteral("https://127.0.0.1:34787/vakansii/kladovshhik-46012345.html");
+    const QString search = QStringLiteral("https://127.0.0.1:34787/vakansii/direktor.html?geo%5Bc%5D%5B0%5D=1");
+    {
+        const auto history = ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
+        const std::optional<HistoryEntry> entry = ValueOf(history->Find(storekeeper));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->row.vacName, QStringLiteral("Кладовщик"));
+        EXPECT_EQ(ValueOf(history->SearchOfDeliveredCard(storekeeper)), search);
+        EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
+        EXPECT_FALSE(Delivered(*history, kDriver.cardUrl));
+    }
+    EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 2);
+    EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM deliveries"), 40);
+    EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM vacancies"), 41);
+}
+
+// A card is delivered once a results file holding its row is written: the first delivery is kept,
+// and a row no run recorded (resumed from a file made without a history) is recorded by it.
+TEST(VacancyHistory, DeliveredCardsAreKnownWithTheSearchThatFoundThemFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    const auto history = ValueOf(VacancyHistory::Open(path));
+    ASSERT_TRUE(history);
+    EXPECT_TRUE(history->Record(kStorekeeper, kSearch, kMonday));
+    EXPECT_FALSE(Delivered(*history, kStorekeeper.cardUrl)) << "seen, its row in a partial file only";
+
+    const VacancyRow rows[] = {kStorekeeper, kDriver};
+    EXPECT_TRUE(history->RecordDelivery(rows, {QStringLiteral("/out/results-1.csv"), kTuesday, 0, kOtherSearch}));
+    EXPECT_EQ(ValueOf(history->SearchOfDeliveredCard(kStorekeeper.cardUrl)), kSearch);
+    EXPECT_EQ(ValueOf(history->SearchOfDeliveredCard(kDriver.cardUrl)), kOtherSearch);
+    const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
+    ASSERT_TRUE(driver);
+    EXPECT_EQ(driver->row, kDriver);
+    EXPECT_EQ(driver->firstSeen, kTuesday);
+
+    EXPECT_TRUE(history->RecordDelivery(rows, {QStringLiteral("/out/results-2.csv"), kTuesday, 0, kSearch}));
+    EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM deliveries WHERE results_file = '/out/results-1.csv'"), 2);
+}
+
+// The runs: each start recorded, its cards counted, its end and files; listed newest first.
+TEST(VacancyHistory, KeepsTheRunsAndListsTheNewestFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 20)), QList<RecordedRun>()) << "no file: no runs";
+    EXPECT_FALSE(QFile::exists(path)) << "and none made";
+    {
+        const auto history = ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
+        const qint64 killed = ValueOf(history->StartRun({kMonday, {kSearch}, true}));
+        EXPECT_TRUE(history->SetPartialFile(killed, QStringLiteral("/out/partial-results-1.csv")));
+        const SeenCard cards[] = {{kStorekeeper, kSearch, kMonday, killed}, {kDriver, kSearch, kMonday, killed}};
+        EXPECT_TRUE(history->Record(cards));
+        const qint64 finished = ValueOf(history->StartRun({kTuesday, {kSearch, kOtherSearch}, false}));
+        EXPECT_TRUE(history->EndRun(finished, {kTuesday.addSecs(60), RunEnding::FinishedWithGaps, 7,
+                                               QStringLiteral("/out/results-2.csv"),
+                                               QStringLiteral("/out/partial-results-2.csv")}));
+    }
+    const QList<RecordedRun> runs = ValueOf(VacancyHistory::ReadRuns(path, 20));
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_EQ(runs[0].started, kTuesday);
+    EXPECT_EQ(runs[0].ended, kTuesday.addSecs(60));
+    EXPECT_EQ(runs[0].ending, RunEnding::FinishedWithGaps);
+    EXPECT_EQ(runs[0].searches, (QStringList{kSearch, kOtherSearch}));
+    EXPECT_FALSE(runs[0].onlyNew);
+    EXPECT_EQ(runs[0].delivered, 7);
+    EXPECT_EQ(runs[0].resultsFile, QStringLiteral("/out/results-2.csv"));
+    EXPECT_EQ(runs[0].partialFile, QStringLiteral("/out/partial-results-2.csv"));
+    EXPECT_EQ(runs[1].ended, std::nullopt) << "no end recorded: the run was killed";
+    EXPECT_EQ(runs[1].ending, std::nullopt);
+    EXPECT_TRUE(runs[1].onlyNew);
+    EXPECT_EQ(runs[1].collected, 2);
+    EXPECT_EQ(runs[1].partialFile, QStringLiteral("/out/partial-results-1.csv"));
+    EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 1)).size(), 1);
 }
 
 // Where no file can be made the reason is SQLite's, after the same words.

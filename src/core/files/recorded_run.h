@@ -29,6 +29,8 @@ struct RecordedRun {
     int delivered = 0;                // rows in its results file, resumed ones too
     QString resultsFile;              // empty: none written
     QString partialFile;              // empty: none made
+
+    bool operator==(const RecordedRun&) const = default;
 };
 
 }  // namespace kadrum
