@@ -84,38 +84,46 @@ TEST(RunFiles, TwoRunsInOneSecondKeepAllTheirRows)
 }
 
 // The output folder becomes a file mid-run, and neither the documents folder nor the temporary one
-// takes a file: every reason is logged and the run ends with status 4, never as a success.
+// takes a file: every reason is logged and the run ends with status 4, never as a success; also
+// when a card was given up as well (rows lost matter more than a gap).
 TEST(RunFiles, RowsWrittenNowhereEndWithStatus4)
 {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "Windows refuses to remove a folder that holds the run's open files";
 #endif
-    DemoBoard board;
-    // The last card comes late, so the folders are gone before the run saves.
-    board.Script().Set(board.Site().Catalogue().last().path.toStdString(),
-                       {kadrum::demo::SlowAnswer(std::chrono::milliseconds(500))});
-    HarvestRun run(board);
-    const QString blocked = QDir(run.Folder()).filePath(QStringLiteral("blocked"));
-    QFile blocker(blocked);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const QString out = QDir(run.Folder()).filePath(QStringLiteral("out"));
-    run.options.outDir = out;
-    ASSERT_TRUE(QDir().mkpath(out));
-    std::optional<ScopedVariable> home;
-    std::optional<ScopedVariable> temp;
-    ASSERT_EQ(run.Run([&](kadrum::CliHarvest&, const QStringList& log) {
-        if (home || log.filter(kCardLine).isEmpty()) return;
-        home.emplace("HOME", blocked.toUtf8());
-        temp.emplace("TMPDIR", QDir(blocked).filePath(QStringLiteral("tmp")).toUtf8());
-        QDir(out).removeRecursively();
-        QFile file(out);
-        file.open(QIODevice::WriteOnly);
-    }),
-              kadrum::kExitNotSaved);
+    for (const bool cardGivenUp : {false, true}) {
+        SCOPED_TRACE(cardGivenUp ? "a card given up too" : "every card loaded");
+        DemoBoard board;
+        // The last card comes late, so the folders are gone before the run saves.
+        board.Script().Set(board.Site().Catalogue().last().path.toStdString(),
+                           {kadrum::demo::SlowAnswer(std::chrono::milliseconds(500))});
+        if (cardGivenUp)
+            board.Script().Set(board.Site().Catalogue().at(1).path.toStdString(), {kadrum::demo::StatusAnswer(500)},
+                               kadrum::demo::BoardScript::WhenUsedUp::RepeatLast);
+        HarvestRun run(board);
+        const QString blocked = QDir(run.Folder()).filePath(QStringLiteral("blocked"));
+        QFile blocker(blocked);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString out = QDir(run.Folder()).filePath(QStringLiteral("out"));
+        run.options.outDir = out;
+        ASSERT_TRUE(QDir().mkpath(out));
+        std::optional<ScopedVariable> home;
+        std::optional<ScopedVariable> temp;
+        ASSERT_EQ(run.Run([&](kadrum::CliHarvest&, const QStringList& log) {
+            if (home || log.filter(kCardLine).isEmpty()) return;
+            home.emplace("HOME", blocked.toUtf8());
+            temp.emplace("TMPDIR", QDir(blocked).filePath(QStringLiteral("tmp")).toUtf8());
+            QDir(out).removeRecursively();
+            QFile file(out);
+            file.open(QIODevice::WriteOnly);
+        }),
+                  kadrum::kExitNotSaved);
 
-    const QStringList log = run.LogLines();
-    EXPECT_GE(log.filter(QStringLiteral("Ошибка: ERROR_")).size(), 2) << log.join(u'\n').toStdString();
-    EXPECT_TRUE(log.filter(QStringLiteral("Сохраняем данные в файл Excel")).isEmpty());
-    EXPECT_EQ(log.last(), QStringLiteral("Работа завершена"));
+        const QStringList log = run.LogLines();
+        EXPECT_GE(log.filter(QStringLiteral("Ошибка: ERROR_")).size(), 2) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.filter(QStringLiteral("Сохраняем данные в файл Excel")).isEmpty());
+        EXPECT_EQ(log.filter(QStringLiteral("Пропускаем вакансию после 5 попыток")).size(), cardGivenUp ? 1 : 0);
+        EXPECT_EQ(log.last(), QStringLiteral("Работа завершена"));
+    }
 }

@@ -3,10 +3,14 @@
 #include "board/http_board_client.h"
 #include "demo_board.h"
 #include "files/results_file.h"
+#include "files/results_reader.h"
 #include "harvest_fixture.h"
+#include "history_questions.h"
 #include "net/http_session.h"
 #include "qt_printers.h"
+#include "result_value.h"
 #include "run/card_walk_phase.h"
+#include "run/run_history.h"
 #include "run/page_count_phase.h"
 #include "run/run_channel.h"
 #include "run/run_context.h"
@@ -305,6 +309,38 @@ TEST_F(RunPhases, StopEndsTheWalkAtTheNextCard)
 
     EXPECT_EQ(channel_.lines.last(), secondCard);
     EXPECT_EQ(RowCards(), QList<QString>{CardUrl(0)});
+}
+
+// The partial file refuses the rows from the fourth card on (its folder gone, as far as the run can
+// tell): the history then holds exactly the cards the partial file holds, never one that no file
+// holds, though the walk goes on and keeps every row in memory for the results.
+TEST_F(RunPhases, AHistoryHoldsOnlyTheCardsThePartialFileHolds)
+{
+    const QStringList pages = SignedInPages();
+    OpenHistory(*run_);
+    const QString fourthCard = QStringLiteral("Загружаем вакансию: ") + CardUrl(3);
+    const QString partialPath = QDir(folder_.path()).filePath(HarvestRun::PartialFileName());
+    bool refused = false;
+    channel_.stopWhen = [&](const QStringList& lines) {
+        if (!refused && lines.contains(fourthCard)) {
+            refused = true;
+            run_->walk.partial = PartialResultsFile(folder_.filePath(QStringLiteral("gone")), HarvestRun::ClockTime());
+        }
+        return false;
+    };
+
+    EXPECT_EQ(CardWalkPhase(*run_, pages), PhaseEnd::Done);
+    FinishHistory(*run_);
+
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(run_->walk.rows.size(), 6);
+    EXPECT_EQ(channel_.lines.filter(QStringLiteral("Не удалось сохранять собранные данные по ходу работы")).size(), 1);
+    const QList<VacancyRow> kept = test::ValueOf(ReadResultsFile(partialPath));
+    ASSERT_EQ(kept.size(), 3);
+    const auto history = test::ValueOf(VacancyHistory::Open(options_.HistoryPath()));
+    ASSERT_TRUE(history);
+    for (int card = 0; card < 6; ++card) EXPECT_EQ(test::Knows(*history, CardUrl(card)), card < 3) << "card " << card;
+    EXPECT_EQ(test::ValueOf(VacancyHistory::ReadRuns(options_.HistoryPath(), 1)).value(0).partialFile, partialPath);
 }
 
 using test::ScopedVariable;

@@ -31,6 +31,7 @@ void ExpectSameOptions(const CommandLine& got, const CommandLine& expected, cons
     EXPECT_EQ(got.demo, expected.demo) << what;
     EXPECT_EQ(got.historyFile, expected.historyFile) << what;
     EXPECT_EQ(got.onlyNew, expected.onlyNew) << what;
+    EXPECT_EQ(got.listsRuns, expected.listsRuns) << what;
 }
 
 // The default options with what `change` sets.
@@ -80,6 +81,13 @@ TEST(CommandLine, AcceptedOnesGiveTheOptions)
         {"the window's history", Program::Window, {"--only-new", "--history", "/tmp/h.sqlite"}, With([](auto& o) {
              o.historyFile = "/tmp/h.sqlite";
              o.onlyNew = true;
+         })},
+        {"the runs of a history, no address needed",
+         Program::Console,
+         {"--runs", "--history", "h.sqlite"},
+         With([](auto& o) {
+             o.listsRuns = true;
+             o.historyFile = "h.sqlite";
          })},
         {"the window without arguments", Program::Window, {}, CommandLine{}},
         {"the window on another site",
@@ -187,6 +195,8 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndSayWhatIsWrong)
          "--demo не сочетается"},
         {"the window: an unknown option", Program::Window, {"--frobnicate"}, "Неизвестный параметр --frobnicate"},
         {"the window: --open is kadrum-cli's", Program::Window, {"--open"}, "Неизвестный параметр --open"},
+        {"the window: --runs is kadrum-cli's", Program::Window, {"--runs"}, "Неизвестный параметр --runs"},
+        {"the runs with an address", Program::Console, {"--runs", kUrl}, "--runs не сочетается с адресами поиска"},
         {"the window takes no address",
          Program::Window,
          {"https://www.kadrum.ru/vakansii/"},

@@ -19,13 +19,31 @@
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <functional>
+
+namespace kadrum::test {
+// While set, the system refuses to put a file's data on the disk (fsync below).
+std::atomic<bool> refuseSync{false};
+}  // namespace kadrum::test
+
+// The test's own fsync, found before the C library's by the program's files: a disk that will not
+// take the data, while refuseSync is set.
+extern "C" int fsync(int fd)
+{
+    if (kadrum::test::refuseSync) {
+        errno = EIO;
+        return -1;
+    }
+    return int(syscall(SYS_fsync, fd));
+}
 
 namespace kadrum {
 namespace {
@@ -121,6 +139,20 @@ TEST(FileFaults, ResultsThatDoNotFitLeaveNoFileAndTellTheSystemsReason)
         EXPECT_TRUE(failure.contains(kTooLarge)) << failure.toStdString();
         EXPECT_EQ(NamesIn(dir.path()), QStringList());
     }
+}
+
+// The results are written whole but the system will not put them on the disk: no results file (nor
+// its .part) is left, and the system's reason is told.
+TEST(FileFaults, ResultsTheDiskWillNotTakeLeaveNoFileAndTellTheReason)
+{
+    QTemporaryDir dir;
+    test::refuseSync = true;
+    const QString failure = test::FailureMessage(SaveResultsFile(dir.path(), kResultsName, ManyRows()));
+    test::refuseSync = false;
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл ")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(qt_error_string(EIO))) << failure.toStdString();
+    EXPECT_EQ(NamesIn(dir.path()), QStringList());
 }
 
 TEST(FileFaults, APartialFileThatStopsFittingKeepsItsWholeRows)
