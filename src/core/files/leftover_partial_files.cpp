@@ -27,7 +27,8 @@ bool SameSearches(const QStringList& one, const QStringList& other)
 
 const RecordedRun* RunThatMade(const QFileInfo& file, const QList<RecordedRun>& runs)
 {
-    const auto run = std::ranges::find_if(runs, [&file](const RecordedRun& r) { return IsSameFile(file, r.partialFile); });
+    const auto run =
+        std::find_if(runs.begin(), runs.end(), [&file](const RecordedRun& r) { return IsSameFile(file, r.partialFile); });
     return run == runs.end() ? nullptr : &*run;
 }
 
@@ -35,7 +36,7 @@ const RecordedRun* RunThatMade(const QFileInfo& file, const QList<RecordedRun>& 
 // in that run's results.
 bool FinishedLater(const RecordedRun& run, const QList<RecordedRun>& runs)
 {
-    return std::ranges::any_of(runs, [&run](const RecordedRun& later) {
+    return std::any_of(runs.begin(), runs.end(), [&run](const RecordedRun& later) {
         return later.id > run.id && later.ending == RunEnding::Finished && SameSearches(later.searches, run.searches);
     });
 }
@@ -59,7 +60,7 @@ QList<LeftoverPartialFile> FindLeftoverPartialFiles(const QString& folder, const
         leftovers.append({file.absoluteFilePath(), std::move(rows).Value(),
                           PartialResultsRunStart(file.fileName()).value_or(file.lastModified()), madeFor});
     }
-    std::ranges::stable_sort(leftovers, [](const LeftoverPartialFile& a, const LeftoverPartialFile& b) {
+    std::stable_sort(leftovers.begin(), leftovers.end(), [](const LeftoverPartialFile& a, const LeftoverPartialFile& b) {
         if (a.started != b.started) return a.started > b.started;
         return QFileInfo(a.path).lastModified() > QFileInfo(b.path).lastModified();
     });
