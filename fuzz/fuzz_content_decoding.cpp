@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray body = input.toByteArray();
     if (codedByZlib && coding == 0) body = Deflated(input, kGzipBits);
     if (codedByZlib && coding == 2) body = Deflated(input, (data[0] & 8) ? kZlibBits : kBareBits);
-    if (codedByZlib && coding == 3) body = Deflated(Deflated(input, kZlibBits), kGzipBits);
+    if (codedByZlib && coding == 3) body = Deflated(Deflated(input, kGzipBits), kZlibBits);  // gzip first
 
     ContentDecoder decoder;
     QByteArray decoded;
