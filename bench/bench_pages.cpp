@@ -7,8 +7,8 @@
 //
 // The argument is the number of vacancy blocks (links) or the card size in KB. bytes_per_second
 // counts the page's UTF-8 bytes, as the board sends them.
-#include "board/search_paging.h"
 #include "answer_compression.h"
+#include "board/search_paging.h"
 #include "board/vacancy_extraction.h"
 #include "net/content_decoding.h"
 #include "page_builder.h"

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(decoded.capacity() >= decoded.size() + kPadding, "a page is followed by its padding");
     }
     QByteArray again("left over from an earlier page");
-    Require(decoder.Decode(kCodings[coding], body, kLimit, kPadding, again) == outcome && (outcome != Outcome::Decoded || again == decoded),
+    Require(decoder.Decode(kCodings[coding], body, kLimit, kPadding, again) == outcome
+                && (outcome != Outcome::Decoded || again == decoded),
             "a second decoding gives the same outcome and page");
 
     if (codedByZlib && coding != 1 && input.size() <= kLimit)
@@ -94,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The decoder's own test: method 8 and a header that is a multiple of 31.
         const bool zlibWrapped = coding == 2 && body.size() >= 2 && (body[0] & 0x0F) == 8
                                  && ((std::uint8_t(body[0]) << 8) | std::uint8_t(body[1])) % 31 == 0;
-        const std::optional<QByteArray> zlibPage = Inflated(body, coding == 0 ? kGzipBits : zlibWrapped ? kZlibBits : kBareBits);
+        const std::optional<QByteArray> zlibPage = Inflated(body, coding == 0   ? kGzipBits
+                                                                  : zlibWrapped ? kZlibBits
+                                                                                : kBareBits);
         if (zlibPage && zlibPage->size() <= kLimit)
             Require(outcome == Outcome::Decoded && decoded == *zlibPage, "a stream zlib reads whole gives zlib's page");
     }

@@ -111,11 +111,13 @@ TEST_F(HttpSessionCompressionTest, ACompressedAnswerThatDoesNotDecodeWholeFails)
         {"gzip with a wrong checksum", DamagedAnswer(ContentCoding::Gzip, "gzip", &AlterTheChecksum)},
         {"gzip understating its size", DamagedAnswer(ContentCoding::Gzip, "gzip", &UnderstateTheSize)},
         {"gzip overstating its size", DamagedAnswer(ContentCoding::Gzip, "gzip", &OverstateTheSize)},
-        {"gzip followed by other bytes", DamagedAnswer(ContentCoding::Gzip, "gzip", [](std::string& bytes) { bytes += "tail"; })},
+        {"gzip followed by other bytes",
+         DamagedAnswer(ContentCoding::Gzip, "gzip", [](std::string& bytes) { bytes += "tail"; })},
         {"br cut in half", DamagedAnswer(ContentCoding::Brotli, "br", &CutInHalf)},
         {"br without its last byte", DamagedAnswer(ContentCoding::Brotli, "br", &CutTheLastByte)},
         {"br altered", DamagedAnswer(ContentCoding::Brotli, "br", &AlterTheMiddle)},
-        {"br followed by other bytes", DamagedAnswer(ContentCoding::Brotli, "br", [](std::string& bytes) { bytes += "tail"; })},
+        {"br followed by other bytes",
+         DamagedAnswer(ContentCoding::Brotli, "br", [](std::string& bytes) { bytes += "tail"; })},
         {"gzip named br", DamagedAnswer(ContentCoding::Gzip, "br", [](std::string&) {})},
         {"a coding no decoder knows", DamagedAnswer(ContentCoding::Gzip, "x-kadrum", [](std::string&) {})},
     };
@@ -147,26 +149,28 @@ TEST_F(HttpSessionCompressionTest, EveryFormOfACodedPageGivesThePlainOne)
         const char* name;
         demo::ScriptStep answer;
     } cases[] = {
-        {"gzip in two members", CodedAnswer("gzip", [&](const std::string& page) {
-             return gzip(std::string_view(page).substr(0, page.size() / 2))
-                    + gzip(std::string_view(page).substr(page.size() / 2));
-         })},
+        {"gzip in two members", CodedAnswer("gzip",
+                                            [&](const std::string& page) {
+                                                return gzip(std::string_view(page).substr(0, page.size() / 2))
+                                                       + gzip(std::string_view(page).substr(page.size() / 2));
+                                            })},
         {"x-gzip", CodedAnswer("x-gzip", gzip)},
         {"the coding named in capitals", CodedAnswer(" BR ", br)},
         {"identity, then br", CodedAnswer("identity, br", br)},
         {"gzip, then br", CodedAnswer("gzip, br", [&](const std::string& page) { return br(gzip(page)); })},
-        {"the same in two header lines", [&](const demo::BoardRequest& request, const demo::OwnAnswer& own) {
-             demo::BoardReply reply = CodedAnswer("gzip", [&](const std::string& page) { return br(gzip(page)); })(
-                 request, own);
+        {"the same in two header lines",
+         [&](const demo::BoardRequest& request, const demo::OwnAnswer& own) {
+             demo::BoardReply reply =
+                 CodedAnswer("gzip", [&](const std::string& page) { return br(gzip(page)); })(request, own);
              reply.headers.emplace_back("Content-Encoding", "br");
              return reply;
          }},
-        {"deflate as zlib wraps it", CodedAnswer("deflate", [](const std::string& page) {
-             return demo::DeflateOf(page, demo::DeflateWrapping::Zlib);
-         })},
-        {"deflate unwrapped", CodedAnswer("deflate", [](const std::string& page) {
-             return demo::DeflateOf(page, demo::DeflateWrapping::None);
-         })},
+        {"deflate as zlib wraps it",
+         CodedAnswer("deflate",
+                     [](const std::string& page) { return demo::DeflateOf(page, demo::DeflateWrapping::Zlib); })},
+        {"deflate unwrapped",
+         CodedAnswer("deflate",
+                     [](const std::string& page) { return demo::DeflateOf(page, demo::DeflateWrapping::None); })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,8 +84,10 @@ TEST_F(HttpSessionLimitsTest, AnAnswerOverTheSizeLimitIsCutWithASizeFailure)
         // Its trailer lies: the decoder still stops at the limit.
         {"a gzip bomb claiming 1 KB", CodedAnswer(GzipUnderstatingItsSize(std::size_t{64} << 20), "gzip"), false},
         // br states no size at all.
-        {"br of exactly the limit", CodedAnswer(demo::Encode(std::string(kLimit, '\0'), demo::ContentCoding::Brotli), "br"), true},
-        {"a br bomb", CodedAnswer(demo::Encode(std::string(std::size_t{16} << 20, '\0'), demo::ContentCoding::Brotli), "br"), false},
+        {"br of exactly the limit",
+         CodedAnswer(demo::Encode(std::string(kLimit, '\0'), demo::ContentCoding::Brotli), "br"), true},
+        {"a br bomb",
+         CodedAnswer(demo::Encode(std::string(std::size_t{16} << 20, '\0'), demo::ContentCoding::Brotli), "br"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,7 +48,8 @@ const std::uint8_t* BytesOf(QByteArrayView view) { return reinterpret_cast<const
 // A zlib stream's two header bytes: method 8 (deflate) and a check that makes them a multiple of 31.
 bool StartsZlibStream(QByteArrayView body)
 {
-    return body.size() >= 2 && (body[0] & 0x0F) == 8 && ((std::uint8_t(body[0]) << 8) | std::uint8_t(body[1])) % 31 == 0;
+    return body.size() >= 2 && (body[0] & 0x0F) == 8
+           && ((std::uint8_t(body[0]) << 8) | std::uint8_t(body[1])) % 31 == 0;
 }
 
 Outcome DecodeBrotli(QByteArrayView body, qsizetype limit, qsizetype padding, QByteArray& decoded)
@@ -152,9 +153,9 @@ Outcome ContentDecoder::DecodeGzip(QByteArrayView body, qsizetype limit, qsizety
     SizeTo(decoded, limit, padding);
     qsizetype used = 0;
     for (qsizetype offset = 0; offset < body.size(); offset += qsizetype(read)) {
-        result = libdeflate_gzip_decompress_ex(libdeflate_.get(), body.data() + offset,
-                                               std::size_t(body.size() - offset), decoded.data() + used,
-                                               std::size_t(limit - used), &read, &written);
+        result =
+            libdeflate_gzip_decompress_ex(libdeflate_.get(), body.data() + offset, std::size_t(body.size() - offset),
+                                          decoded.data() + used, std::size_t(limit - used), &read, &written);
         if (result == LIBDEFLATE_INSUFFICIENT_SPACE) return Outcome::TooLarge;
         if (result != LIBDEFLATE_SUCCESS) return Outcome::Damaged;
         used += qsizetype(written);

@@ -314,9 +314,7 @@ struct HttpSession::Impl {
         codedBody.swap(answerBody);
         const qsizetype limit = settings.maxAnswerBytes;
         switch (decoder.Decode(contentEncoding, codedBody, limit, PageBytes::kPadding, answerBody)) {
-        case ContentDecoder::Outcome::Plain:
-            answerBody.swap(codedBody);
-            return std::nullopt;
+        case ContentDecoder::Outcome::Plain: answerBody.swap(codedBody); return std::nullopt;
         case ContentDecoder::Outcome::Decoded: return std::nullopt;
         case ContentDecoder::Outcome::TooLarge:
             // Let go, as an answer cut at the limit while it came.
@@ -456,9 +454,9 @@ struct HttpSession::Impl {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::atomic<bool> aborted{false};
 
-    QByteArray answerBody;             // as received, then the page decoded from it
-    QByteArray codedBody;              // the coded bytes while they are decoded; kept for the next answer
-    QByteArray contentEncoding;        // of the last answer, as sent
+    QByteArray answerBody;       // as received, then the page decoded from it
+    QByteArray codedBody;        // the coded bytes while they are decoded; kept for the next answer
+    QByteArray contentEncoding;  // of the last answer, as sent
     ContentDecoder decoder;
     bool answerTooLarge = false;       // the transfer was cut at the answer size limit
     QByteArrayView answerContentType;  // libcurl's, valid until the next request

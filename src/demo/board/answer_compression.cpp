@@ -16,7 +16,7 @@ namespace {
 constexpr int kGzipWindowBits = 15 + 16;
 constexpr int kZlibWindowBits = 15;
 constexpr int kBareWindowBits = -15;
-constexpr int kBrotliQuality = 5;         // what servers use for answers made on the fly
+constexpr int kBrotliQuality = 5;  // what servers use for answers made on the fly
 
 // Feeds `next` into the deflate stream, wrapped as `windowBits` says, until it gives no more,
 // collecting the output.
