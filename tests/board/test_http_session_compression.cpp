@@ -1,5 +1,5 @@
 // Compressed answers against the demo board over real TLS: asked for with every request, decoded
-// whether asked or not, into the same page as a plain answer.
+// whether asked or not, into the same page as a plain answer; one that does not decode whole fails.
 #include "board/vacancy_extraction.h"
 #include "board_test_support.h"
 #include "page_builder.h"
