@@ -77,6 +77,7 @@ Outcome DecodeBrotli(QByteArrayView body, qsizetype limit, qsizetype padding, QB
             return availableIn == 0 ? Outcome::Decoded : Outcome::Damaged;
         }
         if (result != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return Outcome::Damaged;  // cut short or altered
+        if (room == ceiling) return Outcome::TooLarge;
         room = std::min(ceiling, room * 2);
         SizeTo(decoded, room, padding, used);
     }
