@@ -11,6 +11,9 @@
 #   KADRUM_BENCH_ROUNDS=R bench/harvest_vs_curl.sh ...        R rounds (default 5); the figures are medians
 #   KADRUM_BENCH_WINDOW=1 bench/harvest_vs_curl.sh ...        also the same harvest driven from the window
 #                                                             (kadrum-bench-window, offscreen), against kadrum-cli
+#   KADRUM_BENCH_PLAIN=1 bench/harvest_vs_curl.sh ...         every page served uncompressed, against plain curl
+#   KADRUM_BENCH_BUSY=1 bench/harvest_vs_curl.sh ...          a busy loop at nice 19 beside the rounds (a neighbour
+#                                                             taking the spare core)
 #   KADRUM_BENCH_DAILY=1 bench/harvest_vs_curl.sh ...         instead of the rounds, the daily re-run with --only-new
 #                                                             (below); fails when it asks for too much or takes too long
 # The site (sign-in page, result pages, N cards with contacts) comes from the page builder
@@ -30,6 +33,10 @@ rounds="${KADRUM_BENCH_ROUNDS:-5}"
 window_bench="${KADRUM_BENCH_WINDOW:-}"
 window="$build/bench/kadrum-bench-window"
 daily="${KADRUM_BENCH_DAILY:-}"
+plain="${KADRUM_BENCH_PLAIN:-}"
+busy="${KADRUM_BENCH_BUSY:-}"
+coding=gzip compressed=--compressed
+if [[ -n "$plain" ]]; then coding=- compressed=""; fi  # nginx logs "-" for an answer sent as it is
 [[ -z "$window_bench" || -x "$window" ]] || { echo "harvest_vs_curl.sh: $window is not built" >&2; exit 2; }
 [[ "$rounds" =~ ^[1-9][0-9]?$ ]] || { echo "harvest_vs_curl.sh: KADRUM_BENCH_ROUNDS must be 1 to 99, not '$rounds'" >&2; exit 2; }
 for tool in nginx openssl curl gzip /usr/bin/time; do
@@ -37,8 +44,12 @@ for tool in nginx openssl curl gzip /usr/bin/time; do
 done
 
 work="$(mktemp -d)"
-nginx_pid=""
+nginx_pid="" busy_pid=""
 cleanup() {
+  if [[ -n "$busy_pid" ]]; then
+    kill "$busy_pid" 2>/dev/null || true
+    wait "$busy_pid" 2>/dev/null || true
+  fi
   if [[ -n "$nginx_pid" ]]; then
     kill "$nginx_pid" 2>/dev/null || true
     wait "$nginx_pid" 2>/dev/null || true
@@ -49,7 +60,7 @@ trap cleanup EXIT
 
 echo "writing the site: $count cards of about $card_kb KB"
 "$build/bench/kadrum-bench-site" "$work/site" "$count" "$card_kb"
-find "$work/site" -name '*.html' -exec gzip -6 -k {} +
+[[ -n "$plain" ]] || find "$work/site" -name '*.html' -exec gzip -6 -k {} +
 
 # The CA the program and curl trust, and the server's certificate for 127.0.0.1.
 tls="$work/tls"
@@ -216,6 +227,10 @@ fi
 # Rounds of kadrum-cli then curl, each harvest in a folder of its own; the first one's log gives
 # curl its card addresses. The figures are the rounds' medians: a shared machine's noise moves
 # single runs by a tenth either way.
+if [[ -n "$busy" ]]; then
+  nice -n 19 bash -c 'while :; do :; done' &
+  busy_pid=$!
+fi
 cards=0 bad_runs=0
 for ((round = 1; round <= rounds; round++)); do
   run="$work/run-$round"
@@ -229,11 +244,11 @@ for ((round = 1; round <= rounds; round++)); do
     sed -n 's/^.*Загружаем вакансию: //p' "$run/log.txt" | awk '{print "url = \"" $0 "\"\noutput = \"/dev/null\""}' > "$work/curl.cfg"
     cards=$(grep -c '^url' "$work/curl.cfg" || true)
   fi
-  timed curl curl -s --http1.1 --compressed --cacert "$tls/ca.pem" --cookie "$session" \
+  timed curl curl -s --http1.1 $compressed --cacert "$tls/ca.pem" --cookie "$session" \
     -w '%{http_code} %{size_download}\n' -K "$work/curl.cfg"
-  # Cards each client was sent gzip-compressed, and the bytes a card took on the wire.
-  gzipped_ours=$(awk '$1 == "gzip" && $4 !~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
-  gzipped_curl=$(awk '$1 == "gzip" && $4 ~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
+  # Cards each client was sent in the round's coding, and the bytes a card took on the wire.
+  coded_ours=$(awk -v c="$coding" '$1 == c && $4 !~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
+  coded_curl=$(awk -v c="$coding" '$1 == c && $4 ~ /^curl\// { n++ } END { print n + 0 }' "$work/nginx/cards.log")
   awk '$4 !~ /^curl\// { b += $2; n++ } END { print int(b / n) }' "$work/nginx/cards.log" >> "$work/ours.wire"
   awk '$4 ~ /^curl\// { b += $2; n++ } END { print int(b / n) }' "$work/nginx/cards.log" >> "$work/curl.wire"
 
@@ -243,7 +258,7 @@ for ((round = 1; round <= rounds; round++)); do
   phones=$(grep -c '"8 9[0-9]* [0-9-]*"' "$results" || true)
   errors=$(grep -c 'ERROR_\|ОШИБКА' "$run/log.txt" || true)
   not_ok=$(awk '$1 != 200' "$work/curl.out" | wc -l)
-  ((rows == count && phones == count && errors == 0 && not_ok == 0 && gzipped_ours == count && gzipped_curl == count)) ||
+  ((rows == count && phones == count && errors == 0 && not_ok == 0 && coded_ours == count && coded_curl == count)) ||
     bad_runs=$((bad_runs + 1))
   paste -d ' ' <(tail -1 "$work/ours.times") <(tail -1 "$work/curl.times") | awk -v r="$round" \
     '{ printf "round %d:    kadrum-cli %.3f s (CPU %.2f s), curl %.3f s (CPU %.2f s), ratio %.2f\n", r, $1, $2 + $3, $5, $6 + $7, $1 / $5 }'
@@ -261,7 +276,7 @@ for ((round = 1; round <= rounds; round++)); do
       '{ printf "            window %.3f s (CPU %.2f s), ratio to kadrum-cli %.2f\n", $1, $2 + $3, $1 / $5 }'
   fi
   [[ "$round" -eq 1 ]] && echo "            cards: $rows rows, $phones with a phone; errors in the log: $errors; curl answers not 200: $not_ok"
-  echo "            cards sent gzip-compressed: $gzipped_ours of $count to kadrum-cli, $gzipped_curl of $count to curl"
+  echo "            cards sent ${plain:+un}compressed: $coded_ours of $count to kadrum-cli, $coded_curl of $count to curl"
 done
 megabytes=$(awk '{ sum += $2 } END { printf "%.1f", sum / 1048576 }' "$work/curl.out")
 page_bytes=$(find "$work/site/vakansii" -name '*.html' -printf '%s\n' | awk '{ b += $1; n++ } END { print int(b / n) }')
@@ -271,7 +286,7 @@ median() {  # FILE COLUMN [DIVISOR_FILE]: the median of a column (or of its rati
     sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'
 }
 peak_kb() { sort -k4 -g "$1" | tail -1 | awk '{ print int($4 / 1024) }'; }
-echo "cards:      $cards over TLS from nginx, gzip-compressed, $megabytes MB on the wire in all; medians of $rounds rounds:"
+echo "cards:      $cards over TLS from nginx, ${plain:+un}compressed${busy:+, a busy loop beside}, $megabytes MB on the wire in all; medians of $rounds rounds:"
 echo "kadrum-cli: $(median "$work/ours.times" 1) s for the whole run (sign-in, result pages, cards); CPU $(median "$work/ours.times" 2) s user + $(median "$work/ours.times" 3) s system; peak memory $(peak_kb "$work/ours.times") MB"
 echo "curl:       $(median "$work/curl.times" 1) s for the same card addresses over one connection; CPU $(median "$work/curl.times" 2) s user + $(median "$work/curl.times" 3) s system; peak memory $(peak_kb "$work/curl.times") MB"
 echo "ratio:      $(median "$work/ours.times" 1 "$work/curl.times" | awk '{ printf "%.2f", $1 }') (the median of the rounds' ratios)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
 # source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, zlib and
-# brotli (before libcurl, which decodes gzip and br answers with them), libcurl, libxlsxwriter, SQLite, simdjson,
-# nlohmann-json and GoogleTest.
+# brotli (before libcurl), libcurl, libdeflate (the session's gzip decoder; brotli is its br decoder),
+# libxlsxwriter, SQLite, simdjson, nlohmann-json and GoogleTest.
 #
 #   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
 #
@@ -169,6 +169,36 @@ build_zlib() {
   mark_built zlib
 }
 
+build_libdeflate() {
+  built libdeflate && return
+  local source
+  source=$(fetch_source libdeflate)
+  # Static, with a .pc file as Debian's libdeflate-dev has. Debian's 1.14 source builds with a
+  # makefile for the host; the library is the C files of lib/ (lib/arm/ compiles to nothing here).
+  local objects="$WORK/build-libdeflate"
+  rm -rf "$objects" && mkdir -p "$objects" "$PREFIX/lib/pkgconfig" "$PREFIX/include"
+  local file
+  for file in "$source"/lib/*.c "$source"/lib/x86/*.c; do
+    $TRIPLE-gcc -O2 -I"$source" -c "$file" -o "$objects/$(basename "${file%.c}").o"
+  done
+  $TRIPLE-ar rcs "$PREFIX/lib/libdeflate.a" "$objects"/*.o
+  install -m 644 "$source/libdeflate.h" "$PREFIX/include/"
+  local version
+  version=$(sed -n 's/^#define LIBDEFLATE_VERSION_STRING[[:space:]]*"\(.*\)"/\1/p' "$source/libdeflate.h")
+  cat > "$PREFIX/lib/pkgconfig/libdeflate.pc" <<EOF
+prefix=$PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: libdeflate
+Description: Fast implementation of DEFLATE, zlib, and gzip
+Version: $version
+Libs: -L\${libdir} -ldeflate
+Cflags: -I\${includedir}
+EOF
+  mark_built libdeflate
+}
+
 build_xlsxwriter() {
   built xlsxwriter && return
   local source
@@ -225,6 +255,7 @@ build_openssl
 build_zlib
 build_brotli
 build_curl
+build_libdeflate
 build_xlsxwriter
 build_sqlite
 build_simdjson

@@ -49,9 +49,8 @@ TEST_F(HttpSessionTest, EveryRequestCarriesTheClientSettingsOverOneKeptConnectio
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(request.HeaderValues("Accept"), Strings{"text/html, */*"});
         EXPECT_EQ(request.HeaderValues("User-Agent"), Strings{kUserAgent});
-        // Every coding libcurl decodes is asked for; gzip and br are always among them.
-        EXPECT_TRUE(demo::AcceptsCoding(request.Header("Accept-Encoding"), demo::ContentCoding::Gzip));
-        EXPECT_TRUE(demo::AcceptsCoding(request.Header("Accept-Encoding"), demo::ContentCoding::Brotli));
+        // The two codings the session decodes itself.
+        EXPECT_EQ(request.HeaderValues("Accept-Encoding"), Strings{"gzip, br"});
         for (const char* absent : {"Referer", "Content-Type", "Expect", "X-Requested-With"})
             EXPECT_FALSE(request.HasHeader(absent)) << absent;
         EXPECT_EQ(request.connectionId, requests[0].connectionId);

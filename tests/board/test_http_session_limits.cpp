@@ -1,5 +1,5 @@
 // The session's limits against a board that misbehaves over real TLS: the size of an answer
-// (counted decoded), the time of a whole request, an abort from another thread, and the
+// (counted as received and decoded), the time of a whole request, an abort from another thread, and the
 // Retry-After of a refusal.
 #include "board_test_support.h"
 
@@ -10,6 +10,7 @@
 #include <QLocale>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace kadrum {
@@ -41,6 +42,25 @@ BoardReply Trickling(const BoardRequest&, const demo::OwnAnswer&)
     return reply;
 }
 
+// 200 with `body` sent as it is, under the Content-Encoding `coding`.
+demo::ScriptStep CodedAnswer(std::string body, std::string coding)
+{
+    return [body = std::move(body), coding = std::move(coding)](const BoardRequest&, const demo::OwnAnswer&) {
+        BoardReply reply;
+        reply.body = body;
+        reply.headers.emplace_back("Content-Encoding", coding);
+        return reply;
+    };
+}
+
+// Gzip of `decodedBytes` zeros whose trailer claims a page of 1 KB.
+std::string GzipUnderstatingItsSize(std::size_t decodedBytes)
+{
+    std::string bytes = demo::GzipOfZeros(decodedBytes);
+    bytes.replace(bytes.size() - 4, 4, std::string("\0\4\0\0", 4));
+    return bytes;
+}
+
 TEST_F(HttpSessionLimitsTest, AnAnswerOverTheSizeLimitIsCutWithASizeFailure)
 {
     constexpr qsizetype kLimit = qsizetype{1} << 20;
@@ -59,6 +79,15 @@ TEST_F(HttpSessionLimitsTest, AnAnswerOverTheSizeLimitIsCutWithASizeFailure)
         {"an endless answer", demo::EndlessAnswer(std::string(64 * 1024, 'x'), std::chrono::milliseconds(0)), false},
         // 64 MB of zeros in about 64 KB: small on the wire, cut by its decoded size.
         {"a gzip bomb", demo::GzipBombAnswer(std::size_t{64} << 20), false},
+        {"gzip of exactly the limit", demo::GzipBombAnswer(kLimit), true},
+        {"gzip of a byte more", demo::GzipBombAnswer(kLimit + 1), false},
+        // Its trailer lies: the decoder still stops at the limit.
+        {"a gzip bomb claiming 1 KB", CodedAnswer(GzipUnderstatingItsSize(std::size_t{64} << 20), "gzip"), false},
+        // br states no size at all.
+        {"br of exactly the limit",
+         CodedAnswer(demo::Encode(std::string(kLimit, '\0'), demo::ContentCoding::Brotli), "br"), true},
+        {"a br bomb",
+         CodedAnswer(demo::Encode(std::string(std::size_t{16} << 20, '\0'), demo::ContentCoding::Brotli), "br"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

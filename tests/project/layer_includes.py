@@ -17,6 +17,8 @@ LAYERS = ["system", "text", "net", "board", "files", "run"]
 # The start of a third-party header's name, and the layer that wraps that library.
 LIBRARY_LAYERS = {
     "curl/": "net",
+    "brotli/": "net",
+    "libdeflate.h": "net",
     "openssl/": "net",
     "nlohmann/": "text",
     "simdjson": "text",

@@ -1,5 +1,6 @@
 #include "net/http_session.h"
 
+#include "net/content_decoding.h"
 #include "net/curl_handles.h"
 #include "net/system_roots.h"
 #include "text/page_text_decoding.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 6.1; Win64; x64; rv:100.0) Gecko/20100101 Firefox/100.0";
 constexpr const char* kAcceptLine = "Accept: text/html, */*";
+// The codings the session decodes itself (ContentDecoder), whole, once the answer is in.
+constexpr const char* kAcceptedCodings = "gzip, br";
 // A 15th redirect ends the request with an empty page text (CURLE_TOO_MANY_REDIRECTS).
 constexpr long kMaxRedirects = 14;
 // The transfer buffer is kept between answers (no allocation and no page faults for every card),
@@ -120,6 +123,10 @@ Failure OversizedAnswerFailure(qsizetype limit)
     return Failure::Of(FailureKind::Transport, QStringLiteral("Ответ сервера больше ") + SizeText(limit));
 }
 
+// A coded answer that cannot be decoded: cut short, altered, or in a coding no decoder knows. The
+// failure libcurl gave when it decoded answers itself, a transfer failure like a dropped connection.
+Failure UndecodableFailure() { return TransferFailure(CURLE_BAD_CONTENT_ENCODING, ""); }
+
 Failure AbortedFailure()
 {
     return Failure::Of(FailureKind::Stopped, QStringLiteral("Запрос прерван: программа завершает работу"));
@@ -178,7 +185,8 @@ struct HttpSession::Impl {
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, settings.readTimeoutSeconds);
         curl_easy_setopt(h, CURLOPT_TIMEOUT, settings.requestTimeoutSeconds);
-        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // every coding libcurl can decode
+        curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, kAcceptedCodings);
+        curl_easy_setopt(h, CURLOPT_HTTP_CONTENT_DECODING, 0L);  // the bytes as they arrive, decoded by Decode
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -261,9 +269,11 @@ struct HttpSession::Impl {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
         }
 
-        // The buffer keeps its capacity from answer to answer, unless one was outsized.
+        // The buffers keep their capacity from answer to answer, unless one was outsized.
         if (answerBody.capacity() > kMaxKeptBufferBytes) answerBody = QByteArray();
+        if (codedBody.capacity() > kMaxKeptBufferBytes) codedBody = QByteArray();
         answerBody.resize(0);
+        contentEncoding.clear();
         answerTooLarge = false;
         answerContentType = QByteArrayView();
         statusLine.clear();
@@ -290,7 +300,32 @@ struct HttpSession::Impl {
         curl_multi_remove_handle(multi.get(), handle.get());
         transferBegun = false;
         curl_easy_setopt(handle.get(), CURLOPT_POSTFIELDS, nullptr);  // the caller's body is not ours to keep
-        return AnswerOf(*std::exchange(endResult, std::nullopt));
+        Result<HttpAnswer> answer = AnswerOf(*std::exchange(endResult, std::nullopt));
+        if (!answer || answer->redirectsCutOff) return answer;
+        if (auto failure = Decode()) return *failure;
+        return answer;
+    }
+
+    // Undoes the answer's Content-Encoding in one call over the whole body, as received; the page
+    // takes the place of the coded bytes in answerBody. Why it cannot, when it cannot.
+    std::optional<Failure> Decode()
+    {
+        if (contentEncoding.isEmpty()) return std::nullopt;
+        codedBody.swap(answerBody);
+        const qsizetype limit = settings.maxAnswerBytes;
+        switch (decoder.Decode(contentEncoding, codedBody, limit, PageBytes::kPadding, answerBody)) {
+        case ContentDecoder::Outcome::Plain: answerBody.swap(codedBody); return std::nullopt;
+        case ContentDecoder::Outcome::Decoded: return std::nullopt;
+        case ContentDecoder::Outcome::TooLarge:
+            // Let go, as an answer cut at the limit while it came.
+            answerBody = QByteArray();
+            codedBody = QByteArray();
+            return OversizedAnswerFailure(limit);
+        case ContentDecoder::Outcome::Damaged:
+        case ContentDecoder::Outcome::UnknownCoding: break;
+        }
+        answerBody.resize(0);
+        return UndecodableFailure();
     }
 
     // Waits up to `waitMs` for the transfer begun to move on (or for WakeUp) and takes what came;
@@ -366,6 +401,11 @@ struct HttpSession::Impl {
             impl->statusLine = line;
             impl->location.clear();
             impl->retryAfter.reset();
+            impl->contentEncoding.clear();
+        } else if (line.size() > 17 && line.first(17).toLower() == "content-encoding:") {
+            // Several header lines make one list, as one line with commas would.
+            if (!impl->contentEncoding.isEmpty()) impl->contentEncoding += ',';
+            impl->contentEncoding += line.mid(17).trimmed();
         } else if (line.size() > 9 && line.first(9).toLower() == "location:") {
             impl->location = line.mid(9).trimmed();
         } else if (line.size() > 12 && line.first(12).toLower() == "retry-after:") {
@@ -374,7 +414,8 @@ struct HttpSession::Impl {
         return length;
     }
 
-    // Bodies come here decoded. Returning less than given ends the transfer: at once after Abort,
+    // Bodies come here as they arrive, coded or not: the limit holds for both the coded bytes and,
+    // in Decode, the page they give. Returning less than given ends the transfer: at once after Abort,
     // and when the answer outgrows its limit (its memory let go, not kept for the next answer).
     static size_t OnBodyData(char* data, size_t size, size_t count, void* self)
     {
@@ -413,7 +454,10 @@ struct HttpSession::Impl {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::atomic<bool> aborted{false};
 
-    QByteArray answerBody;
+    QByteArray answerBody;       // as received, then the page decoded from it
+    QByteArray codedBody;        // the coded bytes while they are decoded; kept for the next answer
+    QByteArray contentEncoding;  // of the last answer, as sent
+    ContentDecoder decoder;
     bool answerTooLarge = false;       // the transfer was cut at the answer size limit
     QByteArrayView answerContentType;  // libcurl's, valid until the next request
     QByteArray statusLine;             // as received, without CR LF

@@ -16,9 +16,10 @@ namespace kadrum {
 // One connection to the board with its cookie store, used by one run, strictly one request at a
 // time. Every request gets the board's answer, whatever its status, or a failure with the message
 // the user will read: only a transfer that fails or times out, an answer over the size limit and
-// Abort are failures. Every request asks for a compressed answer (each coding libcurl was built
-// with), and any coded answer is decoded, asked or not; the limits of HttpSettings end a request
-// that crosses them.
+// Abort are failures. Every request asks for a compressed answer (gzip or br), which the session
+// decodes itself once it has come whole (gzip, br and deflate, asked or not: an answer that does not
+// decode is a transfer failure); the limits of HttpSettings end a request that crosses them, the
+// size limit both on the bytes received and on the page they decode to.
 class HttpSession {
 public:
     explicit HttpSession(HttpSettings settings = {});

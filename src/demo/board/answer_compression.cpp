@@ -7,19 +7,24 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace kadrum::demo {
 namespace {
 
-constexpr int kGzipWindowBits = 15 + 16;  // zlib's largest window, with the gzip header and trailer
-constexpr int kBrotliQuality = 5;         // what servers use for answers made on the fly
+// zlib's largest window (15), with the gzip header and trailer (+16), in a zlib stream, bare (negative).
+constexpr int kGzipWindowBits = 15 + 16;
+constexpr int kZlibWindowBits = 15;
+constexpr int kBareWindowBits = -15;
+constexpr int kBrotliQuality = 5;  // what servers use for answers made on the fly
 
-// Feeds `next` into the gzip stream until it gives no more, collecting the output.
+// Feeds `next` into the deflate stream, wrapped as `windowBits` says, until it gives no more,
+// collecting the output.
 template <typename NextInput>
-std::string Gzip(NextInput next)
+std::string Deflated(int windowBits, NextInput next)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     const std::unique_ptr<z_stream, int (*)(z_stream*)> owner(&stream, &deflateEnd);
     std::string out;
@@ -48,7 +53,7 @@ std::string Encode(std::string_view bytes, ContentCoding coding)
 {
     if (coding == ContentCoding::Gzip) {
         constexpr std::size_t kPiece = 1 << 20;  // zlib counts input in 32 bits
-        return Gzip([&bytes] {
+        return Deflated(kGzipWindowBits, [&bytes] {
             const std::string_view piece = bytes.substr(0, kPiece);
             bytes.remove_prefix(piece.size());
             return piece;
@@ -67,10 +72,19 @@ std::string Encode(std::string_view bytes, ContentCoding coding)
 std::string GzipOfZeros(std::size_t decodedBytes)
 {
     static const std::string zeros(1 << 20, '\0');
-    return Gzip([&decodedBytes] {
+    return Deflated(kGzipWindowBits, [&decodedBytes] {
         const std::size_t length = std::min(decodedBytes, zeros.size());
         decodedBytes -= length;
         return std::string_view(zeros).substr(0, length);
+    });
+}
+
+std::string DeflateOf(std::string_view bytes, DeflateWrapping wrapping)
+{
+    bool given = false;
+    return Deflated(wrapping == DeflateWrapping::Zlib ? kZlibWindowBits : kBareWindowBits, [&] {
+        // One piece: what the tests send is far below zlib's 32-bit count.
+        return std::exchange(given, true) ? std::string_view() : bytes;
     });
 }
 

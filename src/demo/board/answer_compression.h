@@ -15,6 +15,10 @@ std::string_view CodingName(ContentCoding coding);
 // `bytes` in the coding. Throws std::runtime_error when the library fails.
 std::string Encode(std::string_view bytes, ContentCoding coding);
 
+// The "deflate" coding: a zlib stream, as it is meant, or the bare deflate data some servers send.
+enum class DeflateWrapping { Zlib, None };
+std::string DeflateOf(std::string_view bytes, DeflateWrapping wrapping);
+
 // Gzip of `decodedBytes` zero bytes, made piece by piece (the zeros are never held whole): a small
 // answer that decodes to a huge one.
 std::string GzipOfZeros(std::size_t decodedBytes);
