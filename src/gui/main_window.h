@@ -85,7 +85,11 @@ private:
     // Input off for the length of a run; пауза and стоп on for it only.
     void SetInputEnabled(bool enabled);
     void ShowVacancyBar(const ProgressBarState& bar);
+    void ShowPageBar(const ProgressBarState& bar);
+    // What each bar counts, written on it (bar_captions.h).
+    void ShowBarCaptions();
     void ZeroBarPositions();
+    void ShowBarsAsReached();
     // The status line and the count in the title.
     void ShowCounts(const RunCounts& counts);
     // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title; пауза
@@ -133,6 +137,10 @@ private:
     // What changes with every card (the vacancy bar, the status line and title) is shown through it.
     ShowThrottle* runDisplay_ = nullptr;
     ProgressBarState vacancyBarState_;
+    RunCounts shownCounts_;  // the latest: the search the page bar counts the pages of
+    // The bars as far as the run got them, shown again once it has ended.
+    ProgressBarState reachedVacancyBar_ = BarState({});
+    ProgressBarState reachedPageBar_ = BarState({});
 
     bool shownBefore_ = false;
     bool closeWhenRunEnds_ = false;

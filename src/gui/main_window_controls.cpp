@@ -1,5 +1,6 @@
 // The window's controls: how they are made, and where they go as the window changes size.
 #include "anchored_geometry.h"
+#include "bar_captions.h"
 #include "fitted_geometry.h"
 #include "least_text_size.h"
 #include "main_window.h"
@@ -29,13 +30,6 @@ constexpr Qt::Edges kLeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges kTopRight = Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges kAllSides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
 
-QPushButton* FlatButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setFlat(true);
-    return button;
-}
-
 }  // namespace
 
 void MainWindow::CreateControls(const QString& siteBaseAddress)
@@ -52,9 +46,10 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     folderRow_ = new OutputFolderRow(this);
     onlyNewBox_ = new QCheckBox(QStringLiteral("Только новые вакансии"), this);
-    pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
-    stopButton_ = FlatButton(QStringLiteral("стоп"), this);
-    startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
+    // Raised buttons, which show focus, the pointer over them, a press and being off.
+    pauseButton_ = new QPushButton(QStringLiteral("пауза"), this);
+    stopButton_ = new QPushButton(QStringLiteral("стоп"), this);
+    startButton_ = new QPushButton(QStringLiteral("СТАРТ"), this);
     startButton_->setFont(TahomaFont(19));
     logLabel_ = new QLabel(QStringLiteral("Логи"), this);
     statusLabel_ = new ElidedLabel(this);
@@ -66,8 +61,10 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     logView_ = new QPlainTextEdit(this);
     logView_->setReadOnly(true);
     logView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines (paths, addresses) wrap at the log's width: no line needs a sideways scroll.
+    logView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    logView_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setTabChangesFocus(true);
     logFeeder_ = std::make_unique<LogViewFeeder>(*logView_);
@@ -77,9 +74,14 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     runDisplay_ = new ShowThrottle(
         [this] {
             vacancyBar_->ShowState(vacancyBarState_);
+            ShowBarCaptions();
             ShowRunStatus();
         },
         this);
+
+    // Before the first run: what each bar counts, without numbers.
+    vacancyBar_->SetCaption(VacancyBarCaption(BarState({})));
+    pageBar_->SetCaption(PageBarCaption(BarState({}), {}));
 
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
@@ -89,12 +91,12 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
+    // Tab follows the rows top to bottom, each row left to right.
     setTabOrder(addressEdit_, onlyNewBox_);
-    setTabOrder(onlyNewBox_, startButton_);
-    setTabOrder(startButton_, pauseButton_);
+    setTabOrder(onlyNewBox_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
-    setTabOrder(stopButton_, logView_);
-    folderRow_->FollowInTabOrder(logView_);
+    folderRow_->FollowInTabOrder(stopButton_, startButton_);
+    setTabOrder(startButton_, logView_);
     addressEdit_->setFocus();
 
     resize(kDesignClient);

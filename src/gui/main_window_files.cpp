@@ -54,7 +54,9 @@ void MainWindow::ChooseOutputFolder()
 void MainWindow::OpenOutputFolder()
 {
     QDir().mkpath(OutputFolder());
-    if (services_.openFolder) services_.openFolder(OutputFolder());
+    if (!services_.openFolder || services_.openFolder(OutputFolder())) return;
+    controller_.Log().AddEvent(QStringLiteral("Не удалось открыть папку: %1 — откройте её вручную")
+                                   .arg(QDir::toNativeSeparators(OutputFolder())));
 }
 
 void MainWindow::StartClicked()

@@ -24,7 +24,10 @@ void MainWindow::SetInputEnabled(bool enabled)
     if (enabled) {
         runStatus_.End();
     } else {
-        runStatus_.Begin();
+        runStatus_.Begin(onlyNewBox_->isChecked());
+        shownCounts_ = {};
+        reachedVacancyBar_ = BarState({});
+        reachedPageBar_ = BarState({});
     }
     ShowRunStatus();
 }
@@ -32,6 +35,7 @@ void MainWindow::SetInputEnabled(bool enabled)
 void MainWindow::ShowCounts(const RunCounts& counts)
 {
     runStatus_.Show(counts);
+    shownCounts_ = counts;
     runDisplay_->Request();
 }
 

@@ -35,7 +35,7 @@ WindowServices DesktopWindowServices()
     };
     services.endProgram = [] { QCoreApplication::exit(1); };
     services.openFile = [](const QString& path) { return OpenWithDefaultProgram(path).isEmpty(); };
-    services.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    services.openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
     services.chooseFolder = [](const QString& current) {
         return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Папка для результатов"), current);
     };

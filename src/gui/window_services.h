@@ -18,8 +18,8 @@ struct WindowServices {
     std::function<void()> endProgram;
     // Hands a file to the desktop's default program for its type; false when no program took it.
     std::function<bool(const QString& path)> openFile;
-    // Shows a folder in the file manager.
-    std::function<void(const QString& folder)> openFolder;
+    // Shows a folder in the file manager; false when nothing took it.
+    std::function<bool(const QString& folder)> openFolder;
     // Asks for another output folder, starting at `current`; empty when the user cancelled.
     std::function<QString(const QString& current)> chooseFolder;
     // Asks whether to go on from an interrupted harvest; true for Yes. Empty: every run starts

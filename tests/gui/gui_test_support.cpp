@@ -44,7 +44,10 @@ WindowServices RecordingServices(RecordedServices& record, const QString& execut
         record.openedFiles.append(path);
         return record.filesOpen;
     };
-    services.openFolder = [&record](const QString& folder) { record.openedFolders.append(folder); };
+    services.openFolder = [&record](const QString& folder) {
+        record.openedFolders.append(folder);
+        return record.foldersOpen;
+    };
     services.chooseFolder = [&record](const QString&) { return record.folderToChoose; };
     services.confirmContinue = [&record](const QString& question) {
         record.continueQuestions.append(question);

@@ -20,6 +20,7 @@ struct RecordedServices {
     QStringList openedFiles;
     bool filesOpen = true;  // what the opener answers: whether a program took the file
     QStringList openedFolders;
+    bool foldersOpen = true;  // what the folder opener answers: whether a file manager took it
     QString folderToChoose;  // the folder dialog's answer; empty: cancelled
     QStringList continueQuestions;
     bool continueAnswer = false;  // the answer to every question about an interrupted harvest

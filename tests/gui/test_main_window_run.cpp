@@ -118,8 +118,13 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     EXPECT_EQ(run.LogFiles().size(), 1);
     EXPECT_EQ(test::Controls(form).pageBar->State().Maximum(),
               CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
-    EXPECT_EQ(test::Controls(form).pageBar->State().Position(), 0) << "the run ends with empty bars";
-    EXPECT_EQ(test::Controls(form).vacancyBar->State().Position(), 0);
+    // The bars as the run left them, full, each saying what it counted.
+    EXPECT_EQ(test::Controls(form).pageBar->State().Position(), test::Controls(form).pageBar->State().Maximum());
+    EXPECT_EQ(test::Controls(form).pageBar->Caption(),
+              QStringLiteral("страницы %1 из %1").arg(test::Controls(form).pageBar->State().Maximum()));
+    EXPECT_GT(test::Controls(form).vacancyBar->State().Position(), 0);
+    EXPECT_TRUE(test::Controls(form).vacancyBar->Caption().startsWith(QStringLiteral("вакансии на странице ")))
+        << test::Controls(form).vacancyBar->Caption().toStdString();
 
     // Set KADRUM_WINDOW_SCREENSHOT to a .png path to keep a picture of the window as it ends a run.
     const QString screenshot = qEnvironmentVariable("KADRUM_WINDOW_SCREENSHOT");
@@ -211,6 +216,27 @@ TEST(MainWindowRun, EnterInTheFieldActsAsStart)
         ASSERT_TRUE(run.WaitUntilIdle());
         ExpectResultsOfWholeBoard(run);
     }
+}
+
+// Shift+Enter adds a line for another address; among several, Enter does too, and Ctrl+Enter starts.
+TEST(MainWindowRun, ShiftEnterAddsALineAndCtrlEnterStartsSeveral)
+{
+    DemoRun run;
+    run.Show();
+    AddressField* field = test::Controls(run.Form()).addressEdit;
+    const QString first = field->toPlainText();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(field->toPlainText(), first + u'\n');
+    QTest::keyClicks(field, first);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->toPlainText(), first + u'\n' + first + u'\n');
+    EXPECT_EQ(run.Form().CurrentWorker(), nullptr) << "nothing started yet";
+
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_NE(run.Form().CurrentWorker(), nullptr);
+    ASSERT_TRUE(run.WaitUntilIdle());
+    ExpectResultsOfWholeBoard(run);
 }
 
 TEST(MainWindowRun, OtherKeysInTheFieldAreLeftToIt)
