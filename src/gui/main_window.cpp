@@ -102,6 +102,7 @@ void MainWindow::Show(const RunEvent& event)
                    [this](const report::BarsZeroed&) { ZeroBarPositions(); },
                    [this](const report::ResultsSaved&) { resultsSaved_ = true; },
                    [this](const report::ResultsOpened& opened) { OpenResultsFile(opened.path); },
+                   [this](const report::SignInRefused& refused) { refusedLogin_ = refused.login; },
                    [](const auto&) {},
                },
                event);
@@ -232,7 +233,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::OnRunFinished(RunOutcome outcome)
 {
     ForgetContinuedHarvest(outcome);
-    if (closeWhenRunEnds_) close();
+    if (closeWhenRunEnds_) {
+        close();
+        return;
+    }
+    // Queued: the dialog opens once the run's end has been shown.
+    if (outcome == RunOutcome::Refused && refusedLogin_)
+        QMetaObject::invokeMethod(this, &MainWindow::OfferAnotherAccount, Qt::QueuedConnection);
 }
 
 // Enter in a one-line address field acts as START, and Ctrl+Enter in any; Shift+Enter, or Enter

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kadrum {
 
@@ -108,8 +109,15 @@ private:
     void UseOutputFolder(const QString& folder);
     void ChooseOutputFolder();
     void OpenOutputFolder();
-    // START: the question about an interrupted harvest first, then the run.
+    // START: the account first, then the question about an interrupted harvest, then the run.
     void StartClicked();
+    // Whether account.txt can be signed in with, asked for when it cannot (the file missing,
+    // unreadable or incomplete), before the board is contacted.
+    bool AccountReadyToSignIn();
+    // The account dialog; its answer written to account.txt. False when cancelled or not written.
+    bool AskForAccount(const QString& reason, const QString& login);
+    // A sign-in the board refused: the dialog again, the login filled in, and a new run with the answer.
+    void OfferAnotherAccount();
     // Whether the next run goes on from an interrupted harvest the user was asked about.
     bool OfferToContinue();
     void ForgetContinuedHarvest(RunOutcome outcome);
@@ -147,6 +155,7 @@ private:
     bool remembersAddress_ = true;
     QString continuedFrom_;      // the partial file the current run goes on from, by the user's Yes
     bool resultsSaved_ = false;  // the current run has written its results file
+    std::optional<QString> refusedLogin_;  // the board refused the current run's sign-in with it
 };
 
 }  // namespace kadrum

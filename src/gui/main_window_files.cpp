@@ -1,12 +1,16 @@
 // The window's files: what it keeps between launches, the output folder in view, and going on
 // from a harvest that was interrupted.
+#include "files/account_file.h"
 #include "interrupted_harvest.h"
 #include "main_window.h"
 #include "window_output_folder.h"
+#include "run/command_line.h"
 #include "window_settings.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <utility>
 
 namespace kadrum {
 
@@ -61,6 +65,8 @@ void MainWindow::OpenOutputFolder()
 
 void MainWindow::StartClicked()
 {
+    if (!AccountReadyToSignIn()) return;
+    refusedLogin_.reset();
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
     resultsSaved_ = false;
@@ -69,6 +75,37 @@ void MainWindow::StartClicked()
     // Refused before it began (the address, the folder): the next START asks again.
     controller_.SetResumedRows({});
     continuedFrom_.clear();
+}
+
+bool MainWindow::AccountReadyToSignIn()
+{
+    const QStringList problems = AccountFileProblems(controller_.Options());
+    if (problems.isEmpty() || !services_.askAccount) return true;
+    return AskForAccount(problems.join(u'\n'), ReadAccountFile(controller_.Options().accountFolder).account.login);
+}
+
+bool MainWindow::AskForAccount(const QString& reason, const QString& login)
+{
+    const QString folder = controller_.Options().accountFolder;
+    const std::optional<Account> account =
+        services_.askAccount({reason, QDir::toNativeSeparators(AccountFilePath(folder)), login});
+    if (!account) {
+        controller_.Log().AddEvent(QStringLiteral("Логин и пароль не заданы: сбор не начат"));
+        return false;
+    }
+    if (Result<void> written = WriteAccountFile(folder, *account); !written) {
+        controller_.Log().AddEvent(written.Error().message);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::OfferAnotherAccount()
+{
+    if (!refusedLogin_ || !services_.askAccount || controller_.CurrentWorker()) return;
+    const QString login = *std::exchange(refusedLogin_, std::nullopt);
+    const QString reason = QStringLiteral("Сайт не принял логин %1 с этим паролем.").arg(login);
+    if (AskForAccount(reason, login)) StartClicked();
 }
 
 bool MainWindow::OfferToContinue()

@@ -41,6 +41,11 @@ WindowServices DesktopWindowServices()
     };
     services.confirmContinue = &AskYesOrNo;
     services.confirmCloseMidRun = &AskYesOrNo;
+    services.askAccount = [](const AccountQuestion& question) -> std::optional<Account> {
+        AccountDialog dialog(question, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Entered();
+    };
     return services;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "account_dialog.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kadrum {
 
@@ -28,6 +31,9 @@ struct WindowServices {
     // Asks whether to stop the run and close the window; true for Yes. Empty: the window closes
     // without asking, its run ended quietly.
     std::function<bool(const QString& question)> confirmCloseMidRun;
+    // Asks for the login and password when account.txt cannot be signed in with; nothing when the
+    // user cancelled. Empty: the run starts with the file as it is.
+    std::function<std::optional<Account>(const AccountQuestion& question)> askAccount;
 };
 
 // The real ones: message box, leaving the event loop, the desktop's opener.

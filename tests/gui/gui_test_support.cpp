@@ -54,6 +54,12 @@ WindowServices RecordingServices(RecordedServices& record, const QString& execut
         if (record.whileAsked) record.whileAsked(question);
         return record.continueAnswer;
     };
+    services.askAccount = [&record](const AccountQuestion& question) -> std::optional<Account> {
+        record.accountQuestions.append(question);
+        if (record.whileAskedForAccount) record.whileAskedForAccount(question);
+        if (record.accountAnswers.isEmpty()) return std::nullopt;
+        return record.accountAnswers.takeFirst();
+    };
     return services;
 }
 
