@@ -91,6 +91,7 @@ void MainWindow::Show(const RunEvent& event)
     std::visit(Overloaded{
                    [this](const report::RunStarted&) { SetInputEnabled(false); },
                    [this](const report::RunEnded&) {
+                       partialFileName_ = controller_.CurrentWorker()->PartialFileName();
                        SetInputEnabled(true);
                        ShowBarsAsReached();
                    },
@@ -233,6 +234,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::OnRunFinished(RunOutcome outcome)
 {
     ForgetContinuedHarvest(outcome);
+    if (outcome == RunOutcome::Stopped) SaveStoppedRunWorkbook();
     if (closeWhenRunEnds_) {
         close();
         return;

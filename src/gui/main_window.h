@@ -121,6 +121,10 @@ private:
     // Whether the next run goes on from an interrupted harvest the user was asked about.
     bool OfferToContinue();
     void ForgetContinuedHarvest(RunOutcome outcome);
+    // After стоп or closing mid-run: the rows of the run's partial file as a workbook beside it,
+    // offered by the line under the log's caption.
+    void SaveStoppedRunWorkbook();
+    void OpenCollectedWorkbook();
 
     WindowServices services_;
     RunController controller_;
@@ -137,6 +141,7 @@ private:
     QPushButton* startButton_ = nullptr;
     QLabel* logLabel_ = nullptr;
     ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
+    QLabel* collectedLink_ = nullptr;     // "Открыть собранное в Excel" after a stopped run
     QPlainTextEdit* logView_ = nullptr;
     std::unique_ptr<LogViewFeeder> logFeeder_;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page
@@ -156,6 +161,8 @@ private:
     QString continuedFrom_;      // the partial file the current run goes on from, by the user's Yes
     bool resultsSaved_ = false;  // the current run has written its results file
     std::optional<QString> refusedLogin_;  // the board refused the current run's sign-in with it
+    QString partialFileName_;              // the ending run's partial file, as it ends
+    QString collectedWorkbook_;            // the workbook collectedLink_ opens
 };
 
 }  // namespace kadrum

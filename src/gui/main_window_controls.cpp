@@ -54,6 +54,12 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     logLabel_ = new QLabel(QStringLiteral("Логи"), this);
     statusLabel_ = new ElidedLabel(this);
     statusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    collectedLink_ = new QLabel(this);
+    collectedLink_->setTextFormat(Qt::RichText);
+    collectedLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    collectedLink_->setFocusPolicy(Qt::TabFocus);
+    collectedLink_->hide();
+    connect(collectedLink_, &QLabel::linkActivated, this, &MainWindow::OpenCollectedWorkbook);
     // пауза and стоп act on a run: off until one starts.
     pauseButton_->setEnabled(false);
     stopButton_->setEnabled(false);
@@ -88,6 +94,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
         {onlyNewBox_, "onlyNewBox"},     {startButton_, "startButton"}, {pauseButton_, "pauseButton"},
         {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
         {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+        {collectedLink_, "collectedLink"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -96,7 +103,8 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(onlyNewBox_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
     folderRow_->FollowInTabOrder(stopButton_, startButton_);
-    setTabOrder(startButton_, logView_);
+    setTabOrder(startButton_, collectedLink_);
+    setTabOrder(collectedLink_, logView_);
     addressEdit_->setFocus();
 
     resize(kDesignClient);
@@ -146,6 +154,14 @@ void MainWindow::PlaceControls()
     }
     for (std::size_t i = 0; i < places.size(); ++i) placements[i].control->setGeometry(places[i]);
     startButton_->setGeometry(CentredAcross(startButton_->geometry(), width()));
+    // The link to a stopped run's workbook starts the status row; the counts keep the rest.
+    if (!collectedLink_->isHidden()) {
+        QRect status = statusLabel_->geometry();
+        const int linkWidth = std::min(collectedLink_->sizeHint().width(), status.width() / 2);
+        collectedLink_->setGeometry(status.left(), status.top(), linkWidth, status.height());
+        status.setLeft(status.left() + linkWidth + 8);
+        statusLabel_->setGeometry(status);
+    }
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

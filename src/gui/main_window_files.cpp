@@ -1,6 +1,9 @@
 // The window's files: what it keeps between launches, the output folder in view, and going on
 // from a harvest that was interrupted.
 #include "files/account_file.h"
+#include "files/results_file.h"
+#include "files/results_reader.h"
+#include "files/results_workbook.h"
 #include "interrupted_harvest.h"
 #include "main_window.h"
 #include "window_output_folder.h"
@@ -125,8 +128,37 @@ bool MainWindow::OfferToContinue()
 // again or with gaps keeps it; its own partial file, newer, is the one offered next.
 void MainWindow::ForgetContinuedHarvest(RunOutcome outcome)
 {
-    if (outcome == RunOutcome::Finished && resultsSaved_ && !continuedFrom_.isEmpty()) QFile::remove(continuedFrom_);
+    if (outcome == RunOutcome::Finished && resultsSaved_ && !continuedFrom_.isEmpty()) {
+        QFile::remove(continuedFrom_);
+        QFile::remove(WorkbookFileName(continuedFrom_));
+    }
     continuedFrom_.clear();
 }
+
+// The partial file is the stopped run's whole record: its rows, read back, make the workbook.
+void MainWindow::SaveStoppedRunWorkbook()
+{
+    if (partialFileName_.isEmpty()) return;
+    const QString partial = QDir(OutputFolder()).absoluteFilePath(partialFileName_);
+    const Result<QList<VacancyRow>> rows = ReadResultsFile(partial);
+    if (!rows) {
+        controller_.Log().AddEvent(rows.Error().message);
+        return;
+    }
+    const QString workbook = WorkbookFileName(partial);
+    if (const Result<WorkbookReport> written = WriteResultsWorkbook(workbook, *rows); !written) {
+        controller_.Log().AddEvent(written.Error().message);
+        return;
+    }
+    collectedWorkbook_ = workbook;
+    controller_.Log().AddEvent(QStringLiteral("Собранные до остановки данные в Excel: ")
+                               + QDir::toNativeSeparators(workbook));
+    collectedLink_->setText(QStringLiteral("<a href=\"open\">Открыть собранное в Excel</a>"));
+    collectedLink_->setToolTip(QDir::toNativeSeparators(workbook));
+    collectedLink_->show();
+    PlaceControls();
+}
+
+void MainWindow::OpenCollectedWorkbook() { OpenResultsFile(collectedWorkbook_); }
 
 }  // namespace kadrum

@@ -25,6 +25,8 @@ void MainWindow::SetInputEnabled(bool enabled)
         runStatus_.End();
     } else {
         runStatus_.Begin(onlyNewBox_->isChecked());
+        collectedLink_->hide();
+        PlaceControls();
         shownCounts_ = {};
         reachedVacancyBar_ = BarState({});
         reachedPageBar_ = BarState({});
