@@ -122,7 +122,8 @@ private:
     bool OfferToContinue();
     void ForgetContinuedHarvest(RunOutcome outcome);
     // After стоп or closing mid-run: the rows of the run's partial file as a workbook beside it,
-    // offered by the line under the log's caption.
+    // offered by a link in the counts' row, its path in the link's tooltip. The log stays as the
+    // run left it.
     void SaveStoppedRunWorkbook();
     void OpenCollectedWorkbook();
 

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "window_output_folder.h"
 #include "run/command_line.h"
+#include "run/search_list.h"
 #include "window_settings.h"
 
 #include <QDir>
@@ -82,6 +83,8 @@ void MainWindow::StartClicked()
 
 bool MainWindow::AccountReadyToSignIn()
 {
+    // Addresses the run refuses anyway are shown how to write first: no account is needed for that.
+    if (MakeSearchList(Addresses(), controller_.Options().siteBaseAddress).searches.isEmpty()) return true;
     const QStringList problems = AccountFileProblems(controller_.Options());
     if (problems.isEmpty() || !services_.askAccount) return true;
     return AskForAccount(problems.join(u'\n'), ReadAccountFile(controller_.Options().accountFolder).account.login);
@@ -151,8 +154,6 @@ void MainWindow::SaveStoppedRunWorkbook()
         return;
     }
     collectedWorkbook_ = workbook;
-    controller_.Log().AddEvent(QStringLiteral("Собранные до остановки данные в Excel: ")
-                               + QDir::toNativeSeparators(workbook));
     collectedLink_->setText(QStringLiteral("<a href=\"open\">Открыть собранное в Excel</a>"));
     collectedLink_->setToolTip(QDir::toNativeSeparators(workbook));
     collectedLink_->show();

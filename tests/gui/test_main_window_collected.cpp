@@ -44,9 +44,7 @@ TEST(StoppedRun, WritesTheCollectedRowsWorkbookAndLinksToIt)
     ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bytes.read(2) == "PK") << "a workbook is a zip";
     EXPECT_TRUE(Files(run, QStringLiteral("results-*.csv")).isEmpty()) << "a stopped run saves no results file";
-    EXPECT_TRUE(run.Form().LogText().contains(QStringLiteral("Собранные до остановки данные в Excel: ")
-                                              + QDir::toNativeSeparators(workbook)))
-        << run.Form().LogText().toStdString();
+    EXPECT_TRUE(run.Form().LogText().endsWith(QStringLiteral(": Работа завершена"))) << "the log as the run left it";
 
     QLabel* link = CollectedLink(run.Form());
     EXPECT_FALSE(link->isHidden());

@@ -186,9 +186,23 @@ TEST(MainWindowRun, SeveralPastedAddressesAreWalkedInOneRun)
     EXPECT_EQ(run.Form().Addresses(), QStringList({first, offSite, second}));
     EXPECT_GT(field->height(), 21) << "the field grew to show the addresses";
 
+    // The title names the search under way; the picture is kept when it first does for the second.
+    QStringList titles;
+    const QString pictures = qEnvironmentVariable("KADRUM_WINDOW_PICTURES");
+    QObject::connect(&run.Form(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.contains(QStringLiteral("поиск 2 из 2")) && !pictures.isEmpty()
+            && titles.filter(QStringLiteral("поиск 2 из 2")).isEmpty()) {
+            run.Form().grab().save(QDir(pictures).filePath(QStringLiteral("window-two-searches.png")));
+        }
+        titles.append(title);
+    });
     QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
     ASSERT_TRUE(run.WaitUntilIdle());
     const MainWindow& form = run.Form();
+    for (const QString& search : {QStringLiteral("поиск 1 из 2 · "), QStringLiteral("поиск 2 из 2 · ")}) {
+        EXPECT_FALSE(titles.filter(QStringLiteral("Парсер Kadrum — ") + search).isEmpty())
+            << titles.join(u'\n').toStdString();
+    }
     EXPECT_EQ(
         CountLogLines(form, QStringLiteral("Пропускаем поиск: Адрес поиска не на сайте %1: %2").arg(site, offSite)), 1);
     EXPECT_EQ(CountLogLines(form, QStringLiteral("Поиск 1 из 2: ") + first), 1);
