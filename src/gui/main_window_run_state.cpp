@@ -53,8 +53,8 @@ void MainWindow::ShowPause(const PauseState& pause)
 
 void MainWindow::ShowRunStatus()
 {
-    setWindowTitle(WindowTitle(pause_, runStatus_.TitleCount()));
     statusLabel_->SetFullText(runStatus_.Line());
+    setWindowTitle(WindowTitle(pause_, runStatus_.TitleCount()));
 }
 
 }  // namespace kadrum
