@@ -91,7 +91,8 @@ void MainWindow::Show(const RunEvent& event)
     std::visit(Overloaded{
                    [this](const report::RunStarted&) { SetInputEnabled(false); },
                    [this](const report::RunEnded&) {
-                       partialFileName_ = controller_.CurrentWorker()->PartialFileName();
+                       const HarvestWorker* worker = controller_.CurrentWorker();
+                       partialFileName_ = worker ? worker->PartialFileName() : QString();
                        SetInputEnabled(true);
                        ShowBarsAsReached();
                    },
