@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its display plugins (xcb, wayland) at run time, and the board's certificate is checked
-# against Debian's root certificates: neither shows among the linked libraries.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates")
+# against Debian's root certificates, and the window's Да, Нет and folder dialog are Qt's own
+# Russian texts: none shows among the linked libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ca-certificates, qt6-translations-l10n")
 # The window's font is Tahoma from Wine's fonts (without it a sans font stands in); --open and the
 # window's "open the results" hand the file to xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds kadrum.exe and kadrum-cli.exe for 64-bit Windows (build-windows/) and packs
-# build-windows/kadrum-windows-x64.zip: the two programs, the DLLs they load and Qt's plugins for
-# the window (the windows platform and the native style), nothing else; and beside it the installer
+# build-windows/kadrum-windows-x64.zip: the two programs, the DLLs they load, Qt's plugins for
+# the window (the windows platform and the native style) and Qt's Russian texts (Да, Нет, the
+# folder dialog: translations/qtbase_ru.qm, from Debian's qt6-translations-l10n), nothing else; and beside it the installer
 # of the same files, build-windows/kadrum-windows-x64-setup.exe (makensis, data/windows/kadrum.nsi).
 #
 # The libraries come from scripts/windows-toolchain.sh's folder ($KADRUM_MINGW, /opt/kadrum-mingw);
@@ -18,10 +19,11 @@ cmake --build --preset windows -j "$(nproc)"
 
 stage=build-windows/kadrum-windows-x64
 rm -rf "$stage" build-windows/kadrum-windows-x64.zip
-mkdir -p "$stage/platforms" "$stage/styles"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
 cp build-windows/src/gui/kadrum.exe build-windows/src/cli/kadrum-cli.exe "$stage/"
 cp "$KADRUM_MINGW/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$KADRUM_MINGW/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
 
 # Where the DLLs the programs load are found here: our libraries, then the compiler's run time.
 dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dumpversion)"

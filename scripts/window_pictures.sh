@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's pictures in docs/, taken on a real X server (Xvfb) with a window manager so that the
 # title bar shows: window-paused.png (an automatic pause after a board that cannot be reached, its
-# title counting down) and window-minimum.png (a demo run's end, the window made as small as it
-# lets itself be made). Needs the window built in build/.
+# title counting down), window-minimum.png (a demo run's end, the window made as small as it
+# lets itself be made) and window-account.png (СТАРТ without account.txt: the account dialog over
+# the window). Needs the window built in build/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 kadrum="$root/build/src/gui/kadrum"
@@ -38,6 +39,7 @@ picture() {
 }
 
 wait_for_countdown() { sleep 4; }
+wait_for_dialog() { sleep 2; }
 
 shrink_after_run() {
   for _ in $(seq 100); do
@@ -55,10 +57,12 @@ if [[ "${1:-}" == --inside ]]; then
   picture window-paused.png $'login=user@example.org\r\npassword=secret\r\n' wait_for_countdown \
     --site https://127.0.0.1:9 --retry-pause 30
   picture window-minimum.png '' shrink_after_run --demo
+  # No account.txt: the dialog opens before anything is sent (nothing listens on port 9 anyway).
+  picture window-account.png '' wait_for_dialog --site https://127.0.0.1:9
   kill %1
   exit 0
 fi
 
 "$root/scripts/setup.sh" xvfb imagemagick openbox xdotool
 xvfb-run -a -s "-screen 0 800x560x24" bash "$0" --inside
-echo "docs/window-paused.png and docs/window-minimum.png written"
+echo "docs/window-paused.png, docs/window-minimum.png and docs/window-account.png written"

@@ -55,6 +55,8 @@ int Harvest(int argc, char* argv[])
     run.namesLeftoverFiles = true;
     if (const auto refusal = kadrum::ReadCommandLineFiles(kadrum::Program::Console, *parse.options, run))
         return Answer(*refusal);
+    // Before the folders: a run that cannot sign in leaves nothing made behind.
+    if (const auto refusal = kadrum::CheckAccountFile(kadrum::Program::Console, *parse.options, run)) return Answer(*refusal);
     if (const auto refusal = kadrum::CheckOutputFolder(kadrum::Program::Console, run)) return Answer(*refusal);
     if (const auto refusal = kadrum::CheckHistoryFile(kadrum::Program::Console, run)) return Answer(*refusal);
 

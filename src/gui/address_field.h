@@ -7,8 +7,8 @@ namespace kadrum {
 // The search address field. With one address it is a one-line field; several addresses pasted at
 // once, one a line, make it want to grow (ExtraHeight) to show up to kMostLinesShown of them, and it
 // scrolls through the rest. A click reports itself once the field's own handling of the mouse is
-// done, so that what a click handler does to the selection is not undone by the field. Enter is
-// the window's: it starts the run.
+// done, so that what a click handler does to the selection is not undone by the field. Enter in
+// one line is the window's: it starts the run.
 class AddressField : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 #include "demo_board.h"
 #include "demo_run.h"
 #include "main_window.h"
+#include "qt_translations.h"
 #include "run/command_line.h"
 #include "system/desktop.h"
 #include "system/file_size_limit.h"
@@ -44,6 +45,7 @@ int ShowWindow(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     kadrum::NameTheApplication();
+    kadrum::LoadQtRussianTexts(app, QCoreApplication::applicationDirPath());
     QGuiApplication::setDesktopFileName(QStringLiteral("kadrum"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kadrum/kadrum.png")));
 

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "bar_captions.h"
 #include "run/search_list.h"
 #include "startup_checks.h"
 #include "system/uptime_clock.h"
@@ -89,8 +90,13 @@ void MainWindow::Show(const RunEvent& event)
 {
     std::visit(Overloaded{
                    [this](const report::RunStarted&) { SetInputEnabled(false); },
-                   [this](const report::RunEnded&) { SetInputEnabled(true); },
-                   [this](const report::PageBar& shown) { pageBar_->ShowState(BarState(shown.bar)); },
+                   [this](const report::RunEnded&) {
+                       const HarvestWorker* worker = controller_.CurrentWorker();
+                       partialFileName_ = worker ? worker->PartialFileName() : QString();
+                       SetInputEnabled(true);
+                       ShowBarsAsReached();
+                   },
+                   [this](const report::PageBar& shown) { ShowPageBar(BarState(shown.bar)); },
                    [this](const report::VacancyBar& shown) { ShowVacancyBar(BarState(shown.bar)); },
                    [this](const report::CardStep& step) { ShowVacancyBar(BarState(step.bar)); },
                    [this](const report::Counts& shown) { ShowCounts(shown.counts); },
@@ -98,6 +104,7 @@ void MainWindow::Show(const RunEvent& event)
                    [this](const report::BarsZeroed&) { ZeroBarPositions(); },
                    [this](const report::ResultsSaved&) { resultsSaved_ = true; },
                    [this](const report::ResultsOpened& opened) { OpenResultsFile(opened.path); },
+                   [this](const report::SignInRefused& refused) { refusedLogin_ = refused.login; },
                    [](const auto&) {},
                },
                event);
@@ -107,7 +114,21 @@ void MainWindow::Show(const RunEvent& event)
 void MainWindow::ShowVacancyBar(const ProgressBarState& bar)
 {
     vacancyBarState_ = bar;
+    if (bar.Position() > 0) reachedVacancyBar_ = bar;
     runDisplay_->Request();
+}
+
+void MainWindow::ShowPageBar(const ProgressBarState& bar)
+{
+    pageBar_->ShowState(bar);
+    if (bar.Position() > 0) reachedPageBar_ = bar;
+    ShowBarCaptions();
+}
+
+void MainWindow::ShowBarCaptions()
+{
+    vacancyBar_->SetCaption(VacancyBarCaption(vacancyBar_->State()));
+    pageBar_->SetCaption(PageBarCaption(pageBar_->State(), shownCounts_));
 }
 
 void MainWindow::ZeroBarPositions()
@@ -116,6 +137,17 @@ void MainWindow::ZeroBarPositions()
     vacancyBarState_.SetPosition(0);
     vacancyBar_->SetPosition(0);
     pageBar_->SetPosition(0);
+    ShowBarCaptions();
+}
+
+// The run emptied its bars as it ended: they show again how far it got, a run walked to its end
+// full.
+void MainWindow::ShowBarsAsReached()
+{
+    vacancyBarState_ = reachedVacancyBar_;
+    vacancyBar_->ShowState(reachedVacancyBar_);
+    pageBar_->ShowState(reachedPageBar_);
+    ShowBarCaptions();
 }
 
 void MainWindow::OpenResultsFile(const QString& path)
@@ -203,15 +235,30 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::OnRunFinished(RunOutcome outcome)
 {
     ForgetContinuedHarvest(outcome);
-    if (closeWhenRunEnds_) close();
+    if (outcome == RunOutcome::Stopped) SaveStoppedRunWorkbook();
+    if (closeWhenRunEnds_) {
+        close();
+        return;
+    }
+    // Queued: the dialog opens once the run's end has been shown.
+    if (outcome == RunOutcome::Refused && refusedLogin_)
+        QMetaObject::invokeMethod(this, &MainWindow::OfferAnotherAccount, Qt::QueuedConnection);
 }
 
-// Enter in the address field acts as START; other keys are left to the field.
+// Enter in a one-line address field acts as START, and Ctrl+Enter in any; Shift+Enter, or Enter
+// among several addresses, adds a line for the next one. Other keys are left to the field.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == addressEdit_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+        const bool addsLine = press->modifiers().testFlag(Qt::ShiftModifier)
+                              || (addressEdit_->blockCount() > 1 && !press->modifiers().testFlag(Qt::ControlModifier));
+        if (enter && addsLine) {
+            addressEdit_->textCursor().insertBlock();
+            return true;
+        }
+        if (enter) {
             StartClicked();
             return true;
         }

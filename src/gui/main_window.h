@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kadrum {
 
@@ -85,7 +86,11 @@ private:
     // Input off for the length of a run; пауза and стоп on for it only.
     void SetInputEnabled(bool enabled);
     void ShowVacancyBar(const ProgressBarState& bar);
+    void ShowPageBar(const ProgressBarState& bar);
+    // What each bar counts, written on it (bar_captions.h).
+    void ShowBarCaptions();
     void ZeroBarPositions();
+    void ShowBarsAsReached();
     // The status line and the count in the title.
     void ShowCounts(const RunCounts& counts);
     // "Парсер Kadrum — пауза", "Парсер Kadrum — пауза, продолжим через 28 с" in the title; пауза
@@ -104,11 +109,23 @@ private:
     void UseOutputFolder(const QString& folder);
     void ChooseOutputFolder();
     void OpenOutputFolder();
-    // START: the question about an interrupted harvest first, then the run.
+    // START: the account first, then the question about an interrupted harvest, then the run.
     void StartClicked();
+    // Whether account.txt can be signed in with, asked for when it cannot (the file missing,
+    // unreadable or incomplete), before the board is contacted.
+    bool AccountReadyToSignIn();
+    // The account dialog; its answer written to account.txt. False when cancelled or not written.
+    bool AskForAccount(const QString& reason, const QString& login);
+    // A sign-in the board refused: the dialog again, the login filled in, and a new run with the answer.
+    void OfferAnotherAccount();
     // Whether the next run goes on from an interrupted harvest the user was asked about.
     bool OfferToContinue();
     void ForgetContinuedHarvest(RunOutcome outcome);
+    // After стоп or closing mid-run: the rows of the run's partial file as a workbook beside it,
+    // offered by a link in the counts' row, its path in the link's tooltip. The log stays as the
+    // run left it.
+    void SaveStoppedRunWorkbook();
+    void OpenCollectedWorkbook();
 
     WindowServices services_;
     RunController controller_;
@@ -125,6 +142,7 @@ private:
     QPushButton* startButton_ = nullptr;
     QLabel* logLabel_ = nullptr;
     ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
+    QLabel* collectedLink_ = nullptr;     // "Открыть собранное в Excel" after a stopped run
     QPlainTextEdit* logView_ = nullptr;
     std::unique_ptr<LogViewFeeder> logFeeder_;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page
@@ -133,12 +151,19 @@ private:
     // What changes with every card (the vacancy bar, the status line and title) is shown through it.
     ShowThrottle* runDisplay_ = nullptr;
     ProgressBarState vacancyBarState_;
+    RunCounts shownCounts_;  // the latest: the search the page bar counts the pages of
+    // The bars as far as the run got them, shown again once it has ended.
+    ProgressBarState reachedVacancyBar_ = BarState({});
+    ProgressBarState reachedPageBar_ = BarState({});
 
     bool shownBefore_ = false;
     bool closeWhenRunEnds_ = false;
     bool remembersAddress_ = true;
     QString continuedFrom_;      // the partial file the current run goes on from, by the user's Yes
     bool resultsSaved_ = false;  // the current run has written its results file
+    std::optional<QString> refusedLogin_;  // the board refused the current run's sign-in with it
+    QString partialFileName_;              // the ending run's partial file, as it ends
+    QString collectedWorkbook_;            // the workbook collectedLink_ opens
 };
 
 }  // namespace kadrum

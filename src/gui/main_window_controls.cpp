@@ -1,5 +1,6 @@
 // The window's controls: how they are made, and where they go as the window changes size.
 #include "anchored_geometry.h"
+#include "bar_captions.h"
 #include "fitted_geometry.h"
 #include "least_text_size.h"
 #include "main_window.h"
@@ -29,13 +30,6 @@ constexpr Qt::Edges kLeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges kTopRight = Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges kAllSides = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
 
-QPushButton* FlatButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setFlat(true);
-    return button;
-}
-
 }  // namespace
 
 void MainWindow::CreateControls(const QString& siteBaseAddress)
@@ -52,13 +46,20 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     folderRow_ = new OutputFolderRow(this);
     onlyNewBox_ = new QCheckBox(QStringLiteral("Только новые вакансии"), this);
-    pauseButton_ = FlatButton(QStringLiteral("пауза"), this);
-    stopButton_ = FlatButton(QStringLiteral("стоп"), this);
-    startButton_ = FlatButton(QStringLiteral("СТАРТ"), this);
+    // Raised buttons, which show focus, the pointer over them, a press and being off.
+    pauseButton_ = new QPushButton(QStringLiteral("пауза"), this);
+    stopButton_ = new QPushButton(QStringLiteral("стоп"), this);
+    startButton_ = new QPushButton(QStringLiteral("СТАРТ"), this);
     startButton_->setFont(TahomaFont(19));
     logLabel_ = new QLabel(QStringLiteral("Логи"), this);
     statusLabel_ = new ElidedLabel(this);
     statusLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    collectedLink_ = new QLabel(this);
+    collectedLink_->setTextFormat(Qt::RichText);
+    collectedLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    collectedLink_->setFocusPolicy(Qt::TabFocus);
+    collectedLink_->hide();
+    connect(collectedLink_, &QLabel::linkActivated, this, &MainWindow::OpenCollectedWorkbook);
     // пауза and стоп act on a run: off until one starts.
     pauseButton_->setEnabled(false);
     stopButton_->setEnabled(false);
@@ -66,8 +67,10 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     logView_ = new QPlainTextEdit(this);
     logView_->setReadOnly(true);
     logView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    logView_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines (paths, addresses) wrap at the log's width: no line needs a sideways scroll.
+    logView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    logView_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    logView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     logView_->setTabChangesFocus(true);
     logFeeder_ = std::make_unique<LogViewFeeder>(*logView_);
@@ -77,24 +80,31 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     runDisplay_ = new ShowThrottle(
         [this] {
             vacancyBar_->ShowState(vacancyBarState_);
+            ShowBarCaptions();
             ShowRunStatus();
         },
         this);
+
+    // Before the first run: what each bar counts, without numbers.
+    vacancyBar_->SetCaption(VacancyBarCaption(BarState({})));
+    pageBar_->SetCaption(PageBarCaption(BarState({}), {}));
 
     const std::pair<QObject*, const char*> names[] = {
         {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
         {onlyNewBox_, "onlyNewBox"},     {startButton_, "startButton"}, {pauseButton_, "pauseButton"},
         {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
         {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
+        {collectedLink_, "collectedLink"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
+    // Tab follows the rows top to bottom, each row left to right.
     setTabOrder(addressEdit_, onlyNewBox_);
-    setTabOrder(onlyNewBox_, startButton_);
-    setTabOrder(startButton_, pauseButton_);
+    setTabOrder(onlyNewBox_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
-    setTabOrder(stopButton_, logView_);
-    folderRow_->FollowInTabOrder(logView_);
+    folderRow_->FollowInTabOrder(stopButton_, startButton_);
+    setTabOrder(startButton_, collectedLink_);
+    setTabOrder(collectedLink_, logView_);
     addressEdit_->setFocus();
 
     resize(kDesignClient);
@@ -144,6 +154,14 @@ void MainWindow::PlaceControls()
     }
     for (std::size_t i = 0; i < places.size(); ++i) placements[i].control->setGeometry(places[i]);
     startButton_->setGeometry(CentredAcross(startButton_->geometry(), width()));
+    // The link to a stopped run's workbook starts the status row; the counts keep the rest.
+    if (!collectedLink_->isHidden()) {
+        QRect status = statusLabel_->geometry();
+        const int linkWidth = std::min(collectedLink_->sizeHint().width(), status.width() / 2);
+        collectedLink_->setGeometry(status.left(), status.top(), linkWidth, status.height());
+        status.setLeft(status.left() + linkWidth + 8);
+        statusLabel_->setGeometry(status);
+    }
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

@@ -1,13 +1,21 @@
 // The window's files: what it keeps between launches, the output folder in view, and going on
 // from a harvest that was interrupted.
+#include "files/account_file.h"
+#include "files/results_file.h"
+#include "files/results_reader.h"
+#include "files/results_workbook.h"
 #include "interrupted_harvest.h"
 #include "main_window.h"
 #include "run/search_list.h"
 #include "window_output_folder.h"
+#include "run/command_line.h"
+#include "run/search_list.h"
 #include "window_settings.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <utility>
 
 namespace kadrum {
 
@@ -55,11 +63,15 @@ void MainWindow::ChooseOutputFolder()
 void MainWindow::OpenOutputFolder()
 {
     QDir().mkpath(OutputFolder());
-    if (services_.openFolder) services_.openFolder(OutputFolder());
+    if (!services_.openFolder || services_.openFolder(OutputFolder())) return;
+    controller_.Log().AddEvent(QStringLiteral("Не удалось открыть папку: %1 — откройте её вручную")
+                                   .arg(QDir::toNativeSeparators(OutputFolder())));
 }
 
 void MainWindow::StartClicked()
 {
+    if (!AccountReadyToSignIn()) return;
+    refusedLogin_.reset();
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
     resultsSaved_ = false;
@@ -68,6 +80,39 @@ void MainWindow::StartClicked()
     // Refused before it began (the address, the folder): the next START asks again.
     controller_.SetResumedHarvest({}, {});
     continuedFrom_.clear();
+}
+
+bool MainWindow::AccountReadyToSignIn()
+{
+    // Addresses the run refuses anyway are shown how to write first: no account is needed for that.
+    if (MakeSearchList(Addresses(), controller_.Options().siteBaseAddress).searches.isEmpty()) return true;
+    const QStringList problems = AccountFileProblems(controller_.Options());
+    if (problems.isEmpty() || !services_.askAccount) return true;
+    return AskForAccount(problems.join(u'\n'), ReadAccountFile(controller_.Options().accountFolder).account.login);
+}
+
+bool MainWindow::AskForAccount(const QString& reason, const QString& login)
+{
+    const QString folder = controller_.Options().accountFolder;
+    const std::optional<Account> account =
+        services_.askAccount({reason, QDir::toNativeSeparators(AccountFilePath(folder)), login});
+    if (!account) {
+        controller_.Log().AddEvent(QStringLiteral("Логин и пароль не заданы: сбор не начат"));
+        return false;
+    }
+    if (Result<void> written = WriteAccountFile(folder, *account); !written) {
+        controller_.Log().AddEvent(written.Error().message);
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::OfferAnotherAccount()
+{
+    if (!refusedLogin_ || !services_.askAccount || controller_.CurrentWorker()) return;
+    const QString login = *std::exchange(refusedLogin_, std::nullopt);
+    const QString reason = QStringLiteral("Сайт не принял логин %1 с этим паролем.").arg(login);
+    if (AskForAccount(reason, login)) StartClicked();
 }
 
 bool MainWindow::OfferToContinue()
@@ -91,8 +136,35 @@ bool MainWindow::OfferToContinue()
 // again or with gaps keeps it; its own partial file, newer, is the one offered next.
 void MainWindow::ForgetContinuedHarvest(RunOutcome outcome)
 {
-    if (outcome == RunOutcome::Finished && resultsSaved_ && !continuedFrom_.isEmpty()) QFile::remove(continuedFrom_);
+    if (outcome == RunOutcome::Finished && resultsSaved_ && !continuedFrom_.isEmpty()) {
+        QFile::remove(continuedFrom_);
+        QFile::remove(WorkbookFileName(continuedFrom_));
+    }
     continuedFrom_.clear();
 }
+
+// The partial file is the stopped run's whole record: its rows, read back, make the workbook.
+void MainWindow::SaveStoppedRunWorkbook()
+{
+    if (partialFileName_.isEmpty()) return;
+    const QString partial = QDir(OutputFolder()).absoluteFilePath(partialFileName_);
+    const Result<QList<VacancyRow>> rows = ReadResultsFile(partial);
+    if (!rows) {
+        controller_.Log().AddEvent(rows.Error().message);
+        return;
+    }
+    const QString workbook = WorkbookFileName(partial);
+    if (const Result<WorkbookReport> written = WriteResultsWorkbook(workbook, *rows); !written) {
+        controller_.Log().AddEvent(written.Error().message);
+        return;
+    }
+    collectedWorkbook_ = workbook;
+    collectedLink_->setText(QStringLiteral("<a href=\"open\">Открыть собранное в Excel</a>"));
+    collectedLink_->setToolTip(QDir::toNativeSeparators(workbook));
+    collectedLink_->show();
+    PlaceControls();
+}
+
+void MainWindow::OpenCollectedWorkbook() { OpenResultsFile(collectedWorkbook_); }
 
 }  // namespace kadrum

@@ -24,7 +24,12 @@ void MainWindow::SetInputEnabled(bool enabled)
     if (enabled) {
         runStatus_.End();
     } else {
-        runStatus_.Begin();
+        runStatus_.Begin(onlyNewBox_->isChecked());
+        collectedLink_->hide();
+        PlaceControls();
+        shownCounts_ = {};
+        reachedVacancyBar_ = BarState({});
+        reachedPageBar_ = BarState({});
     }
     ShowRunStatus();
 }
@@ -32,6 +37,7 @@ void MainWindow::SetInputEnabled(bool enabled)
 void MainWindow::ShowCounts(const RunCounts& counts)
 {
     runStatus_.Show(counts);
+    shownCounts_ = counts;
     runDisplay_->Request();
 }
 
@@ -47,8 +53,8 @@ void MainWindow::ShowPause(const PauseState& pause)
 
 void MainWindow::ShowRunStatus()
 {
-    setWindowTitle(WindowTitle(pause_, runStatus_.TitleCount()));
     statusLabel_->SetFullText(runStatus_.Line());
+    setWindowTitle(WindowTitle(pause_, runStatus_.TitleCount()));
 }
 
 }  // namespace kadrum

@@ -57,10 +57,11 @@ OutputFolderRow::OutputFolderRow(QWidget* parent) : QWidget(parent)
     connect(open_, &QPushButton::clicked, this, &OutputFolderRow::OpenClicked);
 }
 
-void OutputFolderRow::FollowInTabOrder(QWidget* previous)
+void OutputFolderRow::FollowInTabOrder(QWidget* previous, QWidget* next)
 {
     setTabOrder(previous, choose_);
     setTabOrder(choose_, open_);
+    setTabOrder(open_, next);
 }
 
 QSize OutputFolderRow::minimumSizeHint() const

@@ -40,8 +40,8 @@ public:
     QString ShownFolder() const { return path_->Path(); }
     // The choice of another folder; the folder can always be opened.
     void SetChoosingEnabled(bool enabled) { choose_->setEnabled(enabled); }
-    // Tab goes from `previous` to the row's buttons.
-    void FollowInTabOrder(QWidget* previous);
+    // Tab goes from `previous` to the row's buttons, then to `next`.
+    void FollowInTabOrder(QWidget* previous, QWidget* next);
     // The caption and the buttons whole, and room for some of the path.
     QSize minimumSizeHint() const override;
 

@@ -35,12 +35,17 @@ WindowServices DesktopWindowServices()
     };
     services.endProgram = [] { QCoreApplication::exit(1); };
     services.openFile = [](const QString& path) { return OpenWithDefaultProgram(path).isEmpty(); };
-    services.openFolder = [](const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    services.openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
     services.chooseFolder = [](const QString& current) {
         return QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Папка для результатов"), current);
     };
     services.confirmContinue = &AskYesOrNo;
     services.confirmCloseMidRun = &AskYesOrNo;
+    services.askAccount = [](const AccountQuestion& question) -> std::optional<Account> {
+        AccountDialog dialog(question, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return dialog.Entered();
+    };
     return services;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "account_dialog.h"
+
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace kadrum {
 
@@ -18,8 +21,8 @@ struct WindowServices {
     std::function<void()> endProgram;
     // Hands a file to the desktop's default program for its type; false when no program took it.
     std::function<bool(const QString& path)> openFile;
-    // Shows a folder in the file manager.
-    std::function<void(const QString& folder)> openFolder;
+    // Shows a folder in the file manager; false when nothing took it.
+    std::function<bool(const QString& folder)> openFolder;
     // Asks for another output folder, starting at `current`; empty when the user cancelled.
     std::function<QString(const QString& current)> chooseFolder;
     // Asks whether to go on from an interrupted harvest; true for Yes. Empty: every run starts
@@ -28,6 +31,9 @@ struct WindowServices {
     // Asks whether to stop the run and close the window; true for Yes. Empty: the window closes
     // without asking, its run ended quietly.
     std::function<bool(const QString& question)> confirmCloseMidRun;
+    // Asks for the login and password when account.txt cannot be signed in with; nothing when the
+    // user cancelled. Empty: the run starts with the file as it is.
+    std::function<std::optional<Account>(const AccountQuestion& question)> askAccount;
 };
 
 // The real ones: message box, leaving the event loop, the desktop's opener.

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 
 using namespace kadrum::demo;
 
@@ -266,6 +267,64 @@ TEST_F(CliProgram, AnOutputFolderThatCannotBeMadeIsAUsageError)
     EXPECT_TRUE(err_.contains(QDir::toNativeSeparators(out))) << err_.toStdString();
     EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
     EXPECT_TRUE(board.Requests().empty());
+}
+
+// An account file that cannot be signed in with is a usage error before the board is asked
+// anything: status 2, the problem, where the file was looked for and what it must hold on stderr,
+// nothing made. With --demo a missing file is the demo account's, as the run says.
+TEST_F(CliProgram, AnAccountFileThatCannotSignInIsAUsageError)
+{
+    const QString path = folder_.filePath(QStringLiteral("account.txt"));
+    const QString holds = QStringLiteral("Учётная запись соискателя читается из %1: строки login=... и password=...")
+                              .arg(QDir::toNativeSeparators(path));
+    const struct {
+        const char* what;
+        std::optional<QByteArray> file;  // none: no file; empty with a folder in its place: unreadable
+        bool folderInItsPlace;
+        QString problem;
+    } cases[] = {
+        {"missing", std::nullopt, false, QStringLiteral("Файл account.txt не найден: ") + path},
+        {"unreadable", std::nullopt, true, QStringLiteral("Не удалось прочитать account.txt: ") + path},
+        {"no password", QByteArray("login=demo@example.org\r\n"), false,
+         QStringLiteral("В файле account.txt нет строки password=...")},
+        {"neither line", QByteArray("demo@example.org demo\r\n"), false,
+         QStringLiteral("В файле account.txt нет строки login=...\nВ файле account.txt нет строки password=...")},
+        {"an empty login", QByteArray("login=\npassword=demo\n"), false,
+         QStringLiteral("В файле account.txt пустой логин")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        if (c.folderInItsPlace) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        if (c.file) {
+            QFile account(path);
+            ASSERT_TRUE(account.open(QIODevice::WriteOnly));
+            account.write(*c.file);
+        }
+        DemoBoard board;
+        const QString out = folder_.filePath(QStringLiteral("out"));
+        process_.setArguments({QStringLiteral("--site"), QString::fromStdString(board.BaseUrl()),
+                               QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()),
+                               QStringLiteral("--out-dir"), out, QString::fromStdString(board.SearchUrl())});
+        process_.start();
+        ASSERT_TRUE(process_.waitForStarted());
+        ASSERT_EQ(Finish(), kadrum::kExitUsage) << out_.toStdString();
+        EXPECT_TRUE(err_.startsWith(c.problem)) << err_.toStdString();
+        EXPECT_TRUE(err_.contains(holds)) << err_.toStdString();
+        EXPECT_TRUE(err_.endsWith(QStringLiteral("Справка: kadrum-cli --help\n"))) << err_.toStdString();
+        EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
+        EXPECT_TRUE(board.Requests().empty());
+        EXPECT_FALSE(QFileInfo::exists(out)) << "nothing made";
+    }
+
+    QFile::remove(path);
+    Start({QStringLiteral("--demo"), QStringLiteral("--retry-pause"), QStringLiteral("0")});
+    ASSERT_EQ(Finish(), kadrum::kExitOk) << err_.toStdString();
+    EXPECT_TRUE(out_.contains(QStringLiteral("Входим с учётной записью по умолчанию: demo@example.org")))
+        << out_.toStdString();
 }
 
 // A history that cannot be used, the one --history names or the one in the output folder, is a

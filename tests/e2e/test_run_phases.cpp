@@ -218,18 +218,18 @@ TEST_F(RunPhases, ACardIsTriedFiveTimesAndTheWalkGoesOn)
 
         // Counts after each result page and each card: the card given up is counted as such.
         ASSERT_EQ(channel_.counts.size(), 3 + 6);
-        EXPECT_EQ(channel_.counts.first(), (RunCounts{.page = 1, .pages = 3, .expectedVacancies = 6}));
+        EXPECT_EQ(channel_.counts.first(), (RunCounts{.page = 1, .pages = 3, .expectedVacancies = 6, .search = 1, .searches = 1}));
         EXPECT_EQ(channel_.counts[2], (RunCounts{.collected = c.loaded ? 2 : 1,
                                                  .givenUpCards = c.loaded ? 0 : 1,
                                                  .page = 1,
                                                  .pages = 3,
-                                                 .expectedVacancies = 6}))
+                                                 .expectedVacancies = 6, .search = 1, .searches = 1}))
             << "right after the second card";
         EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = int(cards.size()),
                                                      .givenUpCards = c.loaded ? 0 : 1,
                                                      .page = 3,
                                                      .pages = 3,
-                                                     .expectedVacancies = 6}));
+                                                     .expectedVacancies = 6, .search = 1, .searches = 1}));
     }
 }
 
@@ -261,9 +261,9 @@ TEST_F(RunPhases, ResumedCardsAreNotLoadedAgain)
     EXPECT_EQ(RowCards(), QList<QString>({CardUrl(1), CardUrl(4), CardUrl(5), CardUrl(0), CardUrl(2), CardUrl(3)}))
         << "the resumed rows first";
     ASSERT_FALSE(channel_.counts.isEmpty());
-    EXPECT_EQ(channel_.counts.first(), (RunCounts{.collected = 3, .page = 1, .pages = 3, .expectedVacancies = 6}))
+    EXPECT_EQ(channel_.counts.first(), (RunCounts{.collected = 3, .page = 1, .pages = 3, .expectedVacancies = 6, .search = 1, .searches = 1}))
         << "the resumed rows are collected from the start";
-    EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = 6, .page = 3, .pages = 3, .expectedVacancies = 6}));
+    EXPECT_EQ(channel_.counts.last(), (RunCounts{.collected = 6, .page = 3, .pages = 3, .expectedVacancies = 6, .search = 1, .searches = 1}));
 }
 
 // The next result page is asked for while the last card of a page is read, so that it is already on

@@ -44,12 +44,21 @@ WindowServices RecordingServices(RecordedServices& record, const QString& execut
         record.openedFiles.append(path);
         return record.filesOpen;
     };
-    services.openFolder = [&record](const QString& folder) { record.openedFolders.append(folder); };
+    services.openFolder = [&record](const QString& folder) {
+        record.openedFolders.append(folder);
+        return record.foldersOpen;
+    };
     services.chooseFolder = [&record](const QString&) { return record.folderToChoose; };
     services.confirmContinue = [&record](const QString& question) {
         record.continueQuestions.append(question);
         if (record.whileAsked) record.whileAsked(question);
         return record.continueAnswer;
+    };
+    services.askAccount = [&record](const AccountQuestion& question) -> std::optional<Account> {
+        record.accountQuestions.append(question);
+        if (record.whileAskedForAccount) record.whileAskedForAccount(question);
+        if (record.accountAnswers.isEmpty()) return std::nullopt;
+        return record.accountAnswers.takeFirst();
     };
     return services;
 }

@@ -20,10 +20,15 @@ struct RecordedServices {
     QStringList openedFiles;
     bool filesOpen = true;  // what the opener answers: whether a program took the file
     QStringList openedFolders;
+    bool foldersOpen = true;  // what the folder opener answers: whether a file manager took it
     QString folderToChoose;  // the folder dialog's answer; empty: cancelled
     QStringList continueQuestions;
     bool continueAnswer = false;  // the answer to every question about an interrupted harvest
     std::function<void(const QString& question)> whileAsked;  // runs before the answer, when set
+    QList<AccountQuestion> accountQuestions;
+    // The answers to the account dialog, in turn; once used up, or when empty: cancelled.
+    QList<Account> accountAnswers;
+    std::function<void(const AccountQuestion& question)> whileAskedForAccount;  // before the answer
 };
 
 // A folder as the program's own folder is after unpacking: where the TLS library ships beside the
@@ -51,6 +56,8 @@ public:
     RecordedServices& Recorded() { return recorded_; }
     const RecordedServices& Recorded() const { return recorded_; }
     QString OutputFolder() const;
+    // Where the run reads account.txt.
+    QString AccountFolder() const { return folder_.path(); }
     // results-*.csv and log-*.txt written so far.
     QStringList ResultsFiles() const;
     QStringList LogFiles() const;

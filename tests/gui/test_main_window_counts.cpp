@@ -53,7 +53,7 @@ TEST(MainWindowCounts, StatusLineAndTitleCountTheRunAsItGoes)
         previous = match.captured(1).toInt();
     }
     EXPECT_EQ(titles.last(), QStringLiteral("Парсер Kadrum — 5 из 6")) << "the card given up is not collected";
-    EXPECT_EQ(test::Controls(form).statusLabel->FullText(), QStringLiteral("Собрано: 5 из 6 · пропущено: 1"))
+    EXPECT_EQ(test::Controls(form).statusLabel->FullText(), QStringLiteral("Собрано 5 из 6 · пропущено: 1"))
         << "the line keeps what the run collected and gave up";
     EXPECT_EQ(run.ResultsFiles().size(), 1);
 }
@@ -106,7 +106,9 @@ TEST_F(MainWindowButtons, PauseAndStopWorkOnlyDuringARunAndPauseSaysContinueWhil
         ExpectRunButtons(true);
     }
     EXPECT_TRUE(Form().windowTitle().startsWith(kTitle + QStringLiteral(" — "))) << Form().windowTitle().toStdString();
-    EXPECT_TRUE(Controls().statusLabel->FullText().contains(QStringLiteral(" из 40 · страница 1 из 3 · осталось ")))
+    EXPECT_TRUE(Controls().statusLabel->FullText().startsWith(QStringLiteral("Страница 1 из 3 · собрано ")))
+        << Controls().statusLabel->FullText().toStdString();
+    EXPECT_TRUE(Controls().statusLabel->FullText().contains(QStringLiteral(" из 40 · осталось ")))
         << Controls().statusLabel->FullText().toStdString();
     KeepPicture("window-running.png");
 

@@ -223,6 +223,13 @@ TEST_F(WindowMemory, OpenHandsTheFolderToTheFileManagerMakingItFirst)
     QTest::mouseClick(test::Controls(*window).openFolderButton, Qt::LeftButton);
     EXPECT_EQ(recorded_.openedFolders, QStringList{kadrum});
     EXPECT_TRUE(QFileInfo(kadrum).isDir());
+    EXPECT_FALSE(window->LogText().contains(QStringLiteral("Не удалось открыть папку")));
+
+    recorded_.foldersOpen = false;  // no file manager answers
+    QTest::mouseClick(test::Controls(*window).openFolderButton, Qt::LeftButton);
+    EXPECT_TRUE(window->LogText().contains(QStringLiteral("Не удалось открыть папку: ")
+                                           + QDir::toNativeSeparators(kadrum) + QStringLiteral(" — откройте её вручную")))
+        << window->LogText().toStdString();
 }
 
 // A long path is elided in the middle, so that its start and its last folder both show; the

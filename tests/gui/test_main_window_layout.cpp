@@ -460,15 +460,16 @@ TEST_F(MainWindowLayout, ControlsCarryTheirTextsAndSettings)
                    {test::Controls(form_).startButton, "СТАРТ"}};
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
-        EXPECT_TRUE(b.button->isFlat()) << b.caption;
+        EXPECT_FALSE(b.button->isFlat()) << b.caption << ": looks like a button";
+        EXPECT_NE(b.button->focusPolicy() & Qt::TabFocus, 0) << b.caption;
         EXPECT_EQ(b.button->isEnabled(), b.button == test::Controls(form_).startButton)
             << b.caption << ": пауза and стоп only during a run";
     }
     EXPECT_TRUE(test::Controls(form_).statusLabel->FullText().isEmpty());
 
     EXPECT_TRUE(test::Controls(form_).logView->toPlainText().isEmpty());
-    EXPECT_EQ(test::Controls(form_).logView->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(test::Controls(form_).logView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(test::Controls(form_).logView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(test::Controls(form_).logView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(test::Controls(form_).logView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
     EXPECT_FALSE(form_.Run().ResumeTimer().isActive());
@@ -495,7 +496,7 @@ TEST_F(MainWindowLayout, ControlsUseTahomaOf11PixelsAndStartOf19)
     }
 }
 
-TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopTheLogAndTheFolderButtons)
+TEST_F(MainWindowLayout, TabFollowsTheRowsTopToBottom)
 {
     form_.show();
     form_.activateWindow();
@@ -509,17 +510,30 @@ TEST_F(MainWindowLayout, TabGoesFromTheFieldToStartPauseStopTheLogAndTheFolderBu
         }
     };
     // No run: пауза and стоп are off, and Tab passes them by.
-    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).startButton, test::Controls(form_).logView,
-                  test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
-                  test::Controls(form_).addressEdit});
+    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).chooseFolderButton,
+                  test::Controls(form_).openFolderButton, test::Controls(form_).startButton,
+                  test::Controls(form_).logView, test::Controls(form_).addressEdit});
 
     // Their place in the order, as during a run (when the field and СТАРТ are off instead).
     test::Controls(form_).pauseButton->setEnabled(true);
     test::Controls(form_).stopButton->setEnabled(true);
-    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).startButton,
-                  test::Controls(form_).pauseButton, test::Controls(form_).stopButton, test::Controls(form_).logView,
-                  test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
-                  test::Controls(form_).addressEdit});
+    expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).pauseButton,
+                  test::Controls(form_).stopButton, test::Controls(form_).chooseFolderButton,
+                  test::Controls(form_).openFolderButton, test::Controls(form_).startButton,
+                  test::Controls(form_).logView, test::Controls(form_).addressEdit});
+
+    // Each control a step lower on screen than the one before, or on the same row further right.
+    const QList<QWidget*> order = {test::Controls(form_).addressEdit,        test::Controls(form_).onlyNewBox,
+                                   test::Controls(form_).pauseButton,        test::Controls(form_).stopButton,
+                                   test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
+                                   test::Controls(form_).startButton,        test::Controls(form_).logView};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        const QRect before(order[i - 1]->mapTo(&form_, QPoint(0, 0)), order[i - 1]->size());
+        const QRect now(order[i]->mapTo(&form_, QPoint(0, 0)), order[i]->size());
+        const bool sameRow = now.top() < before.bottom() && before.top() < now.bottom();
+        EXPECT_TRUE(sameRow ? now.left() > before.left() : now.top() >= before.bottom())
+            << order[i]->objectName().toStdString() << " after " << order[i - 1]->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowLayout, ClickingTheFieldSelectsAllOfIt)

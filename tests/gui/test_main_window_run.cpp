@@ -118,8 +118,13 @@ TEST(MainWindowRun, ClickingStartHarvestsTheBoardAndEndsIdle)
     EXPECT_EQ(run.LogFiles().size(), 1);
     EXPECT_EQ(test::Controls(form).pageBar->State().Maximum(),
               CountLinesWith(form, QStringLiteral(": Загружаем страницу списка: ")));
-    EXPECT_EQ(test::Controls(form).pageBar->State().Position(), 0) << "the run ends with empty bars";
-    EXPECT_EQ(test::Controls(form).vacancyBar->State().Position(), 0);
+    // The bars as the run left them, full, each saying what it counted.
+    EXPECT_EQ(test::Controls(form).pageBar->State().Position(), test::Controls(form).pageBar->State().Maximum());
+    EXPECT_EQ(test::Controls(form).pageBar->Caption(),
+              QStringLiteral("страницы %1 из %1").arg(test::Controls(form).pageBar->State().Maximum()));
+    EXPECT_GT(test::Controls(form).vacancyBar->State().Position(), 0);
+    EXPECT_TRUE(test::Controls(form).vacancyBar->Caption().startsWith(QStringLiteral("вакансии на странице ")))
+        << test::Controls(form).vacancyBar->Caption().toStdString();
 
     // Set KADRUM_WINDOW_SCREENSHOT to a .png path to keep a picture of the window as it ends a run.
     const QString screenshot = qEnvironmentVariable("KADRUM_WINDOW_SCREENSHOT");
@@ -181,9 +186,23 @@ TEST(MainWindowRun, SeveralPastedAddressesAreWalkedInOneRun)
     EXPECT_EQ(run.Form().Addresses(), QStringList({first, offSite, second}));
     EXPECT_GT(field->height(), 21) << "the field grew to show the addresses";
 
+    // The title names the search under way; the picture is kept when it first does for the second.
+    QStringList titles;
+    const QString pictures = qEnvironmentVariable("KADRUM_WINDOW_PICTURES");
+    QObject::connect(&run.Form(), &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (title.contains(QStringLiteral("поиск 2 из 2")) && !pictures.isEmpty()
+            && titles.filter(QStringLiteral("поиск 2 из 2")).isEmpty()) {
+            run.Form().grab().save(QDir(pictures).filePath(QStringLiteral("window-two-searches.png")));
+        }
+        titles.append(title);
+    });
     QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
     ASSERT_TRUE(run.WaitUntilIdle());
     const MainWindow& form = run.Form();
+    for (const QString& search : {QStringLiteral("поиск 1 из 2 · "), QStringLiteral("поиск 2 из 2 · ")}) {
+        EXPECT_FALSE(titles.filter(QStringLiteral("Парсер Kadrum — ") + search).isEmpty())
+            << titles.join(u'\n').toStdString();
+    }
     EXPECT_EQ(
         CountLogLines(form, QStringLiteral("Пропускаем поиск: Адрес поиска не на сайте %1: %2").arg(site, offSite)), 1);
     EXPECT_EQ(CountLogLines(form, QStringLiteral("Поиск 1 из 2: ") + first), 1);
@@ -211,6 +230,27 @@ TEST(MainWindowRun, EnterInTheFieldActsAsStart)
         ASSERT_TRUE(run.WaitUntilIdle());
         ExpectResultsOfWholeBoard(run);
     }
+}
+
+// Shift+Enter adds a line for another address; among several, Enter does too, and Ctrl+Enter starts.
+TEST(MainWindowRun, ShiftEnterAddsALineAndCtrlEnterStartsSeveral)
+{
+    DemoRun run;
+    run.Show();
+    AddressField* field = test::Controls(run.Form()).addressEdit;
+    const QString first = field->toPlainText();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(field->toPlainText(), first + u'\n');
+    QTest::keyClicks(field, first);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->toPlainText(), first + u'\n' + first + u'\n');
+    EXPECT_EQ(run.Form().CurrentWorker(), nullptr) << "nothing started yet";
+
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_NE(run.Form().CurrentWorker(), nullptr);
+    ASSERT_TRUE(run.WaitUntilIdle());
+    ExpectResultsOfWholeBoard(run);
 }
 
 TEST(MainWindowRun, OtherKeysInTheFieldAreLeftToIt)

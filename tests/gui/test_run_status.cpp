@@ -1,5 +1,6 @@
 // The run's status line and title count as the window words them, and the time left they estimate,
 // on a clock the tests move by hand.
+#include "bar_captions.h"
 #include "main_window.h"
 #include "qt_printers.h"
 #include "run_status.h"
@@ -69,18 +70,18 @@ TEST_F(RunStatusTest, SaysNothingUntilTheResultPagesAreCounted)
 TEST_F(RunStatusTest, CountsCollectedGivenUpAndThePageThenTheTimeLeft)
 {
     status_.Show(Counts(0, 0, 1));
-    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 0 из 2000 · страница 1 из 40"));
-    EXPECT_EQ(status_.TitleCount(), QStringLiteral("0 из 2000"));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Страница 1 из 40 · собрано 0 из 2\u00A0000"));
+    EXPECT_EQ(status_.TitleCount(), QStringLiteral("0 из 2\u00A0000"));
 
     nowMs_ += 24000;
     status_.Show(Counts(4, 0, 1));
-    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 4 из 2000 · страница 1 из 40")) << "four cards tell no pace";
+    EXPECT_EQ(status_.Line(), QStringLiteral("Страница 1 из 40 · собрано 4 из 2\u00A0000")) << "four cards tell no pace";
 
     nowMs_ += 6000;  // five cards in 30 s: 6 s a card, 1995 left
     status_.Show(Counts(4, 1, 1));
     EXPECT_EQ(status_.Line(),
-              QStringLiteral("Собрано: 4 из 2000 · пропущено: 1 · страница 1 из 40 · осталось около 200 мин"));
-    EXPECT_EQ(status_.TitleCount(), QStringLiteral("4 из 2000"));
+              QStringLiteral("Страница 1 из 40 · собрано 4 из 2\u00A0000 · пропущено: 1 · осталось около 200 мин"));
+    EXPECT_EQ(status_.TitleCount(), QStringLiteral("4 из 2\u00A0000"));
 }
 
 TEST_F(RunStatusTest, PausesAndResumedRowsAreLeftOutOfThePace)
@@ -107,9 +108,9 @@ TEST_F(RunStatusTest, TheEndKeepsTheCountsAndDropsTheTitleCountPageAndTimeLeft)
         .collected = 1997, .givenUpCards = 2, .givenUpPages = 1, .page = 40, .pages = 40, .expectedVacancies = 2000});
     EXPECT_EQ(status_.Line(),
               QStringLiteral(
-                  "Собрано: 1997 из 2000 · пропущено: 2 (страниц: 1) · страница 40 из 40 · осталось меньше минуты"));
+                  "Страница 40 из 40 · собрано 1\u00A0997 из 2\u00A0000 · пропущено: 2 (страниц: 1) · осталось меньше минуты"));
     status_.End();
-    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 1997 из 2000 · пропущено: 2 (страниц: 1)"));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано 1\u00A0997 из 2\u00A0000 · пропущено: 2 (страниц: 1)"));
     EXPECT_TRUE(status_.TitleCount().isEmpty());
 
     status_.Begin();  // the next run starts afresh
@@ -121,8 +122,62 @@ TEST_F(RunStatusTest, ASearchReportingNoNumberCountsWithoutATotalOrTimeLeft)
     status_.Show(Counts(0, 0, 1, 3, 0));
     nowMs_ += 60000;
     status_.Show(Counts(9, 0, 2, 3, 0));
-    EXPECT_EQ(status_.Line(), QStringLiteral("Собрано: 9 · страница 2 из 3"));
+    EXPECT_EQ(status_.Line(), QStringLiteral("Страница 2 из 3 · собрано 9"));
     EXPECT_EQ(status_.TitleCount(), QStringLiteral("9"));
+}
+
+// Where the run is, as the line, the title and the page bar word it: the search when the run has
+// several (its pages counted afresh), new vacancies counted as such, thousands apart.
+TEST(ProgressTexts, NameTheSearchThePageAndWhatIsCounted)
+{
+    const struct {
+        const char* name;
+        RunCounts counts;
+        bool onlyNew;
+        QString line, title, pageBar;
+    } cases[] = {
+        {"one search", {.collected = 120, .page = 3, .pages = 40, .expectedVacancies = 2000, .search = 1, .searches = 1},
+         false, QStringLiteral("Страница 3 из 40 · собрано 120 из 2\u00A0000"), QStringLiteral("120 из 2\u00A0000"),
+         QStringLiteral("страницы 3 из 40")},
+        {"the second of three",
+         {.collected = 1384, .page = 25, .pages = 151, .expectedVacancies = 3000, .search = 2, .searches = 3}, false,
+         QStringLiteral("Поиск 2 из 3 · страница 25 из 151 · собрано 1\u00A0384 из 3\u00A0000"),
+         QStringLiteral("поиск 2 из 3 · 1\u00A0384 из 3\u00A0000"), QStringLiteral("поиск 2 из 3 · страницы 25 из 151")},
+        {"the next search's first page",
+         {.collected = 3012, .page = 1, .pages = 4, .expectedVacancies = 60, .search = 2, .searches = 2}, false,
+         QStringLiteral("Поиск 2 из 2 · страница 1 из 4 · собрано 3\u00A0012 из 60"), QStringLiteral("поиск 2 из 2 · 3\u00A0012 из 60"),
+         QStringLiteral("поиск 2 из 2 · страницы 1 из 4")},
+        {"new vacancies only",
+         {.collected = 37, .page = 2, .pages = 151, .expectedVacancies = 3000, .search = 1, .searches = 1}, true,
+         QStringLiteral("Страница 2 из 151 · собрано новых 37 из 3\u00A0000"), QStringLiteral("новых 37 из 3\u00A0000"),
+         QStringLiteral("страницы 2 из 151")},
+        {"none new yet, two searches",
+         {.collected = 0, .page = 1, .pages = 2, .expectedVacancies = 0, .search = 1, .searches = 2}, true,
+         QStringLiteral("Поиск 1 из 2 · страница 1 из 2 · собрано новых 0"), QStringLiteral("поиск 1 из 2 · новых 0"),
+         QStringLiteral("поиск 1 из 2 · страницы 1 из 2")},
+        {"a million", {.collected = 1234567, .page = 1, .pages = 1, .search = 1, .searches = 1}, false,
+         QStringLiteral("Страница 1 из 1 · собрано 1\u00A0234\u00A0567"), QStringLiteral("1\u00A0234\u00A0567"),
+         QStringLiteral("страницы 1 из 1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunStatus status([] { return std::int64_t(0); });
+        status.Begin(c.onlyNew);
+        status.Show(c.counts);
+        EXPECT_EQ(status.Line(), c.line);
+        EXPECT_EQ(status.TitleCount(), c.title);
+        EXPECT_EQ(PageBarCaption(BarState({c.counts.page, c.counts.pages}), c.counts), c.pageBar);
+        status.End();
+        EXPECT_FALSE(status.Line().contains(QStringLiteral("оиск"))) << "a run ended is no longer on a search";
+    }
+}
+
+TEST(ProgressTexts, TheVacancyBarSaysItCountsThePagesVacancies)
+{
+    EXPECT_EQ(VacancyBarCaption(BarState({12, 20})), QStringLiteral("вакансии на странице 12 из 20"));
+    EXPECT_EQ(VacancyBarCaption(BarState({25, 20})), QStringLiteral("вакансии на странице 20 из 20"));
+    EXPECT_EQ(VacancyBarCaption(BarState({})), QStringLiteral("вакансии на странице")) << "no page walked yet";
+    EXPECT_EQ(PageBarCaption(BarState({}), {}), QStringLiteral("страницы списка"));
 }
 
 TEST(WindowTitle, AddsThePauseThenTheCount)

@@ -1,10 +1,12 @@
 #include "files/account_file.h"
 
+#include "files/file_failure.h"
 #include "text/cp1251.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace kadrum {
@@ -65,9 +67,28 @@ AccountEntries ReadEntries(const QByteArray& bytes)
 
 Account ParseAccountFile(const QByteArray& bytes) { return ReadEntries(bytes).account; }
 
+QString AccountFilePath(const QString& folder)
+{
+    return QFileInfo(QDir(folder), QStringLiteral("account.txt")).absoluteFilePath();
+}
+
+Result<void> WriteAccountFile(const QString& folder, const Account& account)
+{
+    const QString path = AccountFilePath(folder);
+    QSaveFile file(path);
+    const QByteArray text = QStringLiteral("login=%1\npassword=%2\n").arg(account.login, account.password).toUtf8();
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
+                         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.commit();
+    if (!written) {
+        return FileFailed(QStringLiteral("Не удалось записать %1: %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    return {};
+}
+
 AccountReading ReadAccountFile(const QString& folder, const std::optional<Account>& whenMissing)
 {
-    const QString path = QFileInfo(QDir(folder), QStringLiteral("account.txt")).absoluteFilePath();
+    const QString path = AccountFilePath(folder);
     const QString shownPath = QDir::toNativeSeparators(path);
     AccountReading reading;
     QFile file(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/account.h"
+#include "system/failure.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,5 +28,13 @@ struct AccountReading {
 // account; a file that cannot be read gives an empty account; a file without a login or password
 // line gives what it holds. Each of these says so in the notes, the first two with the full path.
 AccountReading ReadAccountFile(const QString& folder, const std::optional<Account>& whenMissing = std::nullopt);
+
+// The full path of account.txt in `folder`.
+QString AccountFilePath(const QString& folder);
+
+// Writes account.txt in `folder` as ReadAccountFile reads it, UTF-8, in place of the one there;
+// readable by its owner only where the system allows it. The failure names the file and the
+// system's reason.
+Result<void> WriteAccountFile(const QString& folder, const Account& account);
 
 }  // namespace kadrum

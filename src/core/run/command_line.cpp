@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "board/search_paging.h"
+#include "files/account_file.h"
 #include "files/output_folder.h"
 #include "files/vacancy_history.h"
 #include "run/command_line_options.h"
@@ -138,6 +139,26 @@ std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOpti
     const QString problem = PrepareOutputFolder(run.outputFolder);
     if (problem.isEmpty()) return std::nullopt;
     return UsageError(program, problem);
+}
+
+QStringList AccountFileProblems(const RunOptions& run)
+{
+    if (run.accountWhenFileMissing) return {};
+    AccountReading reading = ReadAccountFile(run.accountFolder);
+    if (reading.notes.isEmpty() && reading.account.login.isEmpty())
+        reading.notes.append(QStringLiteral("В файле account.txt пустой логин"));
+    return reading.notes;
+}
+
+std::optional<CommandLineParse> CheckAccountFile(Program program, const CommandLine& line, const RunOptions& run)
+{
+    if (line.demo) return std::nullopt;
+    const QStringList problems = AccountFileProblems(run);
+    if (problems.isEmpty()) return std::nullopt;
+    return UsageError(program, problems.join(u'\n')
+                                   + QStringLiteral("\nУчётная запись соискателя читается из %1: строки login=... и "
+                                                    "password=...")
+                                         .arg(QDir::toNativeSeparators(AccountFilePath(run.accountFolder))));
 }
 
 std::optional<CommandLineParse> CheckHistoryFile(Program program, const RunOptions& run)

@@ -63,4 +63,14 @@ std::optional<CommandLineParse> CheckOutputFolder(Program program, const RunOpti
 // fetched. Nothing comes back when the history is fine.
 std::optional<CommandLineParse> CheckHistoryFile(Program program, const RunOptions& run);
 
+// What is wrong with account.txt (missing, unreadable, without its login or password line), told
+// before the board is contacted; empty when it can be signed in with, and always with the demo
+// board's own account (--demo), which stands in for a missing file.
+QStringList AccountFileProblems(const RunOptions& run);
+
+// A usage error naming the account file's problems, where it was looked for and what it must hold,
+// so that kadrum-cli asks nothing of the board; nothing comes back when the file is fine, or with
+// --demo, whose board's account stands in for a missing file.
+std::optional<CommandLineParse> CheckAccountFile(Program program, const CommandLine& line, const RunOptions& run);
+
 }  // namespace kadrum

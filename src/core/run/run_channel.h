@@ -48,6 +48,7 @@ public:
     void KeepsRowsIn(const QString& partialFileName) { Report(report::RowsKeptIn{partialFileName}); }
     void ResultsFileSaved(const QString& path) { Report(report::ResultsSaved{path}); }
     void OpenResults(const QString& path) { Report(report::ResultsOpened{path}); }
+    void SignInRefused(const QString& login) { Report(report::SignInRefused{login}); }
 };
 
 }  // namespace kadrum

@@ -29,6 +29,7 @@ enum class PhaseEnd {
 // search's) or the search phase, its vacancy count by the page count.
 struct SearchWalked {
     QString address;
+    qsizetype index = 0;  // among the run's searches, from 0
     QString firstPageText;
     int expectedVacancies = 0;  // as the search reports them; 0 before the page count
 };
@@ -99,7 +100,9 @@ struct RunContext {
                 .givenUpPages = walk.givenUpPages,
                 .page = walk.pageBar.position,
                 .pages = walk.pageBar.maximum,
-                .expectedVacancies = search.expectedVacancies};
+                .expectedVacancies = search.expectedVacancies,
+                .search = int(search.index) + 1,
+                .searches = int(searches.size())};
     }
 };
 

@@ -82,6 +82,11 @@ struct ResultsOpened {
     static constexpr Delivery kDelivery = Delivery::Awaited;
     QString path;
 };
+// The board refused the account's sign-in (its line is logged): the window offers to correct it.
+struct SignInRefused {
+    static constexpr Delivery kDelivery = Delivery::Queued;
+    QString login;
+};
 // The pause as it changes (main thread).
 struct Pause {
     static constexpr Delivery kDelivery = Delivery::Queued;
@@ -96,7 +101,8 @@ struct BarsZeroed {
 
 using RunEvent = std::variant<report::RunStarted, report::RunEnded, report::LogLine, report::StepFailed,
                               report::PageBar, report::VacancyBar, report::CardStep, report::Counts, report::RowsKeptIn,
-                              report::ResultsSaved, report::ResultsOpened, report::Pause, report::BarsZeroed>;
+                              report::ResultsSaved, report::ResultsOpened, report::SignInRefused, report::Pause,
+                              report::BarsZeroed>;
 
 inline Delivery DeliveryOf(const RunEvent& event)
 {

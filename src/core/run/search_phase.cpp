@@ -39,6 +39,7 @@ QStringList ChooseSearches(RunChannel& channel, const RunOptions& options)
 PhaseEnd SearchPhase(RunContext& run, qsizetype index)
 {
     run.search.address = run.searches.at(index);
+    run.search.index = index;
     if (run.searches.size() > 1)
         run.channel.Log(
             QStringLiteral("Поиск %1 из %2: %3").arg(index + 1).arg(run.searches.size()).arg(run.search.address));

@@ -43,7 +43,10 @@ Result<bool> SignInCall(RunContext& run, const Account& account)
     if (!reply) return std::move(reply).Error();
     if (!reply->unanswered.isEmpty())
         run.channel.Log(QStringLiteral("Сайт не ответил на запрос входа: ") + reply->unanswered);
-    if (!reply->decision.signedIn) run.channel.Log(reply->decision.refusalLine);
+    if (!reply->decision.signedIn) {
+        run.channel.Log(reply->decision.refusalLine);
+        run.channel.SignInRefused(account.login);
+    }
     return reply->decision.signedIn;
 }
 
