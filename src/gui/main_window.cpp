@@ -236,6 +236,8 @@ void MainWindow::OnRunFinished(RunOutcome outcome)
 {
     ForgetContinuedHarvest(outcome);
     if (outcome == RunOutcome::Stopped) SaveStoppedRunWorkbook();
+    runStatus_.End(outcome == RunOutcome::Finished);
+    ShowRunStatus();
     if (closeWhenRunEnds_) {
         close();
         return;

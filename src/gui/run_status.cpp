@@ -50,6 +50,7 @@ void RunStatus::Begin(bool onlyNew)
 {
     going_ = true;
     onlyNew_ = onlyNew;
+    walkedWhole_ = false;
     counts_.reset();
     walkStartMs_.reset();
     cardsBeforeWalk_ = 0;
@@ -87,9 +88,10 @@ void RunStatus::SetPaused(bool paused)
     }
 }
 
-void RunStatus::End()
+void RunStatus::End(bool walkedWhole)
 {
     going_ = false;
+    walkedWhole_ = walkedWhole_ || walkedWhole;
     minutesLeft_.reset();
 }
 
@@ -102,6 +104,9 @@ std::int64_t RunStatus::WalkMs() const
 QString RunStatus::Line() const
 {
     if (!counts_) return {};
+    if (!going_ && walkedWhole_ && onlyNew_ && counts_->collected == 0 && counts_->givenUpCards == 0
+        && counts_->givenUpPages == 0)
+        return QStringLiteral("Новых вакансий нет");
     // Where the run is first, while it goes: the search, then its result page.
     QStringList parts;
     if (going_ && !SearchOfSearches(*counts_).isEmpty()) parts.append(SearchOfSearches(*counts_));

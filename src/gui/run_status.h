@@ -28,8 +28,9 @@ public:
     void Show(const RunCounts& counts);
     // The pace's clock stands still while the run is paused.
     void SetPaused(bool paused);
-    // The run has ended: its counts stay in the line, without the time left, and leave the title.
-    void End();
+    // The run has ended: its counts stay in the line, without the time left, and leave the title. A
+    // run of new vacancies only that walked everything and found none says "Новых вакансий нет".
+    void End(bool walkedWhole = false);
 
     // "Поиск 2 из 3 · страница 25 из 151 · собрано 1 384 из 3 000 · пропущено: 1 · осталось около
     // 12 мин" (the search named when the run has several); empty before the result pages are
@@ -46,6 +47,7 @@ private:
     Clock clock_;
     bool going_ = false;
     bool onlyNew_ = false;
+    bool walkedWhole_ = false;
     std::optional<RunCounts> counts_;  // the latest, once the result pages are counted
     std::optional<std::int64_t> walkStartMs_;
     int cardsBeforeWalk_ = 0;  // collected or given up when the walk began: the resumed rows

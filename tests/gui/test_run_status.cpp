@@ -117,6 +117,31 @@ TEST_F(RunStatusTest, TheEndKeepsTheCountsAndDropsTheTitleCountPageAndTimeLeft)
     EXPECT_TRUE(status_.Line().isEmpty());
 }
 
+// A run of new vacancies only says at its end when it found none, rather than "собрано новых 0",
+// which reads like a failure; a run stopped or with gaps does not say it.
+TEST_F(RunStatusTest, ARunOfNewVacanciesThatFoundNoneSaysSo)
+{
+    const struct {
+        const char* name;
+        int collected, givenUp;
+        bool walkedWhole;
+        QString line;
+    } cases[] = {
+        {"walked, none new", 0, 0, true, QStringLiteral("Новых вакансий нет")},
+        {"stopped before any", 0, 0, false, QStringLiteral("Собрано новых 0 из 30")},
+        {"a card given up", 0, 1, true, QStringLiteral("Собрано новых 0 из 30 · пропущено: 1")},
+        {"some new", 3, 0, true, QStringLiteral("Собрано новых 3 из 30")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        status_.Begin(true);
+        status_.Show(RunCounts{.collected = c.collected, .givenUpCards = c.givenUp, .page = 3, .pages = 3,
+                               .expectedVacancies = 30});
+        status_.End(c.walkedWhole);
+        EXPECT_EQ(status_.Line(), c.line);
+    }
+}
+
 TEST_F(RunStatusTest, ASearchReportingNoNumberCountsWithoutATotalOrTimeLeft)
 {
     status_.Show(Counts(0, 0, 1, 3, 0));
