@@ -7,6 +7,7 @@
 #include "gui_test_support.h"
 #include "interrupted_harvest.h"
 #include "qt_printers.h"
+#include "qt_translations.h"
 #include "result_value.h"
 #include "run/search_list.h"
 #include "startup_checks.h"
@@ -410,6 +411,7 @@ TEST_P(WindowContinueAnswered, StartAsksAboutTheNewestOfTheSearchAndGoesOnFromIt
     run_.Recorded().continueAnswer = yes;
     const QString screenshot = ScreenshotPath("KADRUM_WINDOW_CONTINUE_SCREENSHOT");
     if (!screenshot.isEmpty() && !yes) {
+        LoadQtRussianTexts(*QCoreApplication::instance(), QCoreApplication::applicationDirPath());  // as the program does
         run_.Recorded().whileAsked = [this, screenshot](const QString& asked) {
             EXPECT_TRUE(PictureWithQuestion(run_.Form(), asked).save(screenshot)) << screenshot.toStdString();
         };
