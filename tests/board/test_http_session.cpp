@@ -392,11 +392,17 @@ TEST_F(HttpSessionTest, AbortFromAnotherThreadEndsAStalledRequestAndEveryLaterOn
     EXPECT_EQ(board.ConnectionsAccepted(), connections);  // nothing even connects
 }
 
+// The failures users meet most are said in plain Russian, the system's own text kept after it in
+// brackets: here a board that is gone.
 TEST_F(HttpSessionTest, ABoardThatIsGoneFailsWithAClearMessage)
 {
     const QString url = Url("/user/login/");
     board.Stop();
-    EXPECT_THAT(FailureOf(session.Get(url)), StartsWith("Не удалось подключиться к серверу: "));
+    const QString failure = QString::fromStdString(FailureOf(session.Get(url)));
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Не удалось подключиться к серверу: сайт не принимает подключение — "
+                                                  "он недоступен, или подключение не пускают (")))
+        << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("Failed to connect")) && failure.endsWith(u')')) << failure.toStdString();
 }
 
 }  // namespace

@@ -75,7 +75,28 @@ bool HealsWithTime(CURLcode code)
     return code != CURLE_URL_MALFORMAT && code != CURLE_SSL_CACERT_BADFILE && code != CURLE_SSL_CRL_BADFILE;
 }
 
-// The Russian frame around libcurl's own explanation of a failed transfer.
+// What the failures users meet most mean, in words a user reads; empty for the others, which the
+// frame alone explains.
+QString PlainWordsFor(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("сайт не найден по имени — проверьте подключение к интернету и адрес");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("сайт не принимает подключение — он недоступен, или подключение не пускают");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return QStringLiteral("соединение с сайтом оборвалось");
+    case CURLE_GOT_NOTHING: return QStringLiteral("сайт закрыл соединение, ничего не ответив");
+    case CURLE_OPERATION_TIMEDOUT: return QStringLiteral("сайт слишком долго не отвечает");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("сертификат сайта не прошёл проверку — это может быть не тот сайт");
+    case CURLE_SSL_CONNECT_ERROR: return QStringLiteral("не удалось установить защищённое соединение с сайтом");
+    default: return {};
+    }
+}
+
+// The Russian frame around libcurl's own explanation of a failed transfer; for the failures users
+// meet most, plain words come first and libcurl's text follows in brackets, for the curious.
 Failure TransferFailure(CURLcode code, const char* errorBuffer)
 {
     const QString detail = QString::fromUtf8(errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code));
@@ -93,7 +114,9 @@ Failure TransferFailure(CURLcode code, const char* errorBuffer)
     else
         frame = QStringLiteral("Ошибка связи с сервером");
     const FailureKind kind = code == CURLE_OPERATION_TIMEDOUT ? FailureKind::TimedOut : FailureKind::Transport;
-    return Failure::Of(kind, frame + QStringLiteral(": ") + detail, HealsWithTime(code));
+    const QString plainWords = PlainWordsFor(code);
+    const QString explanation = plainWords.isEmpty() ? detail : plainWords + QStringLiteral(" (") + detail + u')';
+    return Failure::Of(kind, frame + QStringLiteral(": ") + explanation, HealsWithTime(code));
 }
 
 // Retry-After as delta seconds ("120") or an HTTP date ("Wed, 21 Oct 2026 07:28:00 GMT", or one of
