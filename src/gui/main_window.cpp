@@ -102,7 +102,10 @@ void MainWindow::Show(const RunEvent& event)
                    [this](const report::Counts& shown) { ShowCounts(shown.counts); },
                    [this](const report::Pause& shown) { ShowPause(shown.pause); },
                    [this](const report::BarsZeroed&) { ZeroBarPositions(); },
-                   [this](const report::ResultsSaved&) { resultsSaved_ = true; },
+                   [this](const report::ResultsSaved& saved) {
+                       resultsSaved_ = true;
+                       lastSavedResults_ = saved.path;
+                   },
                    [this](const report::ResultsOpened& opened) { OpenResultsFile(opened.path); },
                    [this](const report::SignInRefused& refused) { refusedLogin_ = refused.login; },
                    [](const auto&) {},
@@ -236,6 +239,8 @@ void MainWindow::OnRunFinished(RunOutcome outcome)
 {
     ForgetContinuedHarvest(outcome);
     if (outcome == RunOutcome::Stopped) SaveStoppedRunWorkbook();
+    // A run with gaps saved what it collected: the link opens it, as after стоп.
+    if (outcome == RunOutcome::FinishedWithGaps && !lastSavedResults_.isEmpty()) ShowCollectedLink(lastSavedResults_);
     runStatus_.End(outcome == RunOutcome::Finished);
     ShowRunStatus();
     if (closeWhenRunEnds_) {

@@ -125,6 +125,8 @@ private:
     // offered by a link in the counts' row, its path in the link's tooltip. The log stays as the
     // run left it.
     void SaveStoppedRunWorkbook();
+    // The link "Открыть собранное в Excel" to `file`, beside the counts.
+    void ShowCollectedLink(const QString& file);
     void OpenCollectedWorkbook();
 
     WindowServices services_;
@@ -161,6 +163,7 @@ private:
     bool remembersAddress_ = true;
     QString continuedFrom_;      // the partial file the current run goes on from, by the user's Yes
     bool resultsSaved_ = false;  // the current run has written its results file
+    QString lastSavedResults_;   // its workbook (else its results file), as the run saved them last
     std::optional<QString> refusedLogin_;  // the board refused the current run's sign-in with it
     QString partialFileName_;              // the ending run's partial file, as it ends
     QString collectedWorkbook_;            // the workbook collectedLink_ opens

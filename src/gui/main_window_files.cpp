@@ -75,6 +75,7 @@ void MainWindow::StartClicked()
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
     resultsSaved_ = false;
+    lastSavedResults_.clear();
     controller_.SetOnlyNew(onlyNewBox_->isChecked());
     if (controller_.Start() || !continues) return;
     // Refused before it began (the address, the folder): the next START asks again.
@@ -158,9 +159,14 @@ void MainWindow::SaveStoppedRunWorkbook()
         controller_.Log().AddEvent(written.Error().message);
         return;
     }
-    collectedWorkbook_ = workbook;
+    ShowCollectedLink(workbook);
+}
+
+void MainWindow::ShowCollectedLink(const QString& file)
+{
+    collectedWorkbook_ = file;
     collectedLink_->setText(QStringLiteral("<a href=\"open\">Открыть собранное в Excel</a>"));
-    collectedLink_->setToolTip(QDir::toNativeSeparators(workbook));
+    collectedLink_->setToolTip(QDir::toNativeSeparators(file));
     collectedLink_->show();
     PlaceControls();
 }

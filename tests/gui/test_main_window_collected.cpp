@@ -68,5 +68,26 @@ TEST(StoppedRun, WritesTheCollectedRowsWorkbookAndLinksToIt)
     EXPECT_TRUE(Files(run, QStringLiteral("partial-results-*")).isEmpty());
 }
 
+// A run that gave a card up saved its results and workbook: the same link opens the workbook.
+TEST(RunWithGaps, LinksToItsWorkbook)
+{
+    test::DemoRun run;
+    run.Board().Script().Set(run.Board().Site().Catalogue().at(1).path.toStdString(), {demo::StatusAnswer(500)},
+                             demo::BoardScript::WhenUsedUp::RepeatLast);
+    run.Show();
+    QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
+    ASSERT_TRUE(run.WaitUntilIdle());
+
+    const QStringList workbooks = Files(run, QStringLiteral("results-*.xlsx"));
+    ASSERT_EQ(workbooks.size(), 1) << run.Form().LogText().toStdString();
+    const QString workbook = QDir(run.OutputFolder()).absoluteFilePath(workbooks[0]);
+    QLabel* link = CollectedLink(run.Form());
+    ASSERT_FALSE(link->isHidden());
+    EXPECT_EQ(link->toolTip(), QDir::toNativeSeparators(workbook));
+    run.Recorded().openedFiles.clear();
+    emit link->linkActivated(QStringLiteral("open"));
+    EXPECT_EQ(run.Recorded().openedFiles, QStringList{workbook});
+}
+
 }  // namespace
 }  // namespace kadrum
