@@ -66,7 +66,7 @@ TEST(WindowAccount, AFileThatCannotSignInIsAskedForBeforeTheBoardIsContacted)
             QTest::mouseClick(test::Controls(run.Form()).startButton, Qt::LeftButton);
             ASSERT_EQ(run.Recorded().accountQuestions.size(), 1);
             EXPECT_TRUE(run.Recorded().accountQuestions.first().reason.startsWith(c.reasonStart));
-            EXPECT_TRUE(run.Form().LogText().contains(QStringLiteral("Не удалось записать ") + path))
+            EXPECT_TRUE(run.Form().LogText().contains(QStringLiteral("Не удалось записать ") + QDir::toNativeSeparators(path)))
                 << run.Form().LogText().toStdString();
             EXPECT_EQ(run.Form().CurrentWorker(), nullptr);
             EXPECT_TRUE(run.Board().Requests().empty());

@@ -40,9 +40,11 @@ TEST(StoppedRun, WritesTheCollectedRowsWorkbookAndLinksToIt)
     ASSERT_EQ(partial.size(), 1);
     const QString workbook = QDir(run.OutputFolder()).absoluteFilePath(partial[0].chopped(4) + QStringLiteral(".xlsx"));
     ASSERT_TRUE(QFileInfo::exists(workbook)) << "beside the partial file, under its name";
-    QFile bytes(workbook);
-    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(bytes.read(2) == "PK") << "a workbook is a zip";
+    {
+        QFile bytes(workbook);  // closed before the run that removes it: Windows removes no open file
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(bytes.read(2) == "PK") << "a workbook is a zip";
+    }
     EXPECT_TRUE(Files(run, QStringLiteral("results-*.csv")).isEmpty()) << "a stopped run saves no results file";
     EXPECT_TRUE(run.Form().LogText().endsWith(QStringLiteral(": Работа завершена"))) << "the log as the run left it";
 
@@ -65,7 +67,7 @@ TEST(StoppedRun, WritesTheCollectedRowsWorkbookAndLinksToIt)
     EXPECT_TRUE(link->isHidden()) << "a new run hides the last one's link";
     EXPECT_EQ(run.Recorded().continueQuestions.size(), 1);
     EXPECT_EQ(Files(run, QStringLiteral("results-*.csv")).size(), 1);
-    EXPECT_TRUE(Files(run, QStringLiteral("partial-results-*")).isEmpty());
+    EXPECT_EQ(Files(run, QStringLiteral("partial-results-*")), QStringList());
 }
 
 // A run that gave a card up saved its results and workbook: the same link opens the workbook.
