@@ -2,7 +2,7 @@
 # Builds, once, everything the Windows build links, for x86_64-w64-mingw32, from Debian's own
 # source packages: qtbase (Core, Gui, Widgets, Test, the windows platform plugin), OpenSSL, zlib and
 # brotli (before libcurl), libcurl, libdeflate (the session's gzip decoder; brotli is its br decoder),
-# libxlsxwriter, SQLite, simdjson, nlohmann-json and GoogleTest.
+# libpq (a history on a PostgreSQL server), libxlsxwriter, SQLite, simdjson, nlohmann-json and GoogleTest.
 #
 #   scripts/windows-toolchain.sh            build what is missing into $KADRUM_MINGW (/opt/kadrum-mingw)
 #
@@ -199,6 +199,20 @@ EOF
   mark_built libdeflate
 }
 
+# PostgreSQL's client library alone, from the source of the server Debian ships: libpq.dll beside
+# the programs, with OpenSSL for TLS.
+build_libpq() {
+  built libpq && return
+  local source
+  source=$(fetch_source postgresql-15)
+  (cd "$source" && ./configure --host=$TRIPLE --prefix="$PREFIX" --without-readline --without-zlib \
+    --without-icu --with-ssl=openssl CPPFLAGS="-I$PREFIX/include" LDFLAGS="-L$PREFIX/lib" >/dev/null \
+    && make -C src/interfaces/libpq -j "$JOBS" >/dev/null && make -C src/interfaces/libpq install >/dev/null)
+  # libpq-fe.h includes these two; the rest of the server's headers are not needed.
+  install -m 644 "$source/src/include/postgres_ext.h" "$source/src/include/pg_config_ext.h" "$PREFIX/include/"
+  mark_built libpq
+}
+
 build_xlsxwriter() {
   built xlsxwriter && return
   local source
@@ -256,6 +270,7 @@ build_zlib
 build_brotli
 build_curl
 build_libdeflate
+build_libpq
 build_xlsxwriter
 build_sqlite
 build_simdjson

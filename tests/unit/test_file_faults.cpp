@@ -3,6 +3,7 @@
 // torn or empty file is left under a name of ours.
 #include "files/log_file.h"
 #include "files/log_file_writer.h"
+#include "files/new_file.h"
 #include "files/output_folder.h"
 #include "files/partial_results.h"
 #include "files/results_reader.h"
@@ -32,7 +33,20 @@
 namespace kadrum::test {
 // While set, the system refuses to put a file's data on the disk (fsync below).
 std::atomic<bool> refuseSync{false};
+// While not 0, the system refuses every write to a file with this error (write below).
+std::atomic<int> refuseFileWrites{0};
 }  // namespace kadrum::test
+
+// The test's own write: a full disk for every file but the standard streams, while refuseFileWrites
+// is set.
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    if (fd > 2 && kadrum::test::refuseFileWrites != 0) {
+        errno = kadrum::test::refuseFileWrites;
+        return -1;
+    }
+    return syscall(SYS_write, fd, data, size);
+}
 
 // The test's own fsync, found before the C library's by the program's files: a disk that will not
 // take the data, while refuseSync is set.
@@ -139,6 +153,22 @@ TEST(FileFaults, ResultsThatDoNotFitLeaveNoFileAndTellTheSystemsReason)
         EXPECT_TRUE(failure.contains(kTooLarge)) << failure.toStdString();
         EXPECT_EQ(NamesIn(dir.path()), QStringList());
     }
+}
+
+// A full disk is said in plain words before the system's own.
+TEST(FileFaults, AFullDiskIsSaidInPlainWords)
+{
+    QTemporaryDir dir;
+    test::refuseFileWrites = ENOSPC;
+    const QString failure = test::FailureMessage(SaveResultsFile(dir.path(), kResultsName, ManyRows()));
+    test::refuseFileWrites = 0;
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("Ошибка записи в файл ")
+                                   + QDir::toNativeSeparators(dir.filePath(kResultsName))
+                                   + QStringLiteral(": на диске не осталось места — освободите место или выберите "
+                                                    "другую папку (")
+                                   + qt_error_string(ENOSPC) + u')'))
+        << failure.toStdString();
+    EXPECT_EQ(NamesIn(dir.path()), QStringList());
 }
 
 // The results are written whole but the system will not put them on the disk: no results file (nor
@@ -253,6 +283,14 @@ TEST(FileFaults, AFolderThatCannotBeMadeOrWrittenIsNamedWithTheSystemsReason)
             const QString problem = PrepareOutputFolder(c.folder);
             if (problem == c.problem) continue;
             std::fprintf(stderr, "%s\n", qPrintable(problem));
+            ++wrong;
+        }
+        // A file the folder will not take: plain words first.
+        const QString file = QDir(readOnly).filePath(QStringLiteral("log-1.txt"));
+        const QString refused = test::FailureMessage(NewFile::Make(readOnly, QStringLiteral("log-1.txt")));
+        if (refused != QStringLiteral("Не удалось создать файл %1: нет прав на запись — выберите другую папку (%2)")
+                           .arg(file, qt_error_string(EACCES))) {
+            std::fprintf(stderr, "%s\n", qPrintable(refused));
             ++wrong;
         }
         return wrong == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "files/account_file.h"
 
 #include "files/file_failure.h"
+#include "system/file_error_words.h"
 #include "text/cp1251.h"
 
 #include <QDir>
@@ -80,8 +81,9 @@ Result<void> WriteAccountFile(const QString& folder, const Account& account)
     const bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size()
                          && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.commit();
     if (!written) {
+        const int code = LastFileErrorCode();
         return FileFailed(QStringLiteral("Не удалось записать %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+                              .arg(QDir::toNativeSeparators(path), WithPlainWords(file.errorString(), code)));
     }
     return {};
 }

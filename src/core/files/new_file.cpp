@@ -2,6 +2,7 @@
 
 #include "files/file_failure.h"
 #include "system/file_commit.h"
+#include "system/file_error_words.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,11 +33,12 @@ Result<std::unique_ptr<NewFile>> NewFile::Make(const QString& folder, const QStr
     for (int number = 1;; ++number) {
         file.setFileName(dir.absoluteFilePath(NumberedFileName(fileName, number)));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
+        const int code = LastFileErrorCode();
         // Any other refusal would come again under the next name.
         if (!QFileInfo::exists(file.fileName()) || number == kMaxNumber) {
             return FileFailed(QStringLiteral("Не удалось создать файл %1: %2")
                                   .arg(QDir::toNativeSeparators(shownPath.isEmpty() ? file.fileName() : shownPath),
-                                       file.errorString()));
+                                       WithPlainWords(file.errorString(), code)));
         }
     }
     made->shownPath_ = shownPath.isEmpty() ? file.fileName() : shownPath;
@@ -53,7 +55,8 @@ qint64 NewFile::writeData(const char* data, qint64 size)
     while (done < size) {
         const qint64 written = file_.write(data + done, size - done);
         if (written <= 0) {
-            setErrorString(file_.errorString());
+            const int code = LastFileErrorCode();
+            setErrorString(WithPlainWords(file_.errorString(), code));
             return -1;
         }
         done += written;
@@ -85,7 +88,8 @@ Failure NewFile::WriteFailure() const
 Result<void> NewFile::Sync()
 {
     if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        setErrorString(file_.errorString());
+        const int code = LastFileErrorCode();
+        setErrorString(WithPlainWords(file_.errorString(), code));
         return WriteFailure();
     }
     const QString reason = SyncToDisk(file_.handle());
