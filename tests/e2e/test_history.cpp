@@ -271,4 +271,52 @@ TEST(OnlyNew, AHistoryThatFailsMidRunIsNamedOnceAndEveryCardIsLoaded)
     }
 }
 
+// Another run sharing the history delivers cards this one has loaded (its results file was written
+// first): with --only-new they are left out of this run's results and counted in the log; without
+// it every row is written.
+TEST(OnlyNew, CardsAnotherRunDeliveredMeanwhileAreLeftOutOfItsResults)
+{
+    for (const bool onlyNew : {true, false}) {
+        SCOPED_TRACE(onlyNew ? "with --only-new" : "without it");
+        BoardOptions options;
+        options.vacancies = 20;
+        options.limit = 10;
+        DemoBoard board(options);
+        const QList<DemoVacancy>& catalogue = board.Site().Catalogue();
+        // The second page's cards come late, so that the other run delivers before this one saves.
+        for (int card = 10; card < 20; ++card)
+            board.Script().Set(catalogue.at(card).path.toStdString(),
+                               {kadrum::demo::SlowAnswer(std::chrono::milliseconds(30))});
+        const QList<QStringList> rows = ExpectedRows(board, catalogue);
+        QList<kadrum::VacancyRow> deliveredElsewhere;  // the first three cards' rows: their addresses count
+        for (const QStringList& row : rows.first(3)) {
+            kadrum::VacancyRow card;
+            card.cardUrl = row.first();
+            deliveredElsewhere.append(card);
+        }
+        HarvestRun run(board);
+        const QString history = QDir(run.Folder()).filePath(QStringLiteral("history.sqlite"));
+        run.options.historyFile = history;
+        run.options.onlyNew = onlyNew;
+        bool delivered = false;
+        ASSERT_EQ(run.Run([&](kadrum::CliHarvest&, const QStringList& log) {
+            if (delivered || log.filter(QStringLiteral("Загружаем вакансию: ")).size() < 3) return;
+            delivered = true;
+            const auto other = kadrum::test::ValueOf(kadrum::VacancyHistory::Open(history));
+            ASSERT_TRUE(other);
+            EXPECT_TRUE(other->RecordDelivery(deliveredElsewhere, {QStringLiteral("/elsewhere/results-1.csv"),
+                                                              QDateTime::currentDateTime(), 0,
+                                                              QStringLiteral("https://elsewhere/vakansii")}));
+        }),
+                  kadrum::kExitOk);
+        ASSERT_TRUE(delivered);
+
+        const QStringList told = run.LogLines().filter(QStringLiteral("тем временем выгрузил другой сбор"));
+        EXPECT_EQ(told, onlyNew ? QStringList{QStringLiteral("Вакансий, которые тем временем выгрузил другой сбор: 3 "
+                                                             "— в файл результатов не записаны")}
+                                : QStringList());
+        EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(onlyNew ? rows.mid(3) : rows));
+    }
+}
+
 }  // namespace

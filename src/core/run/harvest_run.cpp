@@ -25,6 +25,7 @@ PhaseEnd RunPhases(RunContext& run)
         if (const PhaseEnd search = SearchPhase(run, index); search != PhaseEnd::Done) return search;
     }
     FinishHistory(run);
+    LeaveOutCardsDeliveredMeanwhile(run);
     ReportGaps(run);
     const SavedResults saved = SavingPhase(run, run.walk.partial);
     run.rowsLost = saved.rowsLost;

@@ -155,6 +155,31 @@ void FinishHistory(RunContext& run)
     if (const Result<void> finished = run.history.recorder->Finish(); !finished) GoOnWithout(run, finished.Error());
 }
 
+void LeaveOutCardsDeliveredMeanwhile(RunContext& run)
+{
+    if (!run.options.onlyNew || !run.history.recorder) return;
+    VacancyHistory* history = HistoryNow(run);
+    if (!history) return;
+    const QList<VacancyRow>& rows = run.walk.rows;
+    const qsizetype resumed = run.options.resumedRows.size();
+    QList<VacancyRow> kept = rows.first(resumed);
+    int leftOut = 0;
+    for (qsizetype index = resumed; index < rows.size(); ++index) {
+        const Result<std::optional<QString>> delivered = history->SearchOfDeliveredCard(rows[index].cardUrl);
+        if (!delivered) return GoOnWithout(run, delivered.Error());  // every row is written
+        if (delivered->has_value()) {
+            ++leftOut;
+        } else {
+            kept.append(rows[index]);
+        }
+    }
+    if (leftOut == 0) return;
+    run.walk.rows = std::move(kept);
+    run.channel.Log(
+        QStringLiteral("Вакансий, которые тем временем выгрузил другой сбор: %1 — в файл результатов не записаны")
+            .arg(leftOut));
+}
+
 void RecordDelivery(RunContext& run)
 {
     VacancyHistory* history = HistoryNow(run);

@@ -35,6 +35,11 @@ void RecordInHistory(RunContext& run, const VacancyRow& row);
 // Once the run has walked its cards, or ends early: waits until every card is recorded.
 void FinishHistory(RunContext& run);
 
+// With --only-new, before the results file is written: the rows of cards that another run sharing
+// the history delivered while this one loaded them are left out (and counted in the log), so that
+// two runs at once deliver a card once. The rows resumed from a file stay.
+void LeaveOutCardsDeliveredMeanwhile(RunContext& run);
+
 // The results file is written: every row of the run is delivered.
 void RecordDelivery(RunContext& run);
 
