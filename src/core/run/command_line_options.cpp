@@ -4,6 +4,7 @@
 #include "board/settings_checks.h"
 #include "files/results_reader.h"
 #include "files/searches_file.h"
+#include "files/vacancy_history.h"
 #include "run/command_line_help.h"
 
 #include <QDir>
@@ -128,7 +129,10 @@ const QList<CommandLineOption>& CommandLineOptions()
             },
             .apply =
                 [](const CommandLine& line, RunOptions& run) {
-                    if (!line.historyFile.isEmpty()) run.historyFile = QDir(line.historyFile).absolutePath();
+                    if (line.historyFile.isEmpty()) return;
+                    // A server's address goes to libpq as it is; a file's path is made absolute.
+                    run.historyFile =
+                        IsServerAddress(line.historyFile) ? line.historyFile : QDir(line.historyFile).absolutePath();
                 },
         },
         {
