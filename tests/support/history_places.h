@@ -177,4 +177,6 @@ inline std::string StoreName(const ::testing::TestParamInfo<Store>& info)
     return info.param == Store::File ? "Sqlite" : "Postgresql";
 }
 
+inline void PrintTo(Store store, std::ostream* out) { *out << (store == Store::File ? "the file" : "the server"); }
+
 }  // namespace kadrum::test

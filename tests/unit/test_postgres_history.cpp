@@ -11,7 +11,6 @@
 #include "result_value.h"
 
 #include <gtest/gtest.h>
-#include <QTcpServer>
 
 #include <thread>
 #include <vector>
@@ -120,10 +119,7 @@ TEST(PostgresHistorySchema, KeepsToItsSchemaAndRefusesOneNotOursOrNewer)
 // server that cannot be reached is named as host:port/database with libpq's reason, at once.
 TEST(PostgresHistoryAddress, RefusesAPasswordInTheAddressAndNamesAServerNotReached)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 port = closed.serverPort();
-    closed.close();  // nothing listens there now
+    const int port = 1;  // tcpmux: nothing listens there
     const QString password = FailureMessageOf(
         VacancyHistory::Open(QStringLiteral("postgresql://team:s3cret@127.0.0.1:%1/kadrum").arg(port)));
     EXPECT_TRUE(password.startsWith(QStringLiteral("Адрес сервера истории не подходит: в нём пароль"))) << password.toStdString();
@@ -139,7 +135,9 @@ TEST(PostgresHistoryAddress, RefusesAPasswordInTheAddressAndNamesAServerNotReach
         EXPECT_TRUE(message.startsWith(QStringLiteral("Сервер истории 127.0.0.1:%1/kadrum недоступен: ").arg(port)))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("refused"))) << "libpq's reason: " << message.toStdString();
-        if (!history) EXPECT_EQ(history.Error().kind, FailureKind::Transport);
+        if (!history) {
+            EXPECT_EQ(history.Error().kind, FailureKind::Transport);
+        }
         EXPECT_EQ(FailureMessageOf(VacancyHistory::ReadRuns(address, 20)), message);
     }
 }

@@ -42,6 +42,7 @@ class Parameters {
 public:
     Parameters& operator<<(const QString& text) { return Add(text.toUtf8()); }
     Parameters& operator<<(qint64 number) { return Add(QByteArray::number(number)); }
+    Parameters& operator<<(bool yes) { return Add(yes ? "t" : "f"); }
     Parameters& operator<<(const QDateTime& time) { return Add(QByteArray::number(time.toMSecsSinceEpoch())); }
 
     std::vector<const char*> Pointers() const
@@ -220,11 +221,11 @@ ServerStep SetUp(PGconn* connection, bool& unfit)
             const qint64 theirs = NumberAt(std::get<Answer>(version).get(), 0, 0);
             if (theirs <= kSchemaVersion) return std::nullopt;
             unfit = true;
-            return ServerFailure{QStringLiteral("её таблицы новее этой программы (версия %1)").arg(theirs)};
+            return ServerFailure{QStringLiteral("её таблицы новее этой программы (версия %1)").arg(theirs), false, {}};
         }
         if (NumberAt(answer, 0, 1) > 0) {
             unfit = true;
-            return ServerFailure{QStringLiteral("в схеме kadrum таблицы другой программы")};
+            return ServerFailure{QStringLiteral("в схеме kadrum таблицы другой программы"), false, {}};
         }
         return Run(connection, CreateTablesSql().constData());
     });
@@ -299,7 +300,8 @@ QString RunMessage() { return QStringLiteral("Не удалось записат
 
 constexpr char kRunsSql[] =
     "SELECT id, (extract(epoch FROM started) * 1000)::bigint, (extract(epoch FROM ended) * 1000)::bigint, searches,"
-    " only_new, ending, collected, delivered, results_file, partial_file FROM kadrum.runs ORDER BY id DESC LIMIT $1";
+    " only_new, ending, collected, delivered, results_file, partial_file, scheduled FROM kadrum.runs"
+    " ORDER BY id DESC LIMIT $1";
 
 RecordedRun RunAt(const PGresult* answer, int row)
 {
@@ -314,6 +316,7 @@ RecordedRun RunAt(const PGresult* answer, int row)
     run.delivered = int(NumberAt(answer, row, 7));
     run.resultsFile = TextAt(answer, row, 8);
     run.partialFile = TextAt(answer, row, 9);
+    run.scheduled = TextAt(answer, row, 10) == u"t";
     return run;
 }
 
@@ -462,9 +465,9 @@ Result<qint64> PostgresHistory::StartRun(const RunStart& start)
     if (!connected) return std::move(connected).Error();
     ServerAnswer<Answer> inserted =
         Ask(*connected,
-            "INSERT INTO kadrum.runs (started, searches, only_new) VALUES (to_timestamp($1::bigint / 1000.0), $2, $3)"
-            " RETURNING id",
-            Parameters() << start.started << start.searches.join(u'\n') << QString::fromLatin1(start.onlyNew ? "t" : "f"));
+            "INSERT INTO kadrum.runs (started, searches, only_new, scheduled)"
+            " VALUES (to_timestamp($1::bigint / 1000.0), $2, $3, $4) RETURNING id",
+            Parameters() << start.started << start.searches.join(u'\n') << start.onlyNew << start.scheduled);
     if (const auto* failure = std::get_if<ServerFailure>(&inserted)) return FailureOf(*failure, shownServer_, RunMessage());
     return NumberAt(std::get<Answer>(inserted).get(), 0, 0);
 }
