@@ -45,7 +45,8 @@ TEST(ServerHistory, ARunWhoseServerRestartsGoesOnAndDeliversEveryCardOnce)
     ASSERT_TRUE(restarted);
     const QStringList log = run.LogLines();
     EXPECT_TRUE(log.filter(QStringLiteral("сбор идёт без истории")).isEmpty()) << log.join(u'\n').toStdString();
-    EXPECT_LE(log.filter(QStringLiteral("Связь с сервером истории")).size(), 1) << "named once at most";
+    EXPECT_EQ(log.filter(QStringLiteral("; собранные вакансии запишутся в историю, когда связь вернётся")).size(), 1)
+        << "the server lost, named once: " << log.join(u'\n').toStdString();
     EXPECT_EQ(run.ReadFile(kResultsName), ExpectedResultsFile(ExpectedRows(board, board.Site().Catalogue())));
     EXPECT_EQ(place.IntegerOn(QStringLiteral("SELECT count(*) FROM vacancies")), 40);
     EXPECT_EQ(place.IntegerOn(QStringLiteral("SELECT count(*) FROM deliveries")), 40);
