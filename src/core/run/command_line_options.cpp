@@ -122,7 +122,8 @@ const QList<CommandLineOption>& CommandLineOptions()
             .names = {QStringLiteral("history")},
             .valueName = QStringLiteral("FILE"),
             .description = QStringLiteral("файл истории собранных вакансий (по умолчанию kadrum-history.sqlite "
-                                          "в папке результатов)"),
+                                          "в папке результатов) или адрес общего сервера PostgreSQL "
+                                          "(postgresql://пользователь@сервер/база)"),
             .read = [](const QString& value, CommandLine& line) -> QString {
                 line.historyFile = value;
                 return {};
