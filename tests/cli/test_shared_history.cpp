@@ -16,6 +16,7 @@
 #include <iostream>
 #include <thread>
 
+#ifdef KADRUM_TEST_WITH_POSTGRESQL
 using kadrum::demo::BoardOptions;
 using kadrum::demo::DemoBoard;
 
@@ -125,3 +126,10 @@ TEST(SharedHistory, TenProgramsAtOnceRecordEveryCardOnceAndTheNextRunLoadsNothin
 }
 
 }  // namespace
+
+#else
+
+// Built without libpq: there is no server to share, and the run says so.
+TEST(SharedHistory, NeedsABuildWithLibpq) { GTEST_SKIP() << "this build has no PostgreSQL store (libpq was not found)"; }
+
+#endif

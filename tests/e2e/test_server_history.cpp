@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#ifdef KADRUM_TEST_WITH_POSTGRESQL
 using kadrum::demo::BoardOptions;
 using kadrum::demo::DemoBoard;
 
@@ -62,3 +63,10 @@ TEST(ServerHistory, ARunWhoseServerRestartsGoesOnAndDeliversEveryCardOnce)
 }
 
 }  // namespace
+
+#else
+
+// Built without libpq: there is no server to share, and the run says so.
+TEST(ServerHistory, NeedsABuildWithLibpq) { GTEST_SKIP() << "this build has no PostgreSQL store (libpq was not found)"; }
+
+#endif

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#ifdef KADRUM_TEST_WITH_POSTGRESQL
 namespace kadrum {
 namespace {
 
@@ -173,3 +174,10 @@ TEST(PostgresHistoryServer, ALostServerIsNamedAndTheNextCallAfterItsReturnRecord
 
 }  // namespace
 }  // namespace kadrum
+
+#else
+
+// Built without libpq: there is no store to test, and the run says so.
+TEST(PostgresHistory, NeedsABuildWithLibpq) { GTEST_SKIP() << "this build has no PostgreSQL store (libpq was not found)"; }
+
+#endif
