@@ -16,8 +16,9 @@ PACKAGES=(
   libdeflate-dev
   nlohmann-json3-dev libsimdjson-dev
   pkgconf libxlsxwriter-dev python3-openpyxl
-  # the history of collected vacancies
-  libsqlite3-dev
+  # the history of collected vacancies: in a file, and on a server a team shares (the tests start a
+  # PostgreSQL server of their own)
+  libsqlite3-dev libpq-dev postgresql
   # real readers of the files we write: the workbook (openpyxl) and the CSV (LibreOffice)
   libreoffice-calc-nogui
   libgtest-dev libgmock-dev libbenchmark-dev

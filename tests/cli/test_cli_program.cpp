@@ -330,6 +330,24 @@ TEST_F(CliProgram, AnAccountFileThatCannotSignInIsAUsageError)
 // A history that cannot be used, the one --history names or the one in the output folder, is a
 // usage error: the file and the reason on stderr, status 2, nothing asked of the board, and the
 // file as it was.
+// A history server that cannot be reached at the start is a usage error too, before the board is
+// asked: the server named as host:port/database, with libpq's reason.
+TEST_F(CliProgram, AHistoryServerNotReachedIsAUsageError)
+{
+    DemoBoard board;
+    Start({QStringLiteral("--history"), QStringLiteral("postgresql://team@127.0.0.1:1/kadrum"), QStringLiteral("--site"),
+           QString::fromStdString(board.BaseUrl()), QStringLiteral("--ca-file"), QString::fromStdString(board.CaFile()),
+           QString::fromStdString(board.SearchUrl())});
+    ASSERT_EQ(Finish(), kadrum::kExitUsage) << out_.toStdString();
+#ifdef KADRUM_WITH_POSTGRESQL
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("Сервер истории 127.0.0.1:1/kadrum недоступен: "))) << err_.toStdString();
+#else
+    EXPECT_TRUE(err_.startsWith(QStringLiteral("Эта сборка не может обращаться к серверу PostgreSQL"))) << err_.toStdString();
+#endif
+    EXPECT_TRUE(out_.isEmpty()) << out_.toStdString();
+    EXPECT_TRUE(board.Requests().empty());
+}
+
 TEST_F(CliProgram, AHistoryThatCannotBeUsedIsAUsageError)
 {
     const QString named = folder_.filePath(QStringLiteral("notes.sqlite"));

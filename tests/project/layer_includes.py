@@ -23,6 +23,7 @@ LIBRARY_LAYERS = {
     "nlohmann/": "text",
     "simdjson": "text",
     "sqlite3.h": "files",
+    "libpq-fe.h": "files",
     "xlsxwriter.h": "files",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,6 +1,7 @@
 // The one command line of the window and of kadrum-cli: what each argument list gives, and what a
 // usage error says.
 #include "files/results_file.h"
+#include "files/vacancy_history.h"
 #include "run/command_line.h"
 
 #include "qt_printers.h"
@@ -396,6 +397,39 @@ TEST(CommandLine, TheHistoryIsInTheOutputFolderUnlessNamed)
     run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
     EXPECT_TRUE(run.onlyNew);
     EXPECT_EQ(run.HistoryPath(), QDir::current().absoluteFilePath(QStringLiteral("h.sqlite")));
+}
+
+// --history takes a server's address as well as a file: the address goes to libpq as it was given,
+// and only what libpq reads as an address is one (a file named like a key word is still a file).
+TEST(CommandLine, TheHistoryMayBeAServerAddressKeptAsGiven)
+{
+    const struct {
+        const char* given;
+        bool server;
+    } cases[] = {
+        {"postgresql://team@db.office.lan/kadrum", true},
+        {"postgres://db.office.lan:5433/kadrum?sslmode=verify-full&sslrootcert=ca.pem", true},
+        {"host=db.office.lan dbname=kadrum user=team", true},
+        {" dbname = kadrum", true},
+        {"service=kadrum", true},
+        {"history.sqlite", false},
+        {"hostname=1.sqlite", false},
+        {"postgresql.sqlite", false},
+        {"C:/Users/anna/kadrum-history.sqlite", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const QString given = QString::fromUtf8(c.given);
+        EXPECT_EQ(kadrum::IsServerAddress(given), c.server);
+        CommandLine line;
+        line.historyFile = given;
+        const kadrum::RunOptions run = kadrum::MakeRunOptions(line, QStringLiteral("/opt/kadrum"));
+        if (c.server) {
+            EXPECT_EQ(run.HistoryPath(), given);
+        } else {
+            EXPECT_EQ(run.HistoryPath(), QDir(given).absolutePath());
+        }
+    }
 }
 
 // The file is read once the command line is parsed, by the function both programs call before a run.

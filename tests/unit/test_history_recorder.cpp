@@ -13,7 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kadrum {
 namespace {
@@ -123,6 +127,86 @@ TEST(HistoryRecorder, TellsTheWorkerOfAFailedCard)
         EXPECT_TRUE(told->message.contains(QStringLiteral("Не удалось записать вакансию в файл истории")))
             << told->message.toStdString();
         EXPECT_TRUE(recorder->Finish()) << "a failure is told once";
+    }
+}
+
+// A history on a server that can be taken away: while it is down every call fails as a lost
+// connection (FailureKind::Transport); the cards it took are kept in their order.
+class ServerThatGoesAway final : public VacancyHistory {
+public:
+    using VacancyHistory::Record;
+    Result<void> Record(std::span<const SeenCard> cards) override
+    {
+        if (down) return Failure::Of(FailureKind::Transport, QStringLiteral("Связь с сервером истории h:5432/k потеряна: x"));
+        std::lock_guard lock(mutex_);
+        for (const SeenCard& card : cards) recorded_.push_back(card.row.cardUrl);
+        return {};
+    }
+    Result<void> RecordDelivery(std::span<const VacancyRow>, const ResultsDelivery&) override { return {}; }
+    Result<std::optional<HistoryEntry>> Find(const QString&) const override { return std::optional<HistoryEntry>(); }
+    Result<std::optional<QString>> SearchOfDeliveredCard(const QString&) const override
+    {
+        return std::optional<QString>();
+    }
+    Result<qint64> StartRun(const RunStart&) override { return qint64(1); }
+    Result<void> SetPartialFile(qint64, const QString&) override { return {}; }
+    Result<void> EndRun(qint64, const RunEnd&) override { return {}; }
+
+    QStringList Recorded() const
+    {
+        std::lock_guard lock(mutex_);
+        return recorded_;
+    }
+
+    std::atomic<bool> down = false;
+
+private:
+    mutable std::mutex mutex_;
+    QStringList recorded_;
+};
+
+// The server goes away mid-run: the worker hears of it once, goes on queueing, and the cards held
+// are recorded in their order once it is back. One that stays away is given up after
+// kServerReturnWait, the failure saying how many cards the history misses.
+TEST(HistoryRecorder, HoldsTheCardsOfALostServerUntilItIsBack)
+{
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "back" : "away for good");
+        auto owned = std::make_unique<ServerThatGoesAway>();
+        ServerThatGoesAway& server = *owned;
+        HistoryRecorder recorder(std::move(owned));
+        ASSERT_TRUE(recorder.Record({Card(1), kSearch, kMonday}));
+        ASSERT_TRUE(recorder.Finish());
+        server.down = true;
+        int told = 0;
+        for (int number = 2; number <= 40; ++number) {
+            Result<void> queued = recorder.Record({Card(number), kSearch, kMonday});
+            if (!queued) {
+                ++told;
+                EXPECT_EQ(queued.Error().kind, FailureKind::Transport);
+            }
+            QThread::msleep(60);  // the batches are tried, and fail, while the cards come
+        }
+        EXPECT_EQ(told, 1) << "named once an outage";
+        EXPECT_EQ(server.Recorded(), QStringList{Card(1).cardUrl});
+        const auto started = std::chrono::steady_clock::now();
+        if (back) {
+            server.down = false;
+            EXPECT_TRUE(recorder.Finish());
+            QStringList all;
+            for (int number = 1; number <= 40; ++number) all.append(Card(number).cardUrl);
+            EXPECT_EQ(server.Recorded(), all);
+        } else {
+            const Result<void> finished = recorder.Finish();
+            ASSERT_FALSE(finished);
+            EXPECT_EQ(finished.Error().kind, FailureKind::File);
+            EXPECT_TRUE(finished.Error().message.endsWith(QStringLiteral("; в истории не записано вакансий: 39")))
+                << finished.Error().message.toStdString();
+            EXPECT_GE(std::chrono::steady_clock::now() - started, kServerReturnWait);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, kServerReturnWait + std::chrono::seconds(5))
+                << "never waits for ever";
+            EXPECT_TRUE(recorder.Finish()) << "nothing held any more";
+        }
     }
 }
 

@@ -1,9 +1,10 @@
-// The history of collected vacancies: what it keeps of each card, across reopening, and the files
-// it refuses (named, and left byte for byte as they were).
+// The history of collected vacancies: what it keeps of each card and run, across reopening, in both
+// stores (the file and the server); the files it refuses (named, and left byte for byte as they were).
 #include "files/vacancy_history.h"
 #include "system/failure.h"
 
 #include "file_bytes.h"
+#include "history_places.h"
 #include "history_questions.h"
 #include "qt_printers.h"
 #include "result_value.h"
@@ -47,10 +48,31 @@ void ExecuteOn(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
-TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
+// The history's table of tests, run against each store: a file, and a database of the tests'
+// PostgreSQL server (skipped, with the reason, where there is none).
+class VacancyHistoryTable : public ::testing::TestWithParam<test::Store> {
+protected:
+    void SetUp() override
+    {
+        place_ = test::PlaceFor(GetParam());
+        if (const QString missing = place_->Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    }
+
+    // How many cards the search found first, asked of the store itself.
+    int CountFoundBy(const QString& search) const
+    {
+        return place_->IntegerOn(QStringLiteral("SELECT count(*) FROM vacancies WHERE search_address = '%1'").arg(search));
+    }
+
+    std::unique_ptr<test::HistoryPlace> place_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, VacancyHistoryTable, ::testing::Values(test::Store::File, test::Store::Server),
+                         test::StoreName);
+
+TEST_P(VacancyHistoryTable, KeepsEachCardWithItsTimesSearchAndLastValues)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kHistoryFileName.toString());
+    const QString path = place_->Address();
     {
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);
@@ -64,7 +86,7 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
         EXPECT_EQ(entry->firstSeen, kMonday);
         EXPECT_EQ(entry->lastSeen, kMonday);
         EXPECT_EQ(entry->searchAddress, kSearch);
-        EXPECT_EQ(CountFoundBy(path, kSearch), 2);
+        EXPECT_EQ(CountFoundBy(kSearch), 2);
         EXPECT_FALSE(Knows(*history, QStringLiteral("https://b/v-3.html")));
     }
 
@@ -86,8 +108,8 @@ TEST(VacancyHistory, KeepsEachCardWithItsTimesSearchAndLastValues)
     const std::optional<HistoryEntry> driver = ValueOf(history->Find(kDriver.cardUrl));
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->row, kDriver);
-    EXPECT_EQ(CountFoundBy(path, kSearch), 2);
-    EXPECT_EQ(CountFoundBy(path, kOtherSearch), 0);
+    EXPECT_EQ(CountFoundBy(kSearch), 2);
+    EXPECT_EQ(CountFoundBy(kOtherSearch), 0);
 }
 
 // The table as the first version of the history made it, byte for byte as SQLite keeps it.
@@ -339,10 +361,9 @@ TEST(VacancyHistory, OpensTheFileOfTheVersionBeforeTheScheduleInPlace)
 
 // A card is delivered once a results file holding its row is written: the first delivery is kept,
 // and a row no run recorded (resumed from a file made without a history) is recorded by it.
-TEST(VacancyHistory, DeliveredCardsAreKnownWithTheSearchThatFoundThemFirst)
+TEST_P(VacancyHistoryTable, DeliveredCardsAreKnownWithTheSearchThatFoundThemFirst)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kHistoryFileName.toString());
+    const QString path = place_->Address();
     const auto history = ValueOf(VacancyHistory::Open(path));
     ASSERT_TRUE(history);
     EXPECT_TRUE(history->Record(kStorekeeper, kSearch, kMonday));
@@ -358,16 +379,15 @@ TEST(VacancyHistory, DeliveredCardsAreKnownWithTheSearchThatFoundThemFirst)
     EXPECT_EQ(driver->firstSeen, kTuesday);
 
     EXPECT_TRUE(history->RecordDelivery(rows, {QStringLiteral("/out/results-2.csv"), kTuesday, 0, kSearch}));
-    EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM deliveries WHERE results_file = '/out/results-1.csv'"), 2);
+    EXPECT_EQ(place_->IntegerOn("SELECT count(*) FROM deliveries WHERE results_file = '/out/results-1.csv'"), 2);
 }
 
 // The runs: each start recorded, its cards counted, its end and files; listed newest first.
-TEST(VacancyHistory, KeepsTheRunsAndListsTheNewestFirst)
+TEST_P(VacancyHistoryTable, KeepsTheRunsAndListsTheNewestFirst)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(kHistoryFileName.toString());
-    EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 20)), QList<RecordedRun>()) << "no file: no runs";
-    EXPECT_FALSE(QFile::exists(path)) << "and none made";
+    const QString path = place_->Address();
+    EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 20)), QList<RecordedRun>()) << "no history yet: no runs";
+    EXPECT_FALSE(place_->Made()) << "and none made";
     {
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);

@@ -3,7 +3,6 @@
 #include "board/vacancy_row.h"
 #include "files/recorded_run.h"
 #include "system/failure.h"
-#include "system/file_identity.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,17 +12,10 @@
 #include <optional>
 #include <span>
 
-struct sqlite3;
-
 namespace kadrum {
 
-// The history's name in the output folder, unless --history names another file.
+// The history's name in the output folder, unless --history names another file or a server.
 inline constexpr QStringView kHistoryFileName = u"kadrum-history.sqlite";
-
-// Closes an SQLite connection (any statements left are finalized with it).
-struct CloseSqliteConnection {
-    void operator()(sqlite3* db) const;
-};
 
 // A card collected by a run, as it is recorded.
 struct SeenCard {
@@ -66,26 +58,19 @@ struct HistoryEntry {
     VacancyRow row;         // its values the last time it was collected
 };
 
-// Every card collected by the runs that used this file, whether a results file holding its row was
-// written, and the runs themselves: an SQLite database marked as ours (its application_id, the
-// schema's version in user_version), a column for each of the results' columns (kResultsColumns)
-// beside the card's times and search. WAL journal, and one transaction for each call that writes,
-// so that a killed program loses no card recorded; two runs sharing the file wait for each other (up
-// to 30 s) rather than fail. One thread at a time uses it. Every failure is a FailureKind::File
-// whose message names the file.
+// Every card collected by the runs that share the history, whether a results file holding its row
+// was written, and the runs themselves. Two stores keep it: an SQLite file (files/sqlite_history.h)
+// and a PostgreSQL server a team shares (files/postgres_history.h), chosen by the address. One thread
+// at a time uses a history. Every failure names the file or the server.
 class VacancyHistory {
 public:
-    // Opens the history at `path`, making it when missing. A file of an earlier version is brought
-    // to this one in place: a results' column added since is empty for the cards it holds, and its
-    // cards count as delivered (that version recorded the cards of the files it wrote). A file that
-    // cannot be opened or written, is not ours (another database, not a database), is of a newer
-    // version or is damaged is a failure ("Файл истории PATH не подходит: ...") and is left as it
-    // was, with no file made beside it.
-    static Result<std::unique_ptr<VacancyHistory>> Open(const QString& path);
-    // The runs the file at `path` recorded, the newest first, at most `newest` of them; read only
-    // (nothing is made, an earlier version's file has none). No file: no runs.
-    static Result<QList<RecordedRun>> ReadRuns(const QString& path, int newest);
-    ~VacancyHistory();
+    // Opens the history at `address` (IsServerAddress: the server's; otherwise the file's path),
+    // making it when missing.
+    static Result<std::unique_ptr<VacancyHistory>> Open(const QString& address);
+    // The runs the history at `address` recorded, the newest first, at most `newest` of them; read
+    // only (nothing is made). No history there yet: no runs.
+    static Result<QList<RecordedRun>> ReadRuns(const QString& address, int newest);
+    virtual ~VacancyHistory() = default;
     VacancyHistory(const VacancyHistory&) = delete;
     VacancyHistory& operator=(const VacancyHistory&) = delete;
 
@@ -94,32 +79,27 @@ public:
     Result<void> Record(const VacancyRow& row, const QString& searchAddress, const QDateTime& seenAt);
     // The cards in their order, each as Record records it, in one transaction: all of them or, when
     // one fails, none. Each card counts as collected by its run.
-    Result<void> Record(std::span<const SeenCard> cards);
+    virtual Result<void> Record(std::span<const SeenCard> cards) = 0;
     // The rows of a results file written whole, in one transaction: their cards are delivered (a
     // card delivered before keeps its first delivery).
-    Result<void> RecordDelivery(std::span<const VacancyRow> rows, const ResultsDelivery& delivery);
+    virtual Result<void> RecordDelivery(std::span<const VacancyRow> rows, const ResultsDelivery& delivery) = 0;
     // The card as recorded; nothing when it never was.
-    Result<std::optional<HistoryEntry>> Find(const QString& cardUrl) const;
+    virtual Result<std::optional<HistoryEntry>> Find(const QString& cardUrl) const = 0;
     // The search that found a delivered card first; nothing when the card was never delivered.
-    Result<std::optional<QString>> SearchOfDeliveredCard(const QString& cardUrl) const;
+    virtual Result<std::optional<QString>> SearchOfDeliveredCard(const QString& cardUrl) const = 0;
 
     // A run begins: its number, for its cards and its end.
-    Result<qint64> StartRun(const RunStart& start);
+    virtual Result<qint64> StartRun(const RunStart& start) = 0;
     // The run's partial file, once it is made.
-    Result<void> SetPartialFile(qint64 run, const QString& path);
-    Result<void> EndRun(qint64 run, const RunEnd& end);
+    virtual Result<void> SetPartialFile(qint64 run, const QString& path) = 0;
+    virtual Result<void> EndRun(qint64 run, const RunEnd& end) = 0;
 
-private:
-    VacancyHistory(QString path, QString shownPath, std::unique_ptr<sqlite3, CloseSqliteConnection> db);
-
-    // A failure when the file is no longer the one opened (deleted, moved or replaced): what would
-    // be written then goes to no file anyone finds.
-    Result<void> CheckStillThere() const;
-
-    QString path_;
-    QString shownPath_;  // the file as messages name it
-    std::optional<FileIdentity> identity_;
-    std::unique_ptr<sqlite3, CloseSqliteConnection> db_;
+protected:
+    VacancyHistory() = default;
 };
+
+// Whether `address` names a PostgreSQL server (a postgresql:// or postgres:// URI, or a libpq
+// key=value string such as "host=… dbname=…") rather than a file.
+bool IsServerAddress(const QString& address);
 
 }  // namespace kadrum

@@ -4,6 +4,7 @@
 #include "board/settings_checks.h"
 #include "files/results_reader.h"
 #include "files/searches_file.h"
+#include "files/vacancy_history.h"
 #include "run/command_line_help.h"
 
 #include <QDir>
@@ -121,14 +122,18 @@ const QList<CommandLineOption>& CommandLineOptions()
             .names = {QStringLiteral("history")},
             .valueName = QStringLiteral("FILE"),
             .description = QStringLiteral("файл истории собранных вакансий (по умолчанию kadrum-history.sqlite "
-                                          "в папке результатов)"),
+                                          "в папке результатов) или адрес общего сервера PostgreSQL "
+                                          "(postgresql://пользователь@сервер/база)"),
             .read = [](const QString& value, CommandLine& line) -> QString {
                 line.historyFile = value;
                 return {};
             },
             .apply =
                 [](const CommandLine& line, RunOptions& run) {
-                    if (!line.historyFile.isEmpty()) run.historyFile = QDir(line.historyFile).absolutePath();
+                    if (line.historyFile.isEmpty()) return;
+                    // A server's address goes to libpq as it is; a file's path is made absolute.
+                    run.historyFile =
+                        IsServerAddress(line.historyFile) ? line.historyFile : QDir(line.historyFile).absolutePath();
                 },
         },
         {

@@ -4,7 +4,9 @@
 #include "run/harvest_run.h"
 #include "run/shown_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 namespace kadrum {
 namespace {
@@ -18,11 +20,44 @@ void GoOnWithout(RunContext& run, const Failure& failure)
     run.channel.Log(failure.message + QStringLiteral("; сбор идёт без истории"));
 }
 
+// A history server lost: named once an outage; the run keeps its history, and the cards it collects
+// meanwhile are held until the server is back.
+void TellLostServer(RunContext& run, const Failure& failure)
+{
+    run.channel.Log(failure.message + QStringLiteral("; собранные вакансии запишутся в историю, когда связь вернётся"));
+}
+
+// A lost server told, anything else the end of the history's use.
+void TellFailure(RunContext& run, const Failure& failure)
+{
+    if (failure.kind == FailureKind::Transport) return TellLostServer(run, failure);
+    GoOnWithout(run, failure);
+}
+
+// A call to the history, made again each second while its server is away, up to kServerReturnWait:
+// a server restarted comes back within it, and no step waits for one longer.
+template <typename Call>
+auto Patiently(RunContext& run, Call call)
+{
+    const QDeadlineTimer deadline(kServerReturnWait);
+    for (;;) {
+        auto answer = call();
+        if (answer || answer.Error().kind != FailureKind::Transport || deadline.hasExpired() || run.channel.ShouldStop())
+            return answer;
+        QThread::sleep(1);
+    }
+}
+
 // The history to write to or ask, once the cards queued are recorded; null (and told) when it failed.
 VacancyHistory* HistoryNow(RunContext& run)
 {
     if (!run.history.recorder) return nullptr;
     Result<VacancyHistory*> history = run.history.recorder->WhenRecorded();
+    if (!history && history.Error().kind == FailureKind::Transport) {
+        // The server was lost since the last card and is back: its cards are recorded.
+        TellLostServer(run, history.Error());
+        history = run.history.recorder->WhenRecorded();
+    }
     if (!history) {
         GoOnWithout(run, history.Error());
         return nullptr;
@@ -106,7 +141,8 @@ QStringList CardsToWalk(RunContext& run, const QStringList& links)
         }
         VacancyHistory* history = HistoryNow(run);
         if (!history) return links;
-        const Result<std::optional<QString>> delivered = history->SearchOfDeliveredCard(link);
+        const Result<std::optional<QString>> delivered =
+            Patiently(run, [&] { return history->SearchOfDeliveredCard(link); });
         if (!delivered) {
             GoOnWithout(run, delivered.Error());
             return links;
@@ -140,19 +176,20 @@ void RecordInHistory(RunContext& run, const VacancyRow& row)
         VacancyHistory* history = HistoryNow(run);
         if (!history) return;
         const QString partialPath = QDir(run.options.outputFolder).absoluteFilePath(run.walk.partial.FileName());
-        if (const Result<void> named = history->SetPartialFile(run.history.run, partialPath); !named)
+        if (const Result<void> named =
+                Patiently(run, [&] { return history->SetPartialFile(run.history.run, partialPath); });
+            !named)
             return GoOnWithout(run, named.Error());
         run.history.partialFileRecorded = true;
     }
     const SeenCard card{row, run.search.address, run.options.localClock(), run.history.run};
-    if (const Result<void> recorded = run.history.recorder->Record(card); !recorded)
-        GoOnWithout(run, recorded.Error());
+    if (const Result<void> recorded = run.history.recorder->Record(card); !recorded) TellFailure(run, recorded.Error());
 }
 
 void FinishHistory(RunContext& run)
 {
     if (!run.history.recorder) return;
-    if (const Result<void> finished = run.history.recorder->Finish(); !finished) GoOnWithout(run, finished.Error());
+    if (const Result<void> finished = run.history.recorder->Finish(); !finished) TellFailure(run, finished.Error());
 }
 
 void LeaveOutCardsDeliveredMeanwhile(RunContext& run)
@@ -185,7 +222,8 @@ void RecordDelivery(RunContext& run)
     VacancyHistory* history = HistoryNow(run);
     if (!history) return;
     const ResultsDelivery delivery{run.resultsFile, run.options.localClock(), run.history.run, run.searches.first()};
-    if (const Result<void> delivered = history->RecordDelivery(run.walk.rows, delivery); !delivered)
+    if (const Result<void> delivered = Patiently(run, [&] { return history->RecordDelivery(run.walk.rows, delivery); });
+        !delivered)
         GoOnWithout(run, delivered.Error());
 }
 
@@ -198,7 +236,8 @@ void RecordRunEnd(RunContext& run, RunOutcome outcome)
                                     : QString();
     const RunEnd end{run.options.localClock(), EndingOf(outcome),
                      run.resultsFile.isEmpty() ? 0 : int(run.walk.rows.size()), run.resultsFile, partialFile};
-    if (const Result<void> ended = history->EndRun(run.history.run, end); !ended) GoOnWithout(run, ended.Error());
+    if (const Result<void> ended = Patiently(run, [&] { return history->EndRun(run.history.run, end); }); !ended)
+        GoOnWithout(run, ended.Error());
 }
 
 }  // namespace kadrum
