@@ -202,8 +202,9 @@ void LeaveOutCardsDeliveredMeanwhile(RunContext& run)
     QList<VacancyRow> kept = rows.first(resumed);
     int leftOut = 0;
     for (qsizetype index = resumed; index < rows.size(); ++index) {
-        const Result<std::optional<QString>> delivered = history->SearchOfDeliveredCard(rows[index].cardUrl);
-        if (!delivered) return GoOnWithout(run, delivered.Error());  // every row is written
+        const Result<std::optional<QString>> delivered =
+            Patiently(run, [&] { return history->SearchOfDeliveredCard(rows[index].cardUrl); });
+        if (!delivered) return TellFailure(run, delivered.Error());  // every row is written
         if (delivered->has_value()) {
             ++leftOut;
         } else {
