@@ -31,6 +31,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
 {
     CreateControls(controller_.Options().siteBaseAddress);
     RestoreRemembered();
+    ShowDailySchedule();
     addressEdit_->installEventFilter(this);
 
     connect(startButton_, &QPushButton::clicked, this, &MainWindow::StartClicked);
@@ -44,6 +45,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(onlyNewBox_, &QCheckBox::toggled, this, [](bool onlyNew) { RememberOnlyNew(onlyNew); });
     connect(folderRow_, &OutputFolderRow::ChooseClicked, this, &MainWindow::ChooseOutputFolder);
     connect(folderRow_, &OutputFolderRow::OpenClicked, this, &MainWindow::OpenOutputFolder);
+    connect(scheduleRow_, &DailyScheduleRow::Changed, this, &MainWindow::DailyScheduleChanged);
 }
 
 MainWindow::~MainWindow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "address_field.h"
+#include "daily_schedule_row.h"
 #include "elided_label.h"
 #include "gradient_progress_bar.h"
 #include "log_view_feeder.h"
@@ -35,7 +36,7 @@ QString CloseQuestion(const QString& partialFileName);
 // The program's window: the search addresses, the output folder, START, пауза, стоп, the run's
 // status line, the log and the two bars. It is the run's front end and shows the run log; START,
 // пауза, стоп and the resume timer act on the run through RunController. Its controls carry object
-// names (addressEdit, outputFolderRow, startButton, pauseButton, stopButton, statusLabel, logView,
+// names (addressEdit, outputFolderRow, dailyScheduleRow, startButton, pauseButton, stopButton, statusLabel, logView,
 // vacancyBar, pageBar) by which tests find them.
 //
 // It keeps the address, the folder the user chose and its own geometry between launches
@@ -129,6 +130,19 @@ private:
     void ShowCollectedLink(const QString& file);
     void OpenCollectedWorkbook();
 
+    // main_window_schedule.cpp: the daily harvest, kept by the system's scheduler.
+    // The row as the scheduler has it: ticked when it has our schedule, its next run beside.
+    void ShowDailySchedule();
+    // The box ticked or unticked, or another time: the schedule made, changed or removed.
+    void DailyScheduleChanged();
+    // The folder or the searches changed: a schedule there is made again with them.
+    void KeepDailyScheduleCurrent();
+    // What the scheduler starts: kadrum-cli with the window's searches file, its folder and only
+    // the new vacancies, in the folder account.txt is read from.
+    ScheduledCommand DailyHarvestCommand() const;
+    // The window's searches, one a line, in the settings folder; empty when it cannot be written.
+    QString WriteSearchesFile();
+
     WindowServices services_;
     RunController controller_;
     RunStatus runStatus_;
@@ -139,6 +153,7 @@ private:
     AddressField* addressEdit_ = nullptr;
     OutputFolderRow* folderRow_ = nullptr;
     QCheckBox* onlyNewBox_ = nullptr;  // "Только новые вакансии": cards the history knows are not loaded
+    DailyScheduleRow* scheduleRow_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;

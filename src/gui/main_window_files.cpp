@@ -31,6 +31,7 @@ void MainWindow::RestoreRemembered()
                                                                       : remembered.outputFolder);
     }
     folderRow_->ShowFolder(controller_.Options().outputFolder);
+    scheduleRow_->ShowSchedule(false, remembered.dailyTime);
     // restoreGeometry brings a window saved on a screen that is gone back onto one, and the window's
     // minimum size holds.
     if (!remembered.geometry.isEmpty()) restoreGeometry(remembered.geometry);
@@ -40,12 +41,15 @@ void MainWindow::RememberOnClose()
 {
     RememberGeometry(saveGeometry());
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+    // The daily harvest collects the searches as the window was left with them.
+    if (scheduleRow_->IsOn()) WriteSearchesFile();
 }
 
 void MainWindow::UseOutputFolder(const QString& folder)
 {
     controller_.SetOutputFolder(folder);
     folderRow_->ShowFolder(folder);
+    KeepDailyScheduleCurrent();
 }
 
 void MainWindow::ChooseOutputFolder()
@@ -74,6 +78,7 @@ void MainWindow::StartClicked()
     refusedLogin_.reset();
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+    if (scheduleRow_->IsOn()) WriteSearchesFile();
     resultsSaved_ = false;
     lastSavedResults_.clear();
     controller_.SetOnlyNew(onlyNewBox_->isChecked());

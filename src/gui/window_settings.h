@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -18,6 +19,7 @@ struct RememberedWindow {
     QString outputFolder;            // the folder the user chose; empty when none was chosen
     QByteArray geometry;             // QWidget::saveGeometry of the window as it was closed
     bool onlyNew = false;            // "Только новые вакансии" as it was last ticked
+    QTime dailyTime{8, 0};           // the time of the daily harvest, as last chosen
 };
 
 RememberedWindow LoadRememberedWindow();
@@ -25,5 +27,6 @@ void RememberAddress(const QString& address);
 void RememberOutputFolder(const QString& folder);
 void RememberGeometry(const QByteArray& geometry);
 void RememberOnlyNew(bool onlyNew);
+void RememberDailyTime(QTime time);
 
 }  // namespace kadrum
