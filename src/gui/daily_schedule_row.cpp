@@ -59,6 +59,13 @@ void DailyScheduleRow::ShowNote(const QString& note, const QString& manualLine)
     copy_->setVisible(!manualLine.isEmpty());
 }
 
+void DailyScheduleRow::FollowInTabOrder(QWidget* next)
+{
+    setTabOrder(box_, time_);
+    setTabOrder(time_, copy_);
+    setTabOrder(copy_, next);
+}
+
 void DailyScheduleRow::SetScheduleEnabled(bool enabled)
 {
     box_->setEnabled(enabled);

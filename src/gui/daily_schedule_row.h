@@ -26,6 +26,9 @@ public:
     void ShowNote(const QString& note, const QString& manualLine = {});
     QString Note() const { return note_->text(); }
     void SetScheduleEnabled(bool enabled);
+    // Tab goes from the row's check box through its parts to `next`.
+    QWidget* FirstInTabOrder() const { return box_; }
+    void FollowInTabOrder(QWidget* next);
     // The check box and the time whole, and room for some of the note.
     QSize minimumSizeHint() const override;
 

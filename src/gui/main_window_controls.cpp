@@ -14,7 +14,7 @@
 namespace kadrum {
 namespace {
 
-const QSize kDesignClient(644, 417);
+const QSize kDesignClient(644, 445);
 // The smallest client area while the texts fit as designed: the widest control that keeps its
 // place (СТАРТ, up to x 485) with the address field's right margin of 8 beside it, and the log 100
 // pixels tall (five lines and more beside its scroll bar) between the fixed controls above (down to
@@ -104,8 +104,8 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(addressEdit_, onlyNewBox_);
     setTabOrder(onlyNewBox_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
-    folderRow_->FollowInTabOrder(stopButton_, scheduleRow_);
-    setTabOrder(scheduleRow_, startButton_);
+    folderRow_->FollowInTabOrder(stopButton_, scheduleRow_->FirstInTabOrder());
+    scheduleRow_->FollowInTabOrder(startButton_);
     setTabOrder(startButton_, collectedLink_);
     setTabOrder(collectedLink_, logView_);
     addressEdit_->setFocus();
@@ -122,7 +122,7 @@ void MainWindow::PlaceControls()
         FittedControl fitted;
     };
     const QRect addressDesign(4, 27, 632, 21);
-    const QRect logDesign(8, 204, 632, 173);
+    const QRect logDesign(8, 204, 632, 201);
     // Rows from the top; the status line elides what does not fit across, the log takes the rest.
     const Placement placements[] = {
         {addressLabel_, {{8, 8, 474, 13}, kLeftTop, 0, LeastTextSize(*addressLabel_)}},

@@ -6,19 +6,16 @@
 namespace kadrum {
 namespace {
 
-// systemd expands % specifiers and $ variables in a unit's values: ours are meant as written.
-QString WithoutExpansions(QString value)
-{
-    value.replace(u'%', QStringLiteral("%%"));
-    value.replace(u'$', QStringLiteral("$$"));
-    return value;
-}
+// systemd expands % specifiers in a unit's values, and $ variables in the program's arguments:
+// ours are meant as written.
+QString WithoutSpecifiers(QString value) { return value.replace(u'%', QStringLiteral("%%")); }
+
+QString WithoutVariables(QString value) { return value.replace(u'$', QStringLiteral("$$")); }
 
 // One word of ExecStart, in double quotes when it has a space, a quote or a backslash in it.
-QString ExecWord(const QString& word)
+QString ExecWord(QString escaped)
 {
     static const QRegularExpression needsQuotes(QStringLiteral(R"([\s"'\\;])"));
-    QString escaped = WithoutExpansions(word);
     if (!escaped.contains(needsQuotes) && !escaped.isEmpty()) return escaped;
     escaped.replace(u'\\', QStringLiteral("\\\\"));
     escaped.replace(u'"', QStringLiteral("\\\""));
@@ -38,8 +35,8 @@ QString ShellWord(const QString& word)
 
 QString DailyServiceUnit(const ScheduledCommand& command)
 {
-    QStringList words{ExecWord(QDir::cleanPath(command.program))};
-    for (const QString& argument : command.arguments) words.append(ExecWord(argument));
+    QStringList words{ExecWord(WithoutSpecifiers(QDir::cleanPath(command.program)))};
+    for (const QString& argument : command.arguments) words.append(ExecWord(WithoutVariables(WithoutSpecifiers(argument))));
     return QStringLiteral("# Written by the Kadrum window for its daily harvest; changed and removed by it.\n"
                           "[Unit]\n"
                           "Description=Kadrum parser: new vacancies of the window's searches\n"
@@ -48,7 +45,7 @@ QString DailyServiceUnit(const ScheduledCommand& command)
                           "Type=oneshot\n"
                           "WorkingDirectory=%1\n"
                           "ExecStart=%2\n")
-        .arg(WithoutExpansions(QDir::cleanPath(command.workingFolder)), words.join(u' '));
+        .arg(WithoutSpecifiers(QDir::cleanPath(command.workingFolder)), words.join(u' '));
 }
 
 QString DailyTimerUnit(QTime time)

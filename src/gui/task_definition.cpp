@@ -1,6 +1,5 @@
 #include "task_definition.h"
 
-#include <QDir>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -98,9 +97,9 @@ QByteArray DailyTaskDefinition(QTime time, const ScheduledCommand& command, cons
     xml.writeStartElement(QStringLiteral("Actions"));
     xml.writeAttribute(QStringLiteral("Context"), QStringLiteral("Author"));
     xml.writeStartElement(QStringLiteral("Exec"));
-    xml.writeTextElement(QStringLiteral("Command"), QDir::toNativeSeparators(command.program));
+    xml.writeTextElement(QStringLiteral("Command"), command.program);
     xml.writeTextElement(QStringLiteral("Arguments"), WindowsCommandLine(command.arguments));
-    xml.writeTextElement(QStringLiteral("WorkingDirectory"), QDir::toNativeSeparators(command.workingFolder));
+    xml.writeTextElement(QStringLiteral("WorkingDirectory"), command.workingFolder);
     xml.writeEndElement();
     xml.writeEndElement();
 

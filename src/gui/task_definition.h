@@ -20,7 +20,7 @@ QString DailyTaskName(const QString& userName);
 // The task definition Task Scheduler makes the daily harvest from (schtasks /Create /XML): every
 // day at `time` from `today` on, `command` started in its working folder, only while `user` is
 // logged on (so no password is asked), late when the computer was off at that time, and ended
-// after kDailyTaskTimeLimit. UTF-16 with its byte order mark, as schtasks reads it.
+// after kDailyTaskTimeLimit. The command's paths are written as given (native). UTF-16 with its byte order mark, as schtasks reads it.
 QByteArray DailyTaskDefinition(QTime time, const ScheduledCommand& command, const QString& user, QDate today);
 
 // The arguments as one Windows command line: each in double quotes where it needs them, as the C

@@ -24,7 +24,7 @@ inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" 
 namespace kadrum {
 namespace {
 
-const QSize kDesignClient(644, 417);
+const QSize kDesignClient(644, 445);
 
 struct FontCase {
     const char* name;
