@@ -4,6 +4,7 @@
 #include "cli_harvest.h"
 #include "demo_board.h"
 #include "files/results_reader.h"
+#include "files/vacancy_history.h"
 #include "page_builder.h"
 #include "run/search_list.h"
 
@@ -182,12 +183,13 @@ TEST_F(DailyHarvest, EveryWayARunEndsIsMadeGoodByTheNextMorning)
         const int firstCode = first.exitStatus() == QProcess::NormalExit ? first.exitCode() : -1;
         ASSERT_EQ(firstCode, ending.exitCode) << firstOut.toStdString();
 
-        // The next morning, on a board that answers well, in the folder as it was left.
+        // The next morning, started by the daily schedule, on a board that answers well, in the
+        // folder as it was left.
         QFile::remove(Out());
         ASSERT_TRUE(QDir().mkpath(Out()));
         board_->Script().Clear();
         QString nextOut;
-        ASSERT_EQ(RunToTheEnd(nextOut), kadrum::kExitOk) << nextOut.toStdString();
+        ASSERT_EQ(RunToTheEnd(nextOut, {QStringLiteral("--scheduled")}), kadrum::kExitOk) << nextOut.toStdString();
         const bool partialLeft = *ending.runsWord != '\0';
         EXPECT_EQ(nextOut.contains(QStringLiteral("Остался файл прерванного сбора этих поисков: ")), partialLeft)
             << nextOut.toStdString();
@@ -229,6 +231,11 @@ TEST_F(DailyHarvest, EveryWayARunEndsIsMadeGoodByTheNextMorning)
             EXPECT_EQ(firstRun.value(1) == QStringLiteral("-"), ending.exitCode == -1);
             EXPECT_TRUE(firstRun.value(6).contains(QStringLiteral("partial-results-"))) << lines[3].toStdString();
         }
+        const QList<kadrum::RecordedRun> recorded = kadrum::test::ValueOf(
+            kadrum::VacancyHistory::ReadRuns(QDir(Out()).filePath(kadrum::kHistoryFileName.toString()), 3));
+        ASSERT_GE(recorded.size(), 2);
+        EXPECT_FALSE(recorded[0].scheduled);
+        EXPECT_TRUE(recorded[1].scheduled) << "the second morning's run was the schedule's";
     }
 }
 

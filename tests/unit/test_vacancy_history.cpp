@@ -170,7 +170,7 @@ TEST(VacancyHistory, OpensAFileMadeEarlierAddingTheColumnsItLacks)
         EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM pragma_table_info('vacancies')"),
                   int(kResultsColumns.size()) + 3)
             << "the card's values, its two times and its search";
-        EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 2);
+        EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 3);
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);
         const std::optional<HistoryEntry> entry = ValueOf(history->Find(kStorekeeper.cardUrl));
@@ -232,7 +232,7 @@ TEST(VacancyHistory, RefusesAFileNotOursOrDamagedAndLeavesItUnchanged)
         {"a history of a newer version",
          [](const QString& path) {
              ASSERT_TRUE(VacancyHistory::Open(path));
-             ExecuteOn(path, "PRAGMA user_version = 3");
+             ExecuteOn(path, "PRAGMA user_version = 4");
          },
          "он записан более новой версией программы"},
         {"a damaged history",
@@ -306,9 +306,35 @@ TEST(VacancyHistory, OpensTheFileOfThePreviousVersionInPlace)
         EXPECT_TRUE(history->Record(kDriver, kSearch, kMonday));
         EXPECT_FALSE(Delivered(*history, kDriver.cardUrl));
     }
-    EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 2);
+    EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 3);
     EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM deliveries"), 40);
     EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM vacancies"), 41);
+}
+
+// A file made by the version before the schedule (a demo harvest of 40 cards, one run) keeps its
+// run, read before and after it is brought to this version, none of them scheduled.
+TEST(VacancyHistory, OpensTheFileOfTheVersionBeforeTheScheduleInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kHistoryFileName.toString());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KADRUM_SOURCE_DIR "/tests/unit/data/history-second-version.sqlite"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    const QList<RecordedRun> before = ValueOf(VacancyHistory::ReadRuns(path, 20));
+    ASSERT_EQ(before.size(), 1) << "read as it is, without being changed";
+    EXPECT_EQ(before[0].ending, RunEnding::Finished);
+    EXPECT_EQ(before[0].delivered, 40);
+    EXPECT_FALSE(before[0].scheduled);
+    {
+        const auto history = ValueOf(VacancyHistory::Open(path));
+        ASSERT_TRUE(history);
+        EXPECT_TRUE(ValueOf(history->StartRun({kMonday, {kSearch}, true, true})) > before[0].id);
+    }
+    EXPECT_EQ(IntegerOn(path, "PRAGMA user_version"), 3);
+    const QList<RecordedRun> after = ValueOf(VacancyHistory::ReadRuns(path, 20));
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_TRUE(after[0].scheduled);
+    EXPECT_EQ(after[1], before[0]);
+    EXPECT_EQ(IntegerOn(path, "SELECT count(*) FROM deliveries"), 40);
 }
 
 // A card is delivered once a results file holding its row is written: the first delivery is kept,
@@ -345,7 +371,7 @@ TEST(VacancyHistory, KeepsTheRunsAndListsTheNewestFirst)
     {
         const auto history = ValueOf(VacancyHistory::Open(path));
         ASSERT_TRUE(history);
-        const qint64 killed = ValueOf(history->StartRun({kMonday, {kSearch}, true}));
+        const qint64 killed = ValueOf(history->StartRun({kMonday, {kSearch}, true, true}));
         EXPECT_TRUE(history->SetPartialFile(killed, QStringLiteral("/out/partial-results-1.csv")));
         const SeenCard cards[] = {{kStorekeeper, kSearch, kMonday, killed}, {kDriver, kSearch, kMonday, killed}};
         EXPECT_TRUE(history->Record(cards));
@@ -361,12 +387,14 @@ TEST(VacancyHistory, KeepsTheRunsAndListsTheNewestFirst)
     EXPECT_EQ(runs[0].ending, RunEnding::FinishedWithGaps);
     EXPECT_EQ(runs[0].searches, (QStringList{kSearch, kOtherSearch}));
     EXPECT_FALSE(runs[0].onlyNew);
+    EXPECT_FALSE(runs[0].scheduled);
     EXPECT_EQ(runs[0].delivered, 7);
     EXPECT_EQ(runs[0].resultsFile, QStringLiteral("/out/results-2.csv"));
     EXPECT_EQ(runs[0].partialFile, QStringLiteral("/out/partial-results-2.csv"));
     EXPECT_EQ(runs[1].ended, std::nullopt) << "no end recorded: the run was killed";
     EXPECT_EQ(runs[1].ending, std::nullopt);
     EXPECT_TRUE(runs[1].onlyNew);
+    EXPECT_TRUE(runs[1].scheduled);
     EXPECT_EQ(runs[1].collected, 2);
     EXPECT_EQ(runs[1].partialFile, QStringLiteral("/out/partial-results-1.csv"));
     EXPECT_EQ(ValueOf(VacancyHistory::ReadRuns(path, 1)).size(), 1);

@@ -29,6 +29,7 @@ struct RecordedRun {
     int delivered = 0;                // rows in its results file, resumed ones too
     QString resultsFile;              // empty: none written
     QString partialFile;              // empty: none made
+    bool scheduled = false;           // started by the daily schedule
 
     bool operator==(const RecordedRun&) const = default;
 };

@@ -16,8 +16,8 @@ namespace kadrum {
 namespace {
 
 constexpr int kApplicationId = 0x4B445248;  // "KDRH" in the file's header: a history of ours
-// user_version. 2: the deliveries and the runs.
-constexpr int kSchemaVersion = 2;
+// user_version. 2: the deliveries and the runs. 3: whether the daily schedule started a run.
+constexpr int kSchemaVersion = 3;
 constexpr int kBusyTimeoutMs = 30000;       // another run writing the same file is waited for this long
 
 using Connection = std::unique_ptr<sqlite3, CloseSqliteConnection>;
@@ -169,7 +169,10 @@ constexpr const char* kDeliveriesAndRunsSql =
     "CREATE TABLE runs ( id INTEGER PRIMARY KEY, started TEXT NOT NULL, ended TEXT, searches TEXT NOT NULL,"
     " only_new INTEGER NOT NULL, ending TEXT, collected INTEGER NOT NULL DEFAULT 0,"
     " delivered INTEGER NOT NULL DEFAULT 0, results_file TEXT NOT NULL DEFAULT '',"
-    " partial_file TEXT NOT NULL DEFAULT '');";
+    " partial_file TEXT NOT NULL DEFAULT '', scheduled INTEGER NOT NULL DEFAULT 0);";
+
+// A file of the second version knows no run the schedule started: none of its runs was.
+constexpr const char* kSecondVersionRunsSql = "ALTER TABLE runs ADD COLUMN scheduled INTEGER NOT NULL DEFAULT 0";
 
 // The cards a file of the first version holds came from the results files it wrote (it recorded a
 // card whose run then stopped too, which cannot be told apart any more): all count as delivered, so
@@ -297,8 +300,12 @@ SqliteStep MakeOurs(sqlite3* db)
             return SqliteFailure{QStringLiteral("он записан более новой версией программы"), SQLITE_ERROR};
         if (SqliteStep added = AddMissingColumns(db)) return added;
         if (std::get<int>(version) == kSchemaVersion) return std::nullopt;
-        if (SqliteStep made = Execute(db, kDeliveriesAndRunsSql)) return made;
-        if (SqliteStep delivered = Execute(db, kFirstVersionCardsDeliveredSql)) return delivered;
+        if (std::get<int>(version) == 2) {
+            if (SqliteStep added = Execute(db, kSecondVersionRunsSql)) return added;
+        } else {
+            if (SqliteStep made = Execute(db, kDeliveriesAndRunsSql)) return made;
+            if (SqliteStep delivered = Execute(db, kFirstVersionCardsDeliveredSql)) return delivered;
+        }
         return Execute(db, "PRAGMA user_version = " + QByteArray::number(kSchemaVersion));
     }
     if (std::get<int>(applicationId) != 0)
@@ -344,9 +351,13 @@ QString ReadFailureMessage(const QString& shownPath, const SqliteFailure& failur
     return QStringLiteral("Не удалось прочитать файл истории %1: %2").arg(shownPath, failure.text);
 }
 
-constexpr char kRunColumnsSql[] =
-    "SELECT id, started, ended, searches, only_new, ending, collected, delivered, results_file, partial_file"
-    " FROM runs";
+// A file of the second version, read as it is, has no column for the schedule: its runs were not.
+QByteArray RunColumnsSql(int schemaVersion)
+{
+    return QByteArray("SELECT id, started, ended, searches, only_new, ending, collected, delivered, results_file,"
+                      " partial_file, ")
+           + (schemaVersion >= 3 ? "scheduled" : "0") + " FROM runs";
+}
 
 QString RunFailureMessage(const QString& shownPath, const SqliteFailure& failure)
 {
@@ -380,6 +391,7 @@ RecordedRun RunOfRow(const Statement& row)
     run.delivered = row.Integer(7);
     run.resultsFile = row.Text(8);
     run.partialFile = row.Text(9);
+    run.scheduled = row.Integer(10) != 0;
     return run;
 }
 
@@ -523,10 +535,12 @@ Result<qint64> VacancyHistory::StartRun(const RunStart& start)
     if (Result<void> there = CheckStillThere(); !there) return std::move(there).Error();
     qint64 id = 0;
     const SqliteStep failure = InWriteTransaction(db_.get(), [&]() -> SqliteStep {
-        Statement insert(db_.get(), "INSERT INTO runs (started, searches, only_new) VALUES (?1, ?2, ?3)");
+        Statement insert(db_.get(),
+                         "INSERT INTO runs (started, searches, only_new, scheduled) VALUES (?1, ?2, ?3, ?4)");
         insert.Bind(1, TimeText(start.started));
         insert.Bind(2, start.searches.join(u'\n'));
         insert.Bind(3, qint64(start.onlyNew));
+        insert.Bind(4, qint64(start.scheduled));
         insert.Run();
         id = sqlite3_last_insert_rowid(db_.get());
         return insert.Failure();
@@ -582,7 +596,10 @@ Result<QList<RecordedRun>> VacancyHistory::ReadRuns(const QString& path, int new
         return FileFailureOf(ReadFailureMessage(shownPath, *failure));
     QList<RecordedRun> runs;
     if (std::get<int>(tables) == 0) return runs;  // an earlier version's file, or one just made
-    Statement query(db, QByteArray(kRunColumnsSql) + " ORDER BY id DESC LIMIT ?1");
+    const SqliteAnswer<int> version = IntegerOf(db, "PRAGMA user_version");
+    if (const auto* failure = std::get_if<SqliteFailure>(&version))
+        return FileFailureOf(ReadFailureMessage(shownPath, *failure));
+    Statement query(db, RunColumnsSql(std::get<int>(version)) + " ORDER BY id DESC LIMIT ?1");
     query.Bind(1, qint64(newest));
     while (query.Step()) runs.append(RunOfRow(query));
     if (query.Failure()) return FileFailureOf(ReadFailureMessage(shownPath, *query.Failure()));

@@ -46,6 +46,7 @@ struct RunStart {
     QDateTime started;
     QStringList searches;
     bool onlyNew = false;
+    bool scheduled = false;  // started by the daily schedule
 };
 
 // A run's end, as EndRun records it.

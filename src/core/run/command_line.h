@@ -24,6 +24,7 @@ struct CommandLine {
     std::optional<QString> resumeFile;  // a results file of an earlier harvest to go on from
     QString historyFile;                // empty: the history in the output folder
     bool onlyNew = false;               // load only the cards the history does not know
+    bool scheduled = false;             // the daily schedule started the run
     bool listsRuns = false;             // kadrum-cli: list the history's last runs instead of a run
 };
 

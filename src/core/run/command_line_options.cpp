@@ -141,6 +141,17 @@ const QList<CommandLineOption>& CommandLineOptions()
             .apply = [](const CommandLine& line, RunOptions& run) { run.onlyNew = line.onlyNew; },
         },
         {
+            .names = {QStringLiteral("scheduled")},
+            .description = QStringLiteral("отметить сбор в истории как сбор по расписанию (так его запускает "
+                                          "ежедневное расписание, и окно показывает его итог)"),
+            .window = false,
+            .read = [](const QString&, CommandLine& line) -> QString {
+                line.scheduled = true;
+                return {};
+            },
+            .apply = [](const CommandLine& line, RunOptions& run) { run.scheduled = line.scheduled; },
+        },
+        {
             .names = {QStringLiteral("runs")},
             .description = QStringLiteral("показать последние сборы из истории (по строке на сбор, новые первыми; "
                                           "столбцы через табуляцию: начало, конец, итог, собрано, в файле "

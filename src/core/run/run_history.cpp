@@ -87,7 +87,7 @@ void OpenHistory(RunContext& run)
     Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(run.options.HistoryPath());
     if (!history) return GoOnWithout(run, history.Error());
     const Result<qint64> started =
-        (*history)->StartRun({run.options.localClock(), run.searches, run.options.onlyNew});
+        (*history)->StartRun({run.options.localClock(), run.searches, run.options.onlyNew, run.options.scheduled});
     if (!started) return GoOnWithout(run, started.Error());
     run.history.run = *started;
     run.history.recorder = std::make_unique<HistoryRecorder>(std::move(history).Value());

@@ -33,6 +33,7 @@ struct RunOptions {
     bool namesLeftoverFiles = false;         // partial files of earlier runs of the searches are named at the start
     QString historyFile;                     // the history of collected cards; empty: HistoryPath()'s default
     bool onlyNew = false;                    // cards the history knows are not loaded at all
+    bool scheduled = false;                  // the daily schedule started the run (the history keeps it)
 
     // The history file: the one chosen, or kadrum-history.sqlite in the output folder.
     QString HistoryPath() const
