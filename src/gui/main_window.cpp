@@ -32,6 +32,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     CreateControls(controller_.Options().siteBaseAddress);
     RestoreRemembered();
     ShowDailySchedule();
+    ShowScheduledRunNews();
     addressEdit_->installEventFilter(this);
 
     connect(startButton_, &QPushButton::clicked, this, &MainWindow::StartClicked);
@@ -91,7 +92,10 @@ QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->to
 void MainWindow::Show(const RunEvent& event)
 {
     std::visit(Overloaded{
-                   [this](const report::RunStarted&) { SetInputEnabled(false); },
+                   [this](const report::RunStarted&) {
+                       scheduledRunLabel_->hide();
+                       SetInputEnabled(false);
+                   },
                    [this](const report::RunEnded&) {
                        const HarvestWorker* worker = controller_.CurrentWorker();
                        partialFileName_ = worker ? worker->PartialFileName() : QString();

@@ -8,6 +8,7 @@
 #include "output_folder_row.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
+#include "run/scheduled_run_news.h"
 #include "run_status.h"
 #include "window_services.h"
 
@@ -36,7 +37,7 @@ QString CloseQuestion(const QString& partialFileName);
 // The program's window: the search addresses, the output folder, START, пауза, стоп, the run's
 // status line, the log and the two bars. It is the run's front end and shows the run log; START,
 // пауза, стоп and the resume timer act on the run through RunController. Its controls carry object
-// names (addressEdit, outputFolderRow, dailyScheduleRow, startButton, pauseButton, stopButton, statusLabel, logView,
+// names (addressEdit, outputFolderRow, dailyScheduleRow, scheduledRunLabel, startButton, pauseButton, stopButton, statusLabel, logView,
 // vacancyBar, pageBar) by which tests find them.
 //
 // It keeps the address, the folder the user chose and its own geometry between launches
@@ -142,6 +143,14 @@ private:
     ScheduledCommand DailyHarvestCommand() const;
     // The window's searches, one a line, in the settings folder; empty when it cannot be written.
     QString WriteSearchesFile();
+    // The last scheduled run, as the history in the output folder tells it, in the status row
+    // until a run starts: how it ended, with a link to what to do about it.
+    void ShowScheduledRunNews();
+    // The latest time the schedule was to start a run since it was made; nothing when none.
+    std::optional<QDateTime> ScheduledRunDue() const;
+    void ScheduledRunLinkActivated(const QString& link);
+    // «Догрузить»: a run that goes on from the scheduled run's partial file, of its searches.
+    void ContinueScheduledRun();
 
     WindowServices services_;
     RunController controller_;
@@ -160,6 +169,8 @@ private:
     QLabel* logLabel_ = nullptr;
     ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
     QLabel* collectedLink_ = nullptr;     // "Открыть собранное в Excel" after a stopped run
+    QLabel* scheduledRunLabel_ = nullptr;  // the last scheduled run, until a run starts
+    std::optional<ScheduledRunNews> scheduledNews_;
     QPlainTextEdit* logView_ = nullptr;
     std::unique_ptr<LogViewFeeder> logFeeder_;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page

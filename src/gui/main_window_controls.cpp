@@ -61,6 +61,11 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     collectedLink_->setFocusPolicy(Qt::TabFocus);
     collectedLink_->hide();
     connect(collectedLink_, &QLabel::linkActivated, this, &MainWindow::OpenCollectedWorkbook);
+    scheduledRunLabel_ = new QLabel(this);
+    scheduledRunLabel_->setTextFormat(Qt::RichText);
+    scheduledRunLabel_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    scheduledRunLabel_->hide();
+    connect(scheduledRunLabel_, &QLabel::linkActivated, this, &MainWindow::ScheduledRunLinkActivated);
     // пауза and стоп act on a run: off until one starts.
     pauseButton_->setEnabled(false);
     stopButton_->setEnabled(false);
@@ -96,7 +101,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
         {scheduleRow_, "dailyScheduleRow"},
         {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
         {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
-        {collectedLink_, "collectedLink"},
+        {collectedLink_, "collectedLink"}, {scheduledRunLabel_, "scheduledRunLabel"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -166,6 +171,8 @@ void MainWindow::PlaceControls()
         status.setLeft(status.left() + linkWidth + 8);
         statusLabel_->setGeometry(status);
     }
+    // The last scheduled run's line takes the status row before the first run.
+    if (!scheduledRunLabel_->isHidden()) scheduledRunLabel_->setGeometry(statusLabel_->geometry());
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

@@ -11,6 +11,7 @@ const QString kOutputFolderKey = QStringLiteral("files/outputFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kOnlyNewKey = QStringLiteral("search/onlyNew");
 const QString kDailyTimeKey = QStringLiteral("schedule/dailyTime");
+const QString kDailyScheduleMadeKey = QStringLiteral("schedule/made");
 
 void Remember(const QString& key, const QVariant& value)
 {
@@ -37,6 +38,7 @@ RememberedWindow LoadRememberedWindow()
     remembered.onlyNew = settings.value(kOnlyNewKey, false).toBool();
     const QTime dailyTime = QTime::fromString(settings.value(kDailyTimeKey).toString(), QStringLiteral("HH:mm"));
     if (dailyTime.isValid()) remembered.dailyTime = dailyTime;
+    remembered.dailyScheduleMade = settings.value(kDailyScheduleMadeKey).toDateTime();
     return remembered;
 }
 
@@ -49,5 +51,7 @@ void RememberGeometry(const QByteArray& geometry) { Remember(kGeometryKey, geome
 void RememberOnlyNew(bool onlyNew) { Remember(kOnlyNewKey, onlyNew); }
 
 void RememberDailyTime(QTime time) { Remember(kDailyTimeKey, time.toString(QStringLiteral("HH:mm"))); }
+
+void RememberDailyScheduleMade(const QDateTime& made) { Remember(kDailyScheduleMadeKey, made); }
 
 }  // namespace kadrum

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QTime>
 
@@ -20,6 +21,7 @@ struct RememberedWindow {
     QByteArray geometry;             // QWidget::saveGeometry of the window as it was closed
     bool onlyNew = false;            // "Только новые вакансии" as it was last ticked
     QTime dailyTime{8, 0};           // the time of the daily harvest, as last chosen
+    QDateTime dailyScheduleMade;     // when the window last made the schedule: none was due before
 };
 
 RememberedWindow LoadRememberedWindow();
@@ -28,5 +30,6 @@ void RememberOutputFolder(const QString& folder);
 void RememberGeometry(const QByteArray& geometry);
 void RememberOnlyNew(bool onlyNew);
 void RememberDailyTime(QTime time);
+void RememberDailyScheduleMade(const QDateTime& made);
 
 }  // namespace kadrum
