@@ -130,6 +130,8 @@ private:
     // The link "Открыть собранное в Excel" to `file`, beside the counts.
     void ShowCollectedLink(const QString& file);
     void OpenCollectedWorkbook();
+    // F1 and «Справка»: the user's guide, or where to find it when it cannot be opened.
+    void OpenGuide();
 
     // main_window_schedule.cpp: the daily harvest, kept by the system's scheduler.
     // The row as the scheduler has it: ticked when it has our schedule, its next run beside.
@@ -159,6 +161,7 @@ private:
 
     // The controls, top to bottom; the window owns them.
     QLabel* addressLabel_ = nullptr;
+    QLabel* guideLink_ = nullptr;  // «Справка», right of the address's caption
     AddressField* addressEdit_ = nullptr;
     OutputFolderRow* folderRow_ = nullptr;
     QCheckBox* onlyNewBox_ = nullptr;  // "Только новые вакансии": cards the history knows are not loaded

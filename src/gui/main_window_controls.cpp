@@ -7,6 +7,7 @@
 #include "window_font.h"
 
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -43,6 +44,12 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
 
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
+    guideLink_ = new QLabel(QStringLiteral("<a href=\"guide\">Справка</a>"), this);
+    guideLink_->setTextFormat(Qt::RichText);
+    guideLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    guideLink_->setToolTip(QStringLiteral("Как пользоваться программой (F1)"));
+    connect(guideLink_, &QLabel::linkActivated, this, &MainWindow::OpenGuide);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &MainWindow::OpenGuide);
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     folderRow_ = new OutputFolderRow(this);
     onlyNewBox_ = new QCheckBox(QStringLiteral("Только новые вакансии"), this);
@@ -96,7 +103,7 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     pageBar_->SetCaption(PageBarCaption(BarState({}), {}));
 
     const std::pair<QObject*, const char*> names[] = {
-        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
+        {addressLabel_, "addressLabel"}, {guideLink_, "guideLink"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
         {onlyNewBox_, "onlyNewBox"},     {startButton_, "startButton"}, {pauseButton_, "pauseButton"},
         {scheduleRow_, "dailyScheduleRow"},
         {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
@@ -131,6 +138,7 @@ void MainWindow::PlaceControls()
     // Rows from the top; the status line elides what does not fit across, the log takes the rest.
     const Placement placements[] = {
         {addressLabel_, {{8, 8, 474, 13}, kLeftTop, 0, LeastTextSize(*addressLabel_)}},
+        {guideLink_, {{580, 8, 60, 13}, kTopRight, 0, LeastTextSize(*guideLink_)}},
         {addressEdit_, {addressDesign, kLeftTopRight, 1, {0, addressEdit_->OneLineHeight()}}},
         {pauseButton_, {{484, 54, 75, 25}, kTopRight, 2, LeastTextSize(*pauseButton_)}},
         {stopButton_, {{565, 54, 75, 25}, kTopRight, 2, LeastTextSize(*stopButton_)}},

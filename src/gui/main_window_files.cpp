@@ -3,6 +3,7 @@
 #include "files/account_file.h"
 #include "files/results_file.h"
 #include "files/results_reader.h"
+#include "guide_file.h"
 #include "files/results_workbook.h"
 #include "interrupted_harvest.h"
 #include "main_window.h"
@@ -177,5 +178,16 @@ void MainWindow::ShowCollectedLink(const QString& file)
 }
 
 void MainWindow::OpenCollectedWorkbook() { OpenResultsFile(collectedWorkbook_); }
+
+void MainWindow::OpenGuide()
+{
+    const QString guide = GuideFile(services_.executableFolder);
+    if (!guide.isEmpty() && services_.openFile(guide)) return;
+    controller_.Log().AddEvent(guide.isEmpty()
+                                   ? QStringLiteral("Справка не найдена: файл guide-ru.md должен лежать в папке docs "
+                                                    "рядом с программой")
+                                   : QStringLiteral("Не удалось открыть справку: %1 — откройте её вручную")
+                                         .arg(QDir::toNativeSeparators(guide)));
+}
 
 }  // namespace kadrum
