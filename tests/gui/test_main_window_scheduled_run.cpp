@@ -3,6 +3,7 @@
 #include "files/vacancy_history.h"
 #include "gui_test_support.h"
 #include "qt_printers.h"
+#include "startup_checks.h"
 #include "result_value.h"
 #include "window_settings.h"
 
@@ -99,10 +100,21 @@ TEST_F(ScheduledRunAtLaunch, LinksOpenTheWorkbookTheAccountOrTheFolder)
 {
     const QString results = Out(QStringLiteral("results-2024-03-05_08-00-00.csv"));
     QFile(Out(QStringLiteral("results-2024-03-05_08-00-00.xlsx"))).open(QIODevice::WriteOnly);
-    RecordScheduledRun({{}, RunEnding::Finished, 3, results, {}});
+    RecordScheduledRun({{}, RunEnding::Finished, 37, results, {}});
+    // Made just now, so nothing was due yet.
+    recorded_.schedule->kept = test::FakeDailySchedule::Kept{QTime(8, 0), {}};
+    RememberDailyScheduleMade(QDateTime::currentDateTime());
     auto form = Launch();
     emit NewsLine(*form)->linkActivated(QStringLiteral("open"));
     EXPECT_EQ(recorded_.openedFiles, QStringList{Out(QStringLiteral("results-2024-03-05_08-00-00.xlsx"))});
+    // Set KADRUM_WINDOW_PICTURES to a folder to keep window-schedule.png there: the schedule ticked
+    // with its next run, and the last scheduled run's line.
+    if (const QString pictures = qEnvironmentVariable("KADRUM_WINDOW_PICTURES"); !pictures.isEmpty()) {
+        form->show();
+        ASSERT_TRUE(test::WaitForLogLine(*form, kGreeting));
+        EXPECT_TRUE(form->grab().save(QDir(pictures).filePath(QStringLiteral("window-schedule.png"))));
+    }
+    recorded_.schedule->kept.reset();
 
     QFile::remove(Out(kHistoryFileName.toString()));
     RecordScheduledRun({{}, RunEnding::Refused, 0, {}, {}});
