@@ -4,6 +4,7 @@
 #include "task_definition.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 

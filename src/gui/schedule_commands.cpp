@@ -3,6 +3,19 @@
 #include <QProcess>
 
 namespace kadrum {
+namespace {
+
+// A command's output: UTF-16 when it looks so (schtasks may print its XML that way), else in the
+// system's 8-bit code page.
+QString Decoded(const QByteArray& bytes)
+{
+    const bool utf16 = bytes.startsWith("\xff\xfe") || (bytes.size() >= 2 && bytes[1] == '\0');
+    if (!utf16) return QString::fromLocal8Bit(bytes);
+    const qsizetype skip = bytes.startsWith("\xff\xfe") ? 2 : 0;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + skip), (bytes.size() - skip) / 2);
+}
+
+}  // namespace
 
 QString CommandAnswer::Problem(const QString& program) const
 {
@@ -24,8 +37,8 @@ CommandAnswer RunCommand(const QString& program, const QStringList& arguments, s
     }
     answer.ran = process.exitStatus() == QProcess::NormalExit;
     answer.exitCode = process.exitCode();
-    answer.output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    answer.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    answer.output = Decoded(process.readAllStandardOutput());
+    answer.errors = Decoded(process.readAllStandardError());
     return answer;
 }
 
