@@ -26,6 +26,8 @@ constexpr int kBarHeight = 17;
 const QString kSearchPathExample =
     QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73");
 
+const QString kGuideWord = QStringLiteral("Справка");
+
 constexpr Qt::Edges kLeftTop = Qt::LeftEdge | Qt::TopEdge;
 constexpr Qt::Edges kLeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
 constexpr Qt::Edges kTopRight = Qt::TopEdge | Qt::RightEdge;
@@ -44,9 +46,9 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
 
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
-    guideLink_ = new QLabel(QStringLiteral("<a href=\"guide\">Справка</a>"), this);
+    guideLink_ = new QLabel(QStringLiteral("<a href=\"guide\">%1</a>").arg(kGuideWord), this);
     guideLink_->setTextFormat(Qt::RichText);
-    guideLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    guideLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     guideLink_->setToolTip(QStringLiteral("Как пользоваться программой (F1)"));
     connect(guideLink_, &QLabel::linkActivated, this, &MainWindow::OpenGuide);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &MainWindow::OpenGuide);
@@ -138,11 +140,12 @@ void MainWindow::PlaceControls()
     // Rows from the top; the status line elides what does not fit across, the log takes the rest.
     const Placement placements[] = {
         {addressLabel_, {{8, 8, 474, 13}, kLeftTop, 0, LeastTextSize(*addressLabel_)}},
-        {guideLink_, {{580, 8, 60, 13}, kTopRight, 0, LeastTextSize(*guideLink_)}},
         {addressEdit_, {addressDesign, kLeftTopRight, 1, {0, addressEdit_->OneLineHeight()}}},
         {pauseButton_, {{484, 54, 75, 25}, kTopRight, 2, LeastTextSize(*pauseButton_)}},
         {stopButton_, {{565, 54, 75, 25}, kTopRight, 2, LeastTextSize(*stopButton_)}},
         {onlyNewBox_, {{8, 56, 250, 21}, kLeftTop, 2, LeastTextSize(*onlyNewBox_)}},
+        // The link's text is its markup: its least width is that of the word shown.
+        {guideLink_, {{262, 56, 60, 21}, kLeftTop, 2, {guideLink_->fontMetrics().horizontalAdvance(kGuideWord), 13}}},
         {folderRow_, {{4, 82, 632, 25}, kLeftTopRight, 3, LeastTextSize(*folderRow_)}},
         {scheduleRow_, {{4, 110, 632, 25}, kLeftTopRight, 4, LeastTextSize(*scheduleRow_)}},
         {startButton_, {{127, 138, 358, 37}, kLeftTop, 5, LeastTextSize(*startButton_)}},
