@@ -24,6 +24,10 @@ cp build-windows/src/gui/kadrum.exe build-windows/src/cli/kadrum-cli.exe "$stage
 cp "$KADRUM_MINGW/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$KADRUM_MINGW/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
+# The user's guide, which the window opens (F1, «Справка»), with its pictures.
+mkdir -p "$stage/docs"
+cp docs/guide-ru.md docs/window.png docs/window-account.png docs/window-schedule.png docs/window-paused.png \
+  docs/window-continue.png "$stage/docs/"
 
 # Where the DLLs the programs load are found here: our libraries, then the compiler's run time.
 dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dumpversion)"

@@ -29,7 +29,7 @@ picture() {
   local app=$! id
   id=$(window_id)
   sleep 1
-  xdotool mousemove --window "$id" 322 128 click 1  # the middle of СТАРТ
+  xdotool mousemove --window "$id" 322 156 click 1  # the middle of СТАРТ
   "$after_start" "$dir" "$id"
   import -window root "$dir/root.png"
   convert "$dir/root.png" -trim +repage "$root/docs/$name"  # the desktop around the window is black

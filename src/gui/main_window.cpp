@@ -31,6 +31,8 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
 {
     CreateControls(controller_.Options().siteBaseAddress);
     RestoreRemembered();
+    ShowDailySchedule();
+    ShowScheduledRunNews();
     addressEdit_->installEventFilter(this);
 
     connect(startButton_, &QPushButton::clicked, this, &MainWindow::StartClicked);
@@ -44,6 +46,7 @@ MainWindow::MainWindow(RunOptions options, WindowServices services, QWidget* par
     connect(onlyNewBox_, &QCheckBox::toggled, this, [](bool onlyNew) { RememberOnlyNew(onlyNew); });
     connect(folderRow_, &OutputFolderRow::ChooseClicked, this, &MainWindow::ChooseOutputFolder);
     connect(folderRow_, &OutputFolderRow::OpenClicked, this, &MainWindow::OpenOutputFolder);
+    connect(scheduleRow_, &DailyScheduleRow::Changed, this, &MainWindow::DailyScheduleChanged);
 }
 
 MainWindow::~MainWindow()
@@ -89,7 +92,10 @@ QStringList MainWindow::Addresses() const { return AddressLines(addressEdit_->to
 void MainWindow::Show(const RunEvent& event)
 {
     std::visit(Overloaded{
-                   [this](const report::RunStarted&) { SetInputEnabled(false); },
+                   [this](const report::RunStarted&) {
+                       scheduledRunLabel_->hide();
+                       SetInputEnabled(false);
+                   },
                    [this](const report::RunEnded&) {
                        const HarvestWorker* worker = controller_.CurrentWorker();
                        partialFileName_ = worker ? worker->PartialFileName() : QString();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "address_field.h"
+#include "daily_schedule_row.h"
 #include "elided_label.h"
 #include "gradient_progress_bar.h"
 #include "log_view_feeder.h"
 #include "output_folder_row.h"
 #include "run/front_end.h"
 #include "run/run_controller.h"
+#include "run/scheduled_run_news.h"
 #include "run_status.h"
 #include "window_services.h"
 
@@ -35,7 +37,7 @@ QString CloseQuestion(const QString& partialFileName);
 // The program's window: the search addresses, the output folder, START, пауза, стоп, the run's
 // status line, the log and the two bars. It is the run's front end and shows the run log; START,
 // пауза, стоп and the resume timer act on the run through RunController. Its controls carry object
-// names (addressEdit, outputFolderRow, startButton, pauseButton, stopButton, statusLabel, logView,
+// names (addressEdit, outputFolderRow, dailyScheduleRow, scheduledRunLabel, startButton, pauseButton, stopButton, statusLabel, logView,
 // vacancyBar, pageBar) by which tests find them.
 //
 // It keeps the address, the folder the user chose and its own geometry between launches
@@ -128,6 +130,29 @@ private:
     // The link "Открыть собранное в Excel" to `file`, beside the counts.
     void ShowCollectedLink(const QString& file);
     void OpenCollectedWorkbook();
+    // F1 and «Справка»: the user's guide, or where to find it when it cannot be opened.
+    void OpenGuide();
+
+    // main_window_schedule.cpp: the daily harvest, kept by the system's scheduler.
+    // The row as the scheduler has it: ticked when it has our schedule, its next run beside.
+    void ShowDailySchedule();
+    // The box ticked or unticked, or another time: the schedule made, changed or removed.
+    void DailyScheduleChanged();
+    // The folder or the searches changed: a schedule there is made again with them.
+    void KeepDailyScheduleCurrent();
+    // What the scheduler starts: kadrum-cli with the window's searches file, its folder and only
+    // the new vacancies, in the folder account.txt is read from.
+    ScheduledCommand DailyHarvestCommand() const;
+    // The window's searches, one a line, in the settings folder; empty when it cannot be written.
+    QString WriteSearchesFile();
+    // The last scheduled run, as the history in the output folder tells it, in the status row
+    // until a run starts: how it ended, with a link to what to do about it.
+    void ShowScheduledRunNews();
+    // The latest time the schedule was to start a run since it was made; nothing when none.
+    std::optional<QDateTime> ScheduledRunDue() const;
+    void ScheduledRunLinkActivated(const QString& link);
+    // «Догрузить»: a run that goes on from the scheduled run's partial file, of its searches.
+    void ContinueScheduledRun();
 
     WindowServices services_;
     RunController controller_;
@@ -136,15 +161,19 @@ private:
 
     // The controls, top to bottom; the window owns them.
     QLabel* addressLabel_ = nullptr;
+    QLabel* guideLink_ = nullptr;  // «Справка», right of the address's caption
     AddressField* addressEdit_ = nullptr;
     OutputFolderRow* folderRow_ = nullptr;
     QCheckBox* onlyNewBox_ = nullptr;  // "Только новые вакансии": cards the history knows are not loaded
+    DailyScheduleRow* scheduleRow_ = nullptr;
     QPushButton* pauseButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QPushButton* startButton_ = nullptr;
     QLabel* logLabel_ = nullptr;
     ElidedLabel* statusLabel_ = nullptr;  // the run's counts, right of "Логи"
     QLabel* collectedLink_ = nullptr;     // "Открыть собранное в Excel" after a stopped run
+    QLabel* scheduledRunLabel_ = nullptr;  // the last scheduled run, until a run starts
+    std::optional<ScheduledRunNews> scheduledNews_;
     QPlainTextEdit* logView_ = nullptr;
     std::unique_ptr<LogViewFeeder> logFeeder_;
     GradientProgressBar* vacancyBar_ = nullptr;  // vacancies of the current result page

@@ -7,6 +7,7 @@
 #include "window_font.h"
 
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <vector>
@@ -14,16 +15,18 @@
 namespace kadrum {
 namespace {
 
-const QSize kDesignClient(644, 417);
+const QSize kDesignClient(644, 445);
 // The smallest client area while the texts fit as designed: the widest control that keeps its
 // place (СТАРТ, up to x 485) with the address field's right margin of 8 beside it, and the log 100
 // pixels tall (five lines and more beside its scroll bar) between the fixed controls above (down to
-// y 176) and the bars below (40). Texts that need more room make it larger.
+// y 204) and the bars below (40). Texts that need more room make it larger.
 constexpr int kLeastLogHeight = 100;
-const QSize kMinimumClient(485 + 8, 176 + kLeastLogHeight + 40);
+const QSize kMinimumClient(485 + 8, 204 + kLeastLogHeight + 40);
 constexpr int kBarHeight = 17;
 const QString kSearchPathExample =
     QStringLiteral("/vakansii/direktor.html?payment_value=50000&catalogues%5B0%5D=478&geo%5Bt%5D%5B0%5D=73");
+
+const QString kGuideWord = QStringLiteral("Справка");
 
 constexpr Qt::Edges kLeftTop = Qt::LeftEdge | Qt::TopEdge;
 constexpr Qt::Edges kLeftTopRight = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
@@ -43,9 +46,16 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
 
     addressLabel_ = new QLabel(
         QStringLiteral("Ссылка на список вакансий на сайте Kadrum (скопируйте из адресной строки браузера):"), this);
+    guideLink_ = new QLabel(QStringLiteral("<a href=\"guide\">%1</a>").arg(kGuideWord), this);
+    guideLink_->setTextFormat(Qt::RichText);
+    guideLink_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    guideLink_->setToolTip(QStringLiteral("Как пользоваться программой (F1)"));
+    connect(guideLink_, &QLabel::linkActivated, this, &MainWindow::OpenGuide);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &MainWindow::OpenGuide);
     addressEdit_ = new AddressField(siteBaseAddress + kSearchPathExample, this);
     folderRow_ = new OutputFolderRow(this);
     onlyNewBox_ = new QCheckBox(QStringLiteral("Только новые вакансии"), this);
+    scheduleRow_ = new DailyScheduleRow(this);
     // Raised buttons, which show focus, the pointer over them, a press and being off.
     pauseButton_ = new QPushButton(QStringLiteral("пауза"), this);
     stopButton_ = new QPushButton(QStringLiteral("стоп"), this);
@@ -60,6 +70,11 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     collectedLink_->setFocusPolicy(Qt::TabFocus);
     collectedLink_->hide();
     connect(collectedLink_, &QLabel::linkActivated, this, &MainWindow::OpenCollectedWorkbook);
+    scheduledRunLabel_ = new QLabel(this);
+    scheduledRunLabel_->setTextFormat(Qt::RichText);
+    scheduledRunLabel_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    scheduledRunLabel_->hide();
+    connect(scheduledRunLabel_, &QLabel::linkActivated, this, &MainWindow::ScheduledRunLinkActivated);
     // пауза and стоп act on a run: off until one starts.
     pauseButton_->setEnabled(false);
     stopButton_->setEnabled(false);
@@ -90,11 +105,12 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     pageBar_->SetCaption(PageBarCaption(BarState({}), {}));
 
     const std::pair<QObject*, const char*> names[] = {
-        {addressLabel_, "addressLabel"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
+        {addressLabel_, "addressLabel"}, {guideLink_, "guideLink"}, {addressEdit_, "addressEdit"}, {folderRow_, "outputFolderRow"},
         {onlyNewBox_, "onlyNewBox"},     {startButton_, "startButton"}, {pauseButton_, "pauseButton"},
+        {scheduleRow_, "dailyScheduleRow"},
         {stopButton_, "stopButton"},     {logLabel_, "logLabel"},       {statusLabel_, "statusLabel"},
         {logView_, "logView"},           {vacancyBar_, "vacancyBar"},   {pageBar_, "pageBar"},
-        {collectedLink_, "collectedLink"},
+        {collectedLink_, "collectedLink"}, {scheduledRunLabel_, "scheduledRunLabel"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -102,7 +118,8 @@ void MainWindow::CreateControls(const QString& siteBaseAddress)
     setTabOrder(addressEdit_, onlyNewBox_);
     setTabOrder(onlyNewBox_, pauseButton_);
     setTabOrder(pauseButton_, stopButton_);
-    folderRow_->FollowInTabOrder(stopButton_, startButton_);
+    folderRow_->FollowInTabOrder(stopButton_, scheduleRow_->FirstInTabOrder());
+    scheduleRow_->FollowInTabOrder(startButton_);
     setTabOrder(startButton_, collectedLink_);
     setTabOrder(collectedLink_, logView_);
     addressEdit_->setFocus();
@@ -119,7 +136,7 @@ void MainWindow::PlaceControls()
         FittedControl fitted;
     };
     const QRect addressDesign(4, 27, 632, 21);
-    const QRect logDesign(8, 176, 632, 201);
+    const QRect logDesign(8, 204, 632, 201);
     // Rows from the top; the status line elides what does not fit across, the log takes the rest.
     const Placement placements[] = {
         {addressLabel_, {{8, 8, 474, 13}, kLeftTop, 0, LeastTextSize(*addressLabel_)}},
@@ -127,11 +144,14 @@ void MainWindow::PlaceControls()
         {pauseButton_, {{484, 54, 75, 25}, kTopRight, 2, LeastTextSize(*pauseButton_)}},
         {stopButton_, {{565, 54, 75, 25}, kTopRight, 2, LeastTextSize(*stopButton_)}},
         {onlyNewBox_, {{8, 56, 250, 21}, kLeftTop, 2, LeastTextSize(*onlyNewBox_)}},
+        // The link's text is its markup: its least width is that of the word shown.
+        {guideLink_, {{262, 56, 60, 21}, kLeftTop, 2, {guideLink_->fontMetrics().horizontalAdvance(kGuideWord), 13}}},
         {folderRow_, {{4, 82, 632, 25}, kLeftTopRight, 3, LeastTextSize(*folderRow_)}},
-        {startButton_, {{127, 110, 358, 37}, kLeftTop, 4, LeastTextSize(*startButton_)}},
-        {logLabel_, {{8, 157, 24, 13}, kLeftTop, 5, LeastTextSize(*logLabel_)}},
-        {statusLabel_, {{40, 157, 600, 13}, kLeftTopRight, 5, {0, LeastTextSize(*statusLabel_).height()}}},
-        {logView_, {logDesign, kAllSides, 6, {}}},
+        {scheduleRow_, {{4, 110, 632, 25}, kLeftTopRight, 4, LeastTextSize(*scheduleRow_)}},
+        {startButton_, {{127, 138, 358, 37}, kLeftTop, 5, LeastTextSize(*startButton_)}},
+        {logLabel_, {{8, 185, 24, 13}, kLeftTop, 6, LeastTextSize(*logLabel_)}},
+        {statusLabel_, {{40, 185, 600, 13}, kLeftTopRight, 6, {0, LeastTextSize(*statusLabel_).height()}}},
+        {logView_, {logDesign, kAllSides, 7, {}}},
     };
     std::vector<FittedControl> fitted;
     for (const Placement& placement : placements) fitted.push_back(placement.fitted);
@@ -162,6 +182,8 @@ void MainWindow::PlaceControls()
         status.setLeft(status.left() + linkWidth + 8);
         statusLabel_->setGeometry(status);
     }
+    // The last scheduled run's line takes the status row before the first run.
+    if (!scheduledRunLabel_->isHidden()) scheduledRunLabel_->setGeometry(statusLabel_->geometry());
     // Both bars are docked at the bottom across the whole width, the stage bar lowest.
     pageBar_->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
     vacancyBar_->setGeometry(0, height() - 2 * kBarHeight, width(), kBarHeight);

@@ -3,6 +3,7 @@
 #include "files/account_file.h"
 #include "files/results_file.h"
 #include "files/results_reader.h"
+#include "guide_file.h"
 #include "files/results_workbook.h"
 #include "interrupted_harvest.h"
 #include "main_window.h"
@@ -31,6 +32,7 @@ void MainWindow::RestoreRemembered()
                                                                       : remembered.outputFolder);
     }
     folderRow_->ShowFolder(controller_.Options().outputFolder);
+    scheduleRow_->ShowSchedule(false, remembered.dailyTime);
     // restoreGeometry brings a window saved on a screen that is gone back onto one, and the window's
     // minimum size holds.
     if (!remembered.geometry.isEmpty()) restoreGeometry(remembered.geometry);
@@ -40,12 +42,15 @@ void MainWindow::RememberOnClose()
 {
     RememberGeometry(saveGeometry());
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+    // The daily harvest collects the searches as the window was left with them.
+    if (scheduleRow_->IsOn()) WriteSearchesFile();
 }
 
 void MainWindow::UseOutputFolder(const QString& folder)
 {
     controller_.SetOutputFolder(folder);
     folderRow_->ShowFolder(folder);
+    KeepDailyScheduleCurrent();
 }
 
 void MainWindow::ChooseOutputFolder()
@@ -74,6 +79,7 @@ void MainWindow::StartClicked()
     refusedLogin_.reset();
     const bool continues = OfferToContinue();
     if (remembersAddress_) RememberAddress(addressEdit_->toPlainText());
+    if (scheduleRow_->IsOn()) WriteSearchesFile();
     resultsSaved_ = false;
     lastSavedResults_.clear();
     controller_.SetOnlyNew(onlyNewBox_->isChecked());
@@ -172,5 +178,16 @@ void MainWindow::ShowCollectedLink(const QString& file)
 }
 
 void MainWindow::OpenCollectedWorkbook() { OpenResultsFile(collectedWorkbook_); }
+
+void MainWindow::OpenGuide()
+{
+    const QString guide = GuideFile(services_.executableFolder);
+    if (!guide.isEmpty() && services_.openFile(guide)) return;
+    controller_.Log().AddEvent(guide.isEmpty()
+                                   ? QStringLiteral("Справка не найдена: файл guide-ru.md должен лежать в папке docs "
+                                                    "рядом с программой")
+                                   : QStringLiteral("Не удалось открыть справку: %1 — откройте её вручную")
+                                         .arg(QDir::toNativeSeparators(guide)));
+}
 
 }  // namespace kadrum

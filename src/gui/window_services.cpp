@@ -6,6 +6,7 @@
 #include "system/desktop.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -46,6 +47,12 @@ WindowServices DesktopWindowServices()
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return dialog.Entered();
     };
+    services.dailySchedule = SystemDailySchedule();
+    // Beside the window (.exe added on Windows), where both programs are installed.
+    services.commandLineProgram = QStandardPaths::findExecutable(QStringLiteral("kadrum-cli"), {services.executableFolder});
+    if (services.commandLineProgram.isEmpty())
+        services.commandLineProgram = QDir(services.executableFolder).filePath(QStringLiteral("kadrum-cli"));
+    services.settingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     return services;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "account_dialog.h"
+#include "daily_schedule.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kadrum {
@@ -34,9 +36,13 @@ struct WindowServices {
     // Asks for the login and password when account.txt cannot be signed in with; nothing when the
     // user cancelled. Empty: the run starts with the file as it is.
     std::function<std::optional<Account>(const AccountQuestion& question)> askAccount;
+    // The scheduler of the daily harvest. Empty: the window offers none.
+    std::shared_ptr<DailySchedule> dailySchedule;
+    QString commandLineProgram;  // kadrum-cli, which the schedule starts
+    QString settingsFolder;      // where the window writes the searches file the schedule reads
 };
 
-// The real ones: message box, leaving the event loop, the desktop's opener.
+// The real ones: message box, leaving the event loop, the desktop's opener, the system's scheduler.
 WindowServices DesktopWindowServices();
 
 }  // namespace kadrum

@@ -10,6 +10,8 @@ const QString kAddressKey = QStringLiteral("search/address");
 const QString kOutputFolderKey = QStringLiteral("files/outputFolder");
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kOnlyNewKey = QStringLiteral("search/onlyNew");
+const QString kDailyTimeKey = QStringLiteral("schedule/dailyTime");
+const QString kDailyScheduleMadeKey = QStringLiteral("schedule/made");
 
 void Remember(const QString& key, const QVariant& value)
 {
@@ -34,6 +36,9 @@ RememberedWindow LoadRememberedWindow()
     remembered.outputFolder = settings.value(kOutputFolderKey).toString();
     remembered.geometry = settings.value(kGeometryKey).toByteArray();
     remembered.onlyNew = settings.value(kOnlyNewKey, false).toBool();
+    const QTime dailyTime = QTime::fromString(settings.value(kDailyTimeKey).toString(), QStringLiteral("HH:mm"));
+    if (dailyTime.isValid()) remembered.dailyTime = dailyTime;
+    remembered.dailyScheduleMade = settings.value(kDailyScheduleMadeKey).toDateTime();
     return remembered;
 }
 
@@ -44,5 +49,9 @@ void RememberOutputFolder(const QString& folder) { Remember(kOutputFolderKey, fo
 void RememberGeometry(const QByteArray& geometry) { Remember(kGeometryKey, geometry); }
 
 void RememberOnlyNew(bool onlyNew) { Remember(kOnlyNewKey, onlyNew); }
+
+void RememberDailyTime(QTime time) { Remember(kDailyTimeKey, time.toString(QStringLiteral("HH:mm"))); }
+
+void RememberDailyScheduleMade(const QDateTime& made) { Remember(kDailyScheduleMadeKey, made); }
 
 }  // namespace kadrum

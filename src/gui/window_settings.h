@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -18,6 +20,8 @@ struct RememberedWindow {
     QString outputFolder;            // the folder the user chose; empty when none was chosen
     QByteArray geometry;             // QWidget::saveGeometry of the window as it was closed
     bool onlyNew = false;            // "Только новые вакансии" as it was last ticked
+    QTime dailyTime{8, 0};           // the time of the daily harvest, as last chosen
+    QDateTime dailyScheduleMade;     // when the window last made the schedule: none was due before
 };
 
 RememberedWindow LoadRememberedWindow();
@@ -25,5 +29,7 @@ void RememberAddress(const QString& address);
 void RememberOutputFolder(const QString& folder);
 void RememberGeometry(const QByteArray& geometry);
 void RememberOnlyNew(bool onlyNew);
+void RememberDailyTime(QTime time);
+void RememberDailyScheduleMade(const QDateTime& made);
 
 }  // namespace kadrum

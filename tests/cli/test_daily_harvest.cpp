@@ -217,14 +217,16 @@ TEST_F(DailyHarvest, EveryWayARunEndsIsMadeGoodByTheNextMorning)
         ASSERT_EQ(lines.size(), partialLeft ? 4 : 3) << listing.toStdString();
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("начало\tконец\tитог\t")));
         const QStringList third = lines[1].split(u'\t');
-        ASSERT_EQ(third.size(), 8) << lines[1].toStdString();
+        ASSERT_EQ(third.size(), 9) << lines[1].toStdString();
         EXPECT_EQ(third[2], QStringLiteral("готово"));
         EXPECT_EQ(third[3], QStringLiteral("0"));
         EXPECT_EQ(third[5], QStringLiteral("-"));
         EXPECT_EQ(third[7], kadrum::MakeSearchList({QString::fromStdString(board_->SearchUrl())},
                                                    QString::fromStdString(board_->BaseUrl()))
                                 .searches.value(0));
+        EXPECT_EQ(third[8], QStringLiteral("нет"));
         EXPECT_EQ(lines[2].split(u'\t').value(2), QStringLiteral("готово"));
+        EXPECT_EQ(lines[2].split(u'\t').value(8), QStringLiteral("да")) << "the second morning's run was the schedule's";
         if (partialLeft) {
             const QStringList firstRun = lines[3].split(u'\t');
             EXPECT_EQ(firstRun.value(2), QString::fromUtf8(ending.runsWord));

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTest>
 
 namespace kadrum::test {
@@ -60,6 +62,9 @@ WindowServices RecordingServices(RecordedServices& record, const QString& execut
         if (record.accountAnswers.isEmpty()) return std::nullopt;
         return record.accountAnswers.takeFirst();
     };
+    services.dailySchedule = record.schedule;
+    services.commandLineProgram = QDir::current().absoluteFilePath(QStringLiteral("kadrum-cli"));
+    services.settingsFolder = QFileInfo(QSettings().fileName()).absolutePath();
     return services;
 }
 
@@ -127,7 +132,11 @@ bool DemoRun::WaitUntilIdle(std::chrono::milliseconds timeout)
 
 Controls::Controls(const MainWindow& window)
     : addressLabel(Find<QLabel>(window, "addressLabel")), addressEdit(Find<AddressField>(window, "addressEdit")),
-      folderRow(Find<OutputFolderRow>(window, "outputFolderRow")), onlyNewBox(Find<QCheckBox>(window, "onlyNewBox")),
+      folderRow(Find<OutputFolderRow>(window, "outputFolderRow")),
+      scheduleRow(Find<DailyScheduleRow>(window, "dailyScheduleRow")),
+      scheduleBox(Find<QCheckBox>(window, "dailyScheduleBox", Qt::FindChildrenRecursively)),
+      scheduleTime(Find<QTimeEdit>(window, "dailyTimeEdit", Qt::FindChildrenRecursively)),
+      nextRunLabel(Find<QLabel>(window, "nextRunLabel", Qt::FindChildrenRecursively)), onlyNewBox(Find<QCheckBox>(window, "onlyNewBox")),
       folderPath(Find<ElidedPathLabel>(window, "outputFolderPath", Qt::FindChildrenRecursively)),
       chooseFolderButton(Find<QPushButton>(window, "chooseFolderButton", Qt::FindChildrenRecursively)),
       openFolderButton(Find<QPushButton>(window, "openFolderButton", Qt::FindChildrenRecursively)),

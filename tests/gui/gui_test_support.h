@@ -3,6 +3,7 @@
 // What the gui tests share: a window whose desktop services only record, and a window working on
 // a demo board of its own with an account file and an output folder in a temporary folder.
 #include "demo_board.h"
+#include "fake_daily_schedule.h"
 #include "main_window.h"
 
 #include <QStringList>
@@ -29,6 +30,7 @@ struct RecordedServices {
     // The answers to the account dialog, in turn; once used up, or when empty: cancelled.
     QList<Account> accountAnswers;
     std::function<void(const AccountQuestion& question)> whileAskedForAccount;  // before the answer
+    std::shared_ptr<FakeDailySchedule> schedule = std::make_shared<FakeDailySchedule>();
 };
 
 // A folder as the program's own folder is after unpacking: where the TLS library ships beside the
@@ -36,7 +38,8 @@ struct RecordedServices {
 QString UnpackedProgramFolder();
 
 // Services that write into `record`; the start-up tests look at `executableFolder`, which takes
-// files; the documents folder is one that does not exist.
+// files; the documents folder is one that does not exist; the daily schedule is record's fake, the
+// searches file goes beside the tests' settings.
 WindowServices RecordingServices(RecordedServices& record, const QString& executableFolder = UnpackedProgramFolder());
 
 // Two result pages of three vacancies each.
@@ -83,6 +86,10 @@ struct Controls {
     QLabel* addressLabel;
     AddressField* addressEdit;
     OutputFolderRow* folderRow;
+    DailyScheduleRow* scheduleRow;
+    QCheckBox* scheduleBox;
+    QTimeEdit* scheduleTime;
+    QLabel* nextRunLabel;
     QCheckBox* onlyNewBox;
     ElidedPathLabel* folderPath;
     QPushButton* chooseFolderButton;

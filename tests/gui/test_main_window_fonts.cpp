@@ -13,6 +13,8 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
+#include <QTextDocumentFragment>
+
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QRect& r, std::ostream* os)
@@ -24,7 +26,7 @@ inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" 
 namespace kadrum {
 namespace {
 
-const QSize kDesignClient(644, 417);
+const QSize kDesignClient(644, 445);
 
 struct FontCase {
     const char* name;
@@ -77,7 +79,11 @@ QRect TextRoom(const QWidget& control)
 
 QString ShownText(const QWidget& control)
 {
-    if (const auto* label = qobject_cast<const QLabel*>(&control)) return label->text();
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        // A link's label shows its words, not its markup.
+        if (label->textFormat() == Qt::RichText) return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+        return label->text();
+    }
     return static_cast<const QAbstractButton&>(control).text();
 }
 

@@ -59,45 +59,48 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
     if (!TextsFitTheDesign()) GTEST_SKIP() << "this system's Tahoma is wider than the design's";
     const struct {
         QSize client;
-        QRect label1, urlEdit, folderRow, pause, stop, start, label2, status, logs, bar, stagesBar;
+        QRect label1, urlEdit, folderRow, schedule, pause, stop, start, label2, status, logs, bar, stagesBar;
     } cases[] = {
-        {{644, 417},
+        {{644, 445},
          {8, 8, 474, 13},
          {4, 27, 632, 21},
          {4, 82, 632, 25},
+         {4, 110, 632, 25},
          {484, 54, 75, 25},
          {565, 54, 75, 25},
-         {143, 110, 358, 37},
-         {8, 157, 24, 13},
-         {40, 157, 600, 13},
-         {8, 176, 632, 201},
-         {0, 383, 644, 17},
-         {0, 400, 644, 17}},
+         {143, 138, 358, 37},
+         {8, 185, 24, 13},
+         {40, 185, 600, 13},
+         {8, 204, 632, 201},
+         {0, 411, 644, 17},
+         {0, 428, 644, 17}},
         {{800, 500},
          {8, 8, 474, 13},
          {4, 27, 788, 21},
          {4, 82, 788, 25},
+         {4, 110, 788, 25},
          {640, 54, 75, 25},
          {721, 54, 75, 25},
-         {221, 110, 358, 37},
-         {8, 157, 24, 13},
-         {40, 157, 756, 13},
-         {8, 176, 788, 284},
+         {221, 138, 358, 37},
+         {8, 185, 24, 13},
+         {40, 185, 756, 13},
+         {8, 204, 788, 256},
          {0, 466, 800, 17},
          {0, 483, 800, 17}},
         // The smallest the window gets.
-        {{493, 316},
+        {{493, 344},
          {8, 8, 474, 13},
          {4, 27, 481, 21},
          {4, 82, 481, 25},
+         {4, 110, 481, 25},
          {333, 54, 75, 25},
          {414, 54, 75, 25},
-         {127, 110, 358, 37},
-         {8, 157, 24, 13},
-         {40, 157, 449, 13},
-         {8, 176, 481, 100},
-         {0, 282, 493, 17},
-         {0, 299, 493, 17}},
+         {127, 138, 358, 37},
+         {8, 185, 24, 13},
+         {40, 185, 449, 13},
+         {8, 204, 481, 100},
+         {0, 310, 493, 17},
+         {0, 327, 493, 17}},
     };
     form_.show();
     for (const auto& c : cases) {
@@ -108,6 +111,7 @@ TEST_F(MainWindowLayout, ControlsSitWhereDesignedAndKeepTheirDistancesWhenResize
         EXPECT_EQ(test::Controls(form_).addressLabel->geometry(), c.label1);
         EXPECT_EQ(test::Controls(form_).addressEdit->geometry(), c.urlEdit);
         EXPECT_EQ(test::Controls(form_).folderRow->geometry(), c.folderRow);
+        EXPECT_EQ(test::Controls(form_).scheduleRow->geometry(), c.schedule);
         EXPECT_EQ(test::Controls(form_).pauseButton->geometry(), c.pause);
         EXPECT_EQ(test::Controls(form_).stopButton->geometry(), c.stop);
         EXPECT_EQ(test::Controls(form_).startButton->geometry(), c.start);
@@ -147,15 +151,16 @@ TEST_F(MainWindowLayout, SeveralAddressesMakeTheFieldTallerAsFarAsTheLogAllows)
         EXPECT_EQ(controls.pauseButton->geometry(), QRect(w - 160, 54 + growth, 75, 25));
         EXPECT_EQ(controls.stopButton->geometry(), QRect(w - 79, 54 + growth, 75, 25));
         EXPECT_EQ(controls.folderRow->geometry(), QRect(4, 82 + growth, w - 12, 25));
-        EXPECT_EQ(controls.startButton->geometry(), QRect(std::max(127, (w - 358) / 2), 110 + growth, 358, 37));
-        EXPECT_EQ(controls.logLabel->geometry(), QRect(8, 157 + growth, 24, 13));
-        EXPECT_EQ(controls.statusLabel->geometry(), QRect(40, 157 + growth, w - 44, 13));
-        EXPECT_EQ(controls.logView->geometry(), QRect(8, 176 + growth, w - 12, h - 216 - growth));
+        EXPECT_EQ(controls.scheduleRow->geometry(), QRect(4, 110 + growth, w - 12, 25));
+        EXPECT_EQ(controls.startButton->geometry(), QRect(std::max(127, (w - 358) / 2), 138 + growth, 358, 37));
+        EXPECT_EQ(controls.logLabel->geometry(), QRect(8, 185 + growth, 24, 13));
+        EXPECT_EQ(controls.statusLabel->geometry(), QRect(40, 185 + growth, w - 44, 13));
+        EXPECT_EQ(controls.logView->geometry(), QRect(8, 204 + growth, w - 12, h - 244 - growth));
         EXPECT_EQ(controls.pageBar->geometry(), QRect(0, h - 17, w, 17));
         EXPECT_EQ(form_.Addresses(), addresses);
         return Shown{growth, controls.addressEdit->verticalScrollBar()->maximum() > 0};
     };
-    const QSize design(644, 417);
+    const QSize design(644, 445);
     const Shown one = show(design, 1);
     const Shown two = show(design, 2);
     const Shown five = show(design, 5);
@@ -292,13 +297,13 @@ TEST_F(MainWindowLayout, StartStaysCentredAsTheWindowWidens)
         const int leftMargin = start->geometry().left();
         const int rightMargin = width - 1 - start->geometry().right();
         EXPECT_LE(std::abs(leftMargin - rightMargin), 1) << width << " wide: " << leftMargin << " and " << rightMargin;
-        EXPECT_EQ(start->geometry().top(), 110);
+        EXPECT_EQ(start->geometry().top(), 138);
         EXPECT_EQ(start->size(), QSize(358, 37));
     }
     for (const int width : {form_.minimumWidth(), 550, 611}) {
         form_.resize(width, 417);
         QCoreApplication::processEvents();
-        EXPECT_EQ(start->geometry(), QRect(127, 110, 358, 37)) << width << " wide";
+        EXPECT_EQ(start->geometry(), QRect(127, 138, 358, 37)) << width << " wide";
     }
 }
 
@@ -436,7 +441,7 @@ TEST(FittedGeometry, GrowsControlsMovesTheirNeighboursAndRowsBelowAndTheLeastSiz
 
 TEST_F(MainWindowLayout, WindowStartsAtTheTopLeftWithItsCaptionAndButtonFaceBackground)
 {
-    EXPECT_EQ(form_.size(), QSize(644, 417));
+    EXPECT_EQ(form_.size(), QSize(644, 445));
     EXPECT_EQ(form_.pos(), form_.screen()->availableGeometry().topLeft());
     EXPECT_EQ(form_.windowTitle(), QStringLiteral("Парсер Kadrum"));
     EXPECT_EQ(form_.palette().color(QPalette::Window), form_.palette().color(QPalette::Button));
@@ -509,9 +514,12 @@ TEST_F(MainWindowLayout, TabFollowsTheRowsTopToBottom)
             EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
         }
     };
-    // No run: пауза and стоп are off, and Tab passes them by.
+    // No run: пауза and стоп are off, and Tab passes them by. In the daily time Tab goes from the
+    // hours to the minutes first.
     expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).chooseFolderButton,
-                  test::Controls(form_).openFolderButton, test::Controls(form_).startButton,
+                  test::Controls(form_).openFolderButton, test::Controls(form_).scheduleBox,
+                  test::Controls(form_).scheduleTime, test::Controls(form_).scheduleTime,
+                  test::Controls(form_).startButton,
                   test::Controls(form_).logView, test::Controls(form_).addressEdit});
 
     // Their place in the order, as during a run (when the field and СТАРТ are off instead).
@@ -519,13 +527,16 @@ TEST_F(MainWindowLayout, TabFollowsTheRowsTopToBottom)
     test::Controls(form_).stopButton->setEnabled(true);
     expectTabsTo({test::Controls(form_).onlyNewBox, test::Controls(form_).pauseButton,
                   test::Controls(form_).stopButton, test::Controls(form_).chooseFolderButton,
-                  test::Controls(form_).openFolderButton, test::Controls(form_).startButton,
+                  test::Controls(form_).openFolderButton, test::Controls(form_).scheduleBox,
+                  test::Controls(form_).scheduleTime, test::Controls(form_).scheduleTime,
+                  test::Controls(form_).startButton,
                   test::Controls(form_).logView, test::Controls(form_).addressEdit});
 
     // Each control a step lower on screen than the one before, or on the same row further right.
     const QList<QWidget*> order = {test::Controls(form_).addressEdit,        test::Controls(form_).onlyNewBox,
                                    test::Controls(form_).pauseButton,        test::Controls(form_).stopButton,
                                    test::Controls(form_).chooseFolderButton, test::Controls(form_).openFolderButton,
+                                   test::Controls(form_).scheduleBox,        test::Controls(form_).scheduleTime,
                                    test::Controls(form_).startButton,        test::Controls(form_).logView};
     for (qsizetype i = 1; i < order.size(); ++i) {
         const QRect before(order[i - 1]->mapTo(&form_, QPoint(0, 0)), order[i - 1]->size());

@@ -30,7 +30,7 @@ QString EndingWord(const RecordedRun& run)
 QString RunsListing(const QList<RecordedRun>& runs)
 {
     QString text = QStringLiteral("начало\tконец\tитог\tсобрано\tв файле результатов\tфайл результатов\t"
-                                  "частичный файл\tпоиски\n");
+                                  "частичный файл\tпоиски\tпо расписанию\n");
     for (const RecordedRun& run : runs) {
         const QStringList columns = {TimeOrDash(run.started),
                                      TimeOrDash(run.ended),
@@ -39,7 +39,8 @@ QString RunsListing(const QList<RecordedRun>& runs)
                                      QString::number(run.delivered),
                                      FileOrDash(run.resultsFile),
                                      FileOrDash(run.partialFile),
-                                     run.searches.join(u' ')};
+                                     run.searches.join(u' '),
+                                     run.scheduled ? QStringLiteral("да") : QStringLiteral("нет")};
         text += columns.join(u'\t') + u'\n';
     }
     return text;

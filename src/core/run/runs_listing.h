@@ -17,7 +17,8 @@ QString EndingWord(const RecordedRun& run);
 // kadrum-cli --runs: a line of column names, then a line a run as given (newest first), its columns
 // separated by tabs: start and end (yyyy-MM-dd hh:mm:ss, local time; "-" for none), the ending, the
 // cards collected, the rows in its results file, the results file and the partial file ("-" for
-// none), and the searches separated by spaces. One line of text each, for a person and a script.
+// none), the searches separated by spaces, and whether the daily schedule started it ("да", "нет").
+// One line of text each, for a person and a script.
 QString RunsListing(const QList<RecordedRun>& runs);
 
 }  // namespace kadrum
