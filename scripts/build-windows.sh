@@ -34,15 +34,17 @@ dll_folders=("$KADRUM_MINGW/bin" "/usr/lib/gcc/$TRIPLE/$($TRIPLE-g++-posix -dump
   "/usr/$TRIPLE/lib")
 
 # Adds the DLLs a file imports, and theirs in turn; Windows's own DLLs are found in none of the
-# folders and stay out.
+# folders and stay out. Windows matches the names whatever their case (libpq's import names
+# LIBPQ.dll): so are they matched here, and the file keeps its own name.
 copy_imports() {
-  local dll folder
+  local dll folder found
   for dll in $($TRIPLE-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'); do
-    [[ -e "$stage/$dll" ]] && continue
+    [[ -n "$(find "$stage" -maxdepth 1 -iname "$dll" -print -quit)" ]] && continue
     for folder in "${dll_folders[@]}"; do
-      if [[ -e "$folder/$dll" ]]; then
-        cp "$folder/$dll" "$stage/"
-        copy_imports "$stage/$dll"
+      found=$(find "$folder" -maxdepth 1 -iname "$dll" -print -quit 2>/dev/null)
+      if [[ -n "$found" ]]; then
+        cp "$found" "$stage/"
+        copy_imports "$stage/$(basename "$found")"
         break
       fi
     done
