@@ -91,6 +91,16 @@ inline std::optional<QString> ServerAt(const QString& stateDir)
     return QString::fromUtf8(address.readAll()).trimmed();
 }
 
+#ifdef Q_OS_WIN
+// The script runs on the Linux side only: a Windows build under Wine starts no cluster of its own
+// (it would hand the script Windows paths), and the tests that need one are skipped.
+class OwnCluster {
+public:
+    std::optional<QString> Server() const { return std::nullopt; }
+    bool Down() { return false; }
+    bool Up() { return false; }
+};
+#else
 // A cluster of the test's own, for a test that stops and starts its server.
 class OwnCluster {
 public:
@@ -115,6 +125,7 @@ private:
     QTemporaryDir state_;
     bool started_ = false;
 };
+#endif
 
 // A database of its own on a server of the tests, dropped afterwards.
 class ServerPlace final : public HistoryPlace {

@@ -32,24 +32,25 @@ case "$action" in
       echo "postgresql_cluster.sh: no PostgreSQL server installed (initdb not found)" >&2
       exit 1
     fi
-    [[ -f "$state/data" ]] && "$0" stop "$state" || true
+    [[ -f "$state/root" ]] && "$0" stop "$state" || true
     mkdir -p "$state"
-    data=$(mktemp -d /tmp/kadrum-postgresql.XXXXXX)
-    [[ ${#owner[@]} -gt 0 ]] && chown nobody "$data"
-    echo "$data" >"$state/data"
+    # The cluster's own folder: the only one stop ever removes.
+    root=$(mktemp -d /tmp/kadrum-postgresql.XXXXXX)
+    echo "$root" >"$state/root"
+    [[ ${#owner[@]} -gt 0 ]] && chown nobody "$root"
     password=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-    printf '%s\n' "$password" >"$data/password"
-    [[ ${#owner[@]} -gt 0 ]] && chown nobody "$data/password"
-    as_owner "$bin/initdb" -D "$data/cluster" -U kadrum --pwfile="$data/password" \
+    printf '%s\n' "$password" >"$root/password"
+    [[ ${#owner[@]} -gt 0 ]] && chown nobody "$root/password"
+    as_owner "$bin/initdb" -D "$root/cluster" -U kadrum --pwfile="$root/password" \
       --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --no-locale >/dev/null
-    echo "$data/cluster" >"$state/data"
+    echo "$root/cluster" >"$state/data"
     port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
     echo "$port" >"$state/port"
     start_server
     echo "postgresql://kadrum@127.0.0.1:$port" >"$state/address"
     umask 077
     echo "127.0.0.1:$port:*:kadrum:$password" >"$state/pgpass"
-    echo "postgresql_cluster.sh: server on 127.0.0.1:$port ($data)"
+    echo "postgresql_cluster.sh: server on 127.0.0.1:$port ($root)"
     ;;
   down)
     as_owner "$bin/pg_ctl" -D "$(cat "$state/data")" -m fast -w stop >/dev/null
@@ -58,11 +59,14 @@ case "$action" in
     start_server
     ;;
   stop)
-    [[ -f "$state/data" ]] || exit 0
-    data=$(cat "$state/data")
-    as_owner "$bin/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1 || true
-    rm -rf "$(dirname "$data")"
-    rm -f "$state/data" "$state/port" "$state/address" "$state/pgpass"
+    [[ -f "$state/root" ]] || exit 0
+    root=$(cat "$state/root")
+    if [[ -f "$state/data" ]]; then
+      as_owner "$bin/pg_ctl" -D "$(cat "$state/data")" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    # Only a folder this script made is removed, whatever the state file says.
+    [[ "$root" == /tmp/kadrum-postgresql.* && "$root" != *..* ]] && rm -rf "$root"
+    rm -f "$state/root" "$state/data" "$state/port" "$state/address" "$state/pgpass"
     ;;
   *)
     echo "postgresql_cluster.sh: start, down, up or stop" >&2
