@@ -24,7 +24,16 @@ bash scripts/build-windows.sh
 stage_done "the Windows build, the zip and the installer"
 
 source tests/windows/wine_env.sh
-trap stop_wine EXIT
+# The PostgreSQL half of the history's tests asks a server of the Linux side (the same machine),
+# started where the cross-built tests look for it, when PostgreSQL is installed; else it is skipped.
+postgresql_state="$PWD/build-windows/tests/postgresql"
+stop_all() {
+  tests/support/postgresql_cluster.sh stop "$postgresql_state"
+  stop_wine
+}
+trap stop_all EXIT
+tests/support/postgresql_cluster.sh start "$postgresql_state" \
+  || echo "test-windows: no PostgreSQL server for the tests; their server half is skipped"
 start_wine
 
 # The cross-built tests load our DLLs and the compiler's from these folders, Qt's plugins from its own.

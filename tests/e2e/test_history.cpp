@@ -319,4 +319,56 @@ TEST(OnlyNew, CardsAnotherRunDeliveredMeanwhileAreLeftOutOfItsResults)
     }
 }
 
+// The history refuses the delivery of a run's results file (here a trigger of its own refuses it):
+// the run names the file left for the next one, which records the delivery from it as it opens the
+// history, so that the cards are known to --only-new and not loaded again.
+TEST(OnlyNew, ADeliveryTheHistoryRefusedIsRecordedByTheNextRun)
+{
+    BoardOptions options;
+    options.vacancies = 20;
+    options.limit = 10;
+    DemoBoard board(options);
+    // The second page's cards come late, so that the refusal is in place before the results are saved.
+    for (int card = 10; card < 20; ++card)
+        board.Script().Set(board.Site().Catalogue().at(card).path.toStdString(),
+                           {kadrum::demo::SlowAnswer(std::chrono::milliseconds(30))});
+    HarvestRun first(board);
+    const QString history = QDir(first.Folder()).filePath(QStringLiteral("history.sqlite"));
+    const auto execute = [&history](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(history.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    first.options.historyFile = history;
+    first.options.onlyNew = true;
+    bool refused = false;
+    ASSERT_EQ(first.Run([&](kadrum::CliHarvest&, const QStringList& log) {
+        if (refused || log.filter(QStringLiteral("Загружаем вакансию: ")).size() < 3) return;
+        refused = true;
+        execute("CREATE TRIGGER refuse BEFORE INSERT ON deliveries BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }),
+              kadrum::kExitOk);
+    const QString results = kResultsName;  // the log names a file of the output folder by its name
+    EXPECT_EQ(first.LogLines().filter(QStringLiteral("следующий сбор в эту папку")),
+              QStringList{QStringLiteral("Вакансии файла %1 отметит в истории как выданные следующий сбор в эту папку")
+                              .arg(results)});
+    EXPECT_FALSE(first.Files(QStringLiteral("kadrum-undelivered-results.txt")).isEmpty());
+
+    execute("DROP TRIGGER refuse");
+    board.ClearRequests();
+    HarvestRun next(board);
+    next.options.outDir = first.Folder();
+    next.options.historyFile = history;
+    next.options.onlyNew = true;
+    ASSERT_EQ(next.Run(), kadrum::kExitOk);
+    const QStringList log = next.LogLines();
+    EXPECT_EQ(log.filter(QStringLiteral("отмечены в истории как выданные")),
+              QStringList{QStringLiteral("Вакансии файла %1 отмечены в истории как выданные (вакансий: 20)").arg(results)});
+    EXPECT_TRUE(log.contains(QStringLiteral("Новых вакансий нет"))) << log.join(u'\n').toStdString();
+    for (const auto& [path, asked] : CardRequests(board))
+        EXPECT_EQ(asked, 0) << path << ": the first run's file delivered every card";
+    EXPECT_TRUE(first.Files(QStringLiteral("kadrum-undelivered-results.txt")).isEmpty());
+}
+
 }  // namespace

@@ -34,7 +34,7 @@ for _ in $(seq 150); do
 done
 [[ -n $id ]] || fail "no window: $(cat "$work/out")"
 sleep 2
-xdotool mousemove --window "$id" 306 128 click 1  # the middle of СТАРТ
+xdotool mousemove --window "$id" 306 156 click 1  # the middle of СТАРТ (under the schedule row)
 # The log is written as the run goes; the results file comes at its end.
 for _ in $(seq 600); do
   compgen -G "$work/results-*.csv" >/dev/null && break

@@ -1,11 +1,14 @@
 #include "run/run_history.h"
 
 #include "files/leftover_partial_files.h"
+#include "files/results_reader.h"
+#include "files/undelivered_results.h"
 #include "run/harvest_run.h"
 #include "run/shown_file.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 namespace kadrum {
@@ -109,6 +112,46 @@ RunEnding EndingOf(RunOutcome outcome)
     return RunEnding::Finished;
 }
 
+// The results files whose delivery earlier runs with this output folder could not record (the
+// history's server away, its file failing): recorded now from the files, before this run asks what
+// is known. A file gone since is named, and its cards stay new.
+void RecordEarlierDeliveries(RunContext& run, VacancyHistory& history)
+{
+    const QList<UndeliveredResults> owed = ReadUndeliveredResults(run.options.outputFolder);
+    if (owed.isEmpty()) return;
+    QList<UndeliveredResults> stillOwed;
+    for (const UndeliveredResults& results : owed) {
+        const Result<QList<VacancyRow>> rows = ReadResultsFile(results.resultsFile);
+        if (!rows) {
+            run.channel.Log(rows.Error().message + QStringLiteral("; его вакансии не отмечены в истории как выданные"));
+            continue;
+        }
+        const ResultsDelivery delivery{results.resultsFile, QFileInfo(results.resultsFile).lastModified(), 0,
+                                       results.search};
+        if (!history.RecordDelivery(*rows, delivery)) {
+            stillOwed.append(results);
+            continue;
+        }
+        run.channel.Log(QStringLiteral("Вакансии файла %1 отмечены в истории как выданные (вакансий: %2)")
+                            .arg(ShownFile(run.options, results.resultsFile))
+                            .arg(rows->size()));
+    }
+    if (const Result<void> written = WriteUndeliveredResults(run.options.outputFolder, stillOwed); !written)
+        run.channel.Log(written.Error().message);
+}
+
+// The history could not record the delivery of the run's results file: the next run with this
+// output folder records it from the file (the list it reads is kept beside the results).
+void LeaveDeliveryToTheNextRun(RunContext& run)
+{
+    QList<UndeliveredResults> owed = ReadUndeliveredResults(run.options.outputFolder);
+    owed.append({QFileInfo(run.resultsFile).absoluteFilePath(), run.searches.first()});
+    if (const Result<void> written = WriteUndeliveredResults(run.options.outputFolder, owed); !written)
+        return run.channel.Log(written.Error().message);
+    run.channel.Log(QStringLiteral("Вакансии файла %1 отметит в истории как выданные следующий сбор в эту папку")
+                        .arg(ShownFile(run.options, run.resultsFile)));
+}
+
 }  // namespace
 
 void OpenHistory(RunContext& run)
@@ -121,6 +164,7 @@ void OpenHistory(RunContext& run)
 
     Result<std::unique_ptr<VacancyHistory>> history = VacancyHistory::Open(run.options.HistoryPath());
     if (!history) return GoOnWithout(run, history.Error());
+    RecordEarlierDeliveries(run, **history);
     const Result<qint64> started =
         (*history)->StartRun({run.options.localClock(), run.searches, run.options.onlyNew, run.options.scheduled});
     if (!started) return GoOnWithout(run, started.Error());
@@ -220,12 +264,16 @@ void LeaveOutCardsDeliveredMeanwhile(RunContext& run)
 
 void RecordDelivery(RunContext& run)
 {
-    VacancyHistory* history = HistoryNow(run);
-    if (!history) return;
-    const ResultsDelivery delivery{run.resultsFile, run.options.localClock(), run.history.run, run.searches.first()};
-    if (const Result<void> delivered = Patiently(run, [&] { return history->RecordDelivery(run.walk.rows, delivery); });
-        !delivered)
+    if (VacancyHistory* history = HistoryNow(run)) {
+        const ResultsDelivery delivery{run.resultsFile, run.options.localClock(), run.history.run,
+                                       run.searches.first()};
+        const Result<void> delivered =
+            Patiently(run, [&] { return history->RecordDelivery(run.walk.rows, delivery); });
+        if (delivered) return;
         GoOnWithout(run, delivered.Error());
+    }
+    // A run that began in the history and lost it on the way still owes it the delivery.
+    if (run.history.run != 0) LeaveDeliveryToTheNextRun(run);
 }
 
 void RecordRunEnd(RunContext& run, RunOutcome outcome)

@@ -13,9 +13,10 @@ enum class RunOutcome;
 // A card is known to --only-new once a results file holding its row was written: a row that only a
 // partial file holds is loaded again by the next run.
 
-// Opens the history the options name and records the run's start; one that cannot be used is told,
-// and the run has none. Says which file a resumed run goes on from, and (when the options ask)
-// names the partial files that earlier runs of the same searches left.
+// Opens the history the options name, records the deliveries earlier runs in the output folder
+// could not, and records the run's start; one that cannot be used is told, and the run has none.
+// Says which file a resumed run goes on from, and (when the options ask) names the partial files
+// that earlier runs of the same searches left.
 void OpenHistory(RunContext& run);
 
 // The cards of a result page to walk: all of them, or with --only-new those whose rows were never
@@ -40,7 +41,9 @@ void FinishHistory(RunContext& run);
 // two runs at once deliver a card once. The rows resumed from a file stay.
 void LeaveOutCardsDeliveredMeanwhile(RunContext& run);
 
-// The results file is written: every row of the run is delivered.
+// The results file is written: every row of the run is delivered. When the history cannot record
+// it (or was lost on the way), the file is listed in the output folder, and the next run there
+// records the delivery from it as it opens the history.
 void RecordDelivery(RunContext& run);
 
 // The run's end: how it ended, and its files.
